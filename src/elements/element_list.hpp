@@ -1,0 +1,90 @@
+// The element list: isotopes indexed by symbol (29 hash buckets) and by
+// nominal mass (300 slots), filled once from an elements file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "common/wide_text.hpp"
+#include "elements/isotope_node.hpp"
+
+namespace kalvo {
+
+class InterferenceList;
+
+class ElementList {
+ public:
+  static constexpr int kBucketCount = 29;
+  static constexpr int kSlotCount = 300;
+  // Sequence numbers have 15 bits; the list takes no isotope beyond them.
+  static constexpr std::uint16_t kMaxIsotopes = 32767;
+
+  ElementList();
+  ~ElementList();
+  ElementList(const ElementList&) = delete;
+  ElementList& operator=(const ElementList&) = delete;
+
+  static int BucketOf(SymbolCode code);
+  // Slot of a stored mass: mass + 0.5 in double precision, truncated,
+  // limited to 0..299.
+  static int MassSlotOf(double mass);
+
+  // Storage.  InstallPool replaces the node pool with `count` default nodes;
+  // it throws std::bad_alloc and keeps the old pool when memory runs out.
+  void InstallPool(std::size_t count);
+  IsotopeNode* TakeNode();
+  std::int32_t Insert(const IsotopeNode& values);
+
+  // Queries.  Each writes the node found into destination and returns 1, or
+  // returns 0 and writes nothing.
+  std::int32_t FirstMass(IsotopeNode& destination, double mass);
+  std::int32_t NextMass(IsotopeNode& destination);
+  std::int32_t FindElement(IsotopeNode& destination, const WChar* text);
+  std::int32_t NextIsotope(IsotopeNode& destination);
+  std::int32_t MainIsotope(IsotopeNode& destination, const WChar* text);
+  // An element query with a mass number before the symbol ("56Fe").
+  std::int32_t FirstIsotope(IsotopeNode& destination, const WChar* text);
+
+  // The same element walk on a cursor of the caller's, so that a walk of
+  // the library's own leaves the host's iteration alone.
+  std::int32_t FindElement(IsotopeNode& destination, const WChar* text, IsotopeNode& cursor) const;
+  static std::int32_t NextIsotope(IsotopeNode& destination, IsotopeNode& cursor);
+
+  // Fills an empty list from an elements file; with null or empty path the
+  // path comes from the settings.
+  std::int32_t ReadElements(const WChar* path);
+
+  // Writes both tables to the log file named in the settings.
+  void WriteTableDump() const;
+
+  InterferenceList* IntfList() const { return IntfList_.get(); }
+
+  // Read-only views, for the table dump and for tests.
+  const IsotopeNode& BucketHead(int bucket) const { return hashtable_[static_cast<std::size_t>(bucket)]; }
+  const IsotopeNode* SlotHead(int slot) const { return masstable_[static_cast<std::size_t>(slot)]; }
+  std::uint16_t InsertCount() const { return InsertCount_; }
+  std::uint16_t PoolUsed() const { return PoolUsed_; }
+  std::size_t PoolLength() const { return PoolLength_; }
+  bool HasPool() const { return NodePool_ != nullptr; }
+  const IsotopeNode& MassCursor() const { return MassCursor_; }
+  const IsotopeNode& IsotopeCursor() const { return IsotopeCursor_; }
+
+ private:
+  IsotopeNode* NewIsotopeOf(IsotopeNode& elementNode);
+  void LinkIntoMassTable(IsotopeNode& node);
+  const IsotopeNode* MatchElement(const WChar* text) const;
+
+  std::unique_ptr<InterferenceList> IntfList_;
+  std::unique_ptr<IsotopeNode[]> NodePool_;
+  std::size_t PoolLength_ = 0;
+  std::array<IsotopeNode, kBucketCount> hashtable_{};
+  std::array<IsotopeNode*, kSlotCount> masstable_{};
+  std::uint16_t InsertCount_ = 0;
+  IsotopeNode MassCursor_{};
+  IsotopeNode IsotopeCursor_{};
+  std::uint16_t PoolUsed_ = 0;
+};
+
+}  // namespace kalvo

@@ -1,0 +1,120 @@
+// Fills an element list from an elements file, in two passes: the first
+// counts the records so that the node pool is made once at its final
+// size, the second stores them.
+#include <new>
+#include <optional>
+#include <string>
+
+#include "common/decimal_number.hpp"
+#include "elements/element_list.hpp"
+#include "elements/elements_stream.hpp"
+#include "interference/interference_list.hpp"
+#include "platform/platform.hpp"
+#include "settings/settings_source.hpp"
+
+namespace kalvo {
+namespace {
+
+constexpr std::size_t kPathRoom = 256;      // 255 units and the terminator
+constexpr std::size_t kFileNameRoom = 255;  // 254 bytes and the terminator
+constexpr double kHighestStoredMass = 299.0;
+constexpr WideLiteral kSetup{"Setup"};
+constexpr WideLiteral kLibraryPath{"Librpath"};
+constexpr WideLiteral kElementsName{"Kalvorname"};
+constexpr WideLiteral kDefaultElementsName{"elements.els"};
+
+// The path of the elements file: the argument, or the settings' directory
+// and file name joined with one backslash.  Nothing when the settings lack
+// either or the path does not fit its room.
+std::optional<WString> ElementsPath(const WChar* argument) {
+  if (argument != nullptr && argument[0] != 0) {
+    const std::size_t length = BoundedLength(argument, kPathRoom);
+    if (length == kPathRoom) return std::nullopt;
+    return WString(argument, length);
+  }
+  WChar directory[kSettingRoom] = {};
+  if (!LookUpSetting(kSetup.c_str(), kLibraryPath.c_str(), directory)) return std::nullopt;
+  WChar name[kSettingRoom] = {};
+  CopyBounded(kDefaultElementsName.view(), name, kSettingRoom);
+  if (!LookUpSetting(kSetup.c_str(), kElementsName.c_str(), name)) return std::nullopt;
+  WString path = WString(directory, BoundedLength(directory, kSettingRoom)) + WChar('\\') +
+                 WString(name, BoundedLength(name, kSettingRoom));
+  if (path.size() >= kPathRoom) return std::nullopt;
+  return path;
+}
+
+// Counts the records up to the end of the data; stops early once the count
+// is beyond what a list can take.
+std::int32_t CountRecords(std::FILE* file) {
+  ElementsStream stream(file);
+  std::int32_t count = 0;
+  std::string symbol;
+  double mass = 0, abundance = 0, rsf = 0;
+  while (count <= ElementList::kMaxIsotopes) {
+    stream.ReadWord(symbol);
+    stream.ReadNumber(mass);
+    stream.ReadNumber(abundance);
+    stream.ReadNumber(rsf);
+    if (stream.HasCondition() || symbol.size() > 2) break;
+    ++count;
+  }
+  return count;
+}
+
+std::int16_t AbundanceFormatOf(const std::string& word) {
+  const std::size_t point = word.find('.');
+  return point == std::string::npos ? 0 : static_cast<std::int16_t>(word.size() - point - 1);
+}
+
+SymbolCode NameOf(const std::string& symbol) {
+  const auto first = static_cast<unsigned char>(symbol[0]);
+  const auto second = symbol.size() > 1 ? static_cast<unsigned char>(symbol[1]) : 0u;
+  return static_cast<SymbolCode>(first * 256u + second);
+}
+
+}  // namespace
+
+std::int32_t ElementList::ReadElements(const WChar* pathArgument) {
+  if (InsertCount_ != 0) return 0;
+  const std::optional<WString> path = ElementsPath(pathArgument);
+  if (!path) return 0;
+
+  std::int32_t count = 0;
+  {
+    platform::File file = platform::OpenTextForReading(*path, kFileNameRoom);
+    if (!file) return 0;
+    count = CountRecords(file.get());
+  }
+  // A file beyond the list's 15-bit sequence numbers is refused whole.
+  if (count == 0 || count > kMaxIsotopes) return 0;
+
+  platform::File file = platform::OpenTextForReading(*path, kFileNameRoom);
+  if (!file) return 0;
+  InstallPool(static_cast<std::size_t>(count));
+
+  // The second pass stores no more records than the first counted, so both
+  // passes agree on where the data end.
+  ElementsStream stream(file.get());
+  std::int32_t result = 0;
+  std::string symbol, abundanceWord;
+  double mass = 0, rsf = 0;
+  for (std::int32_t record = 0; record < count; ++record) {
+    stream.ReadWord(symbol);
+    stream.ReadNumber(mass);
+    stream.ReadWord(abundanceWord);
+    stream.ReadNumber(rsf);
+    if (stream.HasCondition() || symbol.size() > 2) break;
+    if (mass > kHighestStoredMass) continue;
+    IsotopeNode values;
+    values.SetValues(NameOf(symbol), mass, LeadingDecimal(abundanceWord).value_or(0.0), rsf,
+                     AbundanceFormatOf(abundanceWord));
+    result = Insert(values);
+    if (result == 0) break;
+  }
+  file.reset();
+
+  if (IntfList_ == nullptr) IntfList_ = std::make_unique<InterferenceList>(this);
+  return result;
+}
+
+}  // namespace kalvo

@@ -1,0 +1,46 @@
+// Version and list lifetime.
+#include <memory>
+
+#include "common/wide_text.hpp"
+#include "exports/c_barrier.hpp"
+#include "exports/kalvo_list.hpp"
+#include "exports/list_registry.hpp"
+
+using namespace kalvo;
+
+namespace {
+constexpr WideLiteral kVersionText{"unreleased"};
+}
+
+extern "C" {
+
+KALVO_EXPORT int32_t KALVO_CALL KALVO_GetVersion(KalvoWideChar* destination) {
+  if (destination == nullptr) return 0;
+  for (WChar c : kVersionText.text) *destination++ = c;
+  return 1;
+}
+
+KALVO_EXPORT KalvoList* KALVO_CALL KalvoCreateList(void) {
+  return Guarded<KalvoList*>(nullptr, [] {
+    auto handle = std::make_unique<KalvoList>();
+    Registry().Append(handle.get());
+    return handle.release();
+  });
+}
+
+KALVO_EXPORT void KALVO_CALL KalvoDeleteList(KalvoList* list) {
+  GuardedVoid([list] {
+    if (list == nullptr || !Registry().Contains(list)) return;
+    Registry().RemoveAll(list);
+    std::unique_ptr<KalvoList> owned(list);
+  });
+}
+
+}  // extern "C"
+
+extern "C" KALVO_EXPORT int32_t KALVO_CALL KalvoReadElements(KalvoList* list, const KalvoWideChar* path) {
+  return Guarded<int32_t>(0, [&]() -> int32_t {
+    ElementList* elements = ListOf(list);
+    return elements == nullptr ? 0 : elements->ReadElements(path);
+  });
+}

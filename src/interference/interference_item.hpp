@@ -1,0 +1,67 @@
+// The building blocks and the candidates of an interference search.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+
+#include "common/wide_text.hpp"
+#include "symbols/symbol_code.hpp"
+
+namespace kalvo {
+
+// One isotope of a configured element, as a combination takes it.  Name
+// carries the letters of the settings entry, not those of the list.
+struct InterferenceComponent {
+  SymbolCode Name = 0;
+  double Mass = 0.0;       // u
+  double Abundance = 0.0;  // percent
+  double RSF = 1.0;
+};
+
+// What makes two components the same isotope: the folded symbol and the
+// exact mass.  Two combinations are duplicates when they hold the same
+// components in any order.
+struct ComponentIdentity {
+  SymbolCode FoldedName = 0;
+  std::uint64_t MassBits = 0;
+  auto operator<=>(const ComponentIdentity&) const = default;
+};
+
+ComponentIdentity IdentityOf(const InterferenceComponent& component);
+
+// The multiset of a combination's components, kept sorted.
+struct CombinationKey {
+  std::array<ComponentIdentity, 3> Members{};
+  std::int32_t Count = 0;
+  void Add(const ComponentIdentity& identity);
+  bool operator==(const CombinationKey&) const = default;
+};
+
+// A file entry or a combination of one to three components.
+struct InterferenceItem {
+  WString Formula;
+  double Mass = 0.0;       // u
+  double Abundance = 1.0;  // fraction of 1
+  CombinationKey Key;      // empty for a file entry
+  std::int32_t IsotopeCount = 0;  // 0 for a file entry
+};
+
+// The text a component adds to a formula: its symbol's characters, then
+// its nominal mass (mass + 0.5 truncated, modulo 2^32) in decimal.
+WString ComponentText(const InterferenceComponent& component);
+
+// Adds a component to a candidate with the floating-point steps that decide
+// its mass and abundance bit for bit: mass + component mass, then
+// (component abundance / 100) * abundance.
+inline void AddToCandidate(InterferenceItem& item, const InterferenceComponent& component) {
+  item.Mass = item.Mass + component.Mass;
+  item.Abundance = component.Abundance / 100.0 * item.Abundance;
+  item.Key.Add(IdentityOf(component));
+  ++item.IsotopeCount;
+}
+
+// The sort order of results: ascending mass.
+inline bool CompareByMass(const InterferenceItem& a, const InterferenceItem& b) { return a.Mass < b.Mass; }
+
+}  // namespace kalvo

@@ -1,0 +1,52 @@
+// The platform seam.  Everything that differs between Windows and the
+// other platforms goes through these functions: the module handle, the
+// module's string table, the conversion of paths and the opening of files.
+// Each platform has one implementation file; nothing else in the tree asks
+// which platform it is built for.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/wide_text.hpp"
+
+namespace kalvo::platform {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Records the handle of the loaded library module (on Windows, the
+// instance handle passed to the entry point); the string table is read
+// through it.
+void RecordModuleHandle(void* handle);
+
+// Loads entry `id` of the module's string table into `buffer`, which has
+// room for `room` units including the terminator.  Returns the number of
+// units written before the terminator; 0 (and empty text) when there is no
+// such entry.
+int LoadModuleString(unsigned id, WChar* buffer, int room);
+
+// The file-name form of a path: converted from UTF-16 to the encoding the
+// platform opens files by, within `room` bytes including the terminator.
+// Empty when the path converts only with loss (an unpaired surrogate, a
+// character the code page lacks) or does not fit: such a path names no
+// file.
+std::optional<std::string> FileNameOf(WStringView path, std::size_t room);
+
+// Opens a file as 8-bit text, shared with other processes for reading and
+// writing where the platform has such modes.  Null when the path has no
+// file-name form within `room` bytes or the file does not open.
+File OpenTextForReading(WStringView path, std::size_t room);
+// Creates the file, or cuts an existing one to length 0.
+File OpenTextForWriting(WStringView path, std::size_t room);
+
+// The contents of the settings file that the environment variable
+// KALVO_SETTINGS names, when it is set, not empty, and the file reads.
+std::optional<std::string> ReadSettingsFile();
+
+}  // namespace kalvo::platform

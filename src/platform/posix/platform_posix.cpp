@@ -1,0 +1,102 @@
+// The platform seam off Windows: paths become UTF-8 with '/' separators,
+// and the string table is compiled in.
+#include <cstdlib>
+
+#include "platform/platform.hpp"
+
+namespace kalvo::platform {
+namespace {
+
+// The module's string table, as the Windows build holds it in its resources.
+struct StringEntry {
+  unsigned id;
+  const char* text;
+};
+
+constexpr StringEntry kStringTable[] = {
+    {20102, "FILENAMES"},
+    {20103, "CONTROL"},
+    {20122, "LOGFILE"},
+    {20123, "LASTMASS"},
+};
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+File Open(WStringView path, std::size_t room, const char* mode) {
+  const std::optional<std::string> name = FileNameOf(path, room);
+  if (!name || name->empty()) return nullptr;
+  return File(std::fopen(name->c_str(), mode));
+}
+
+}  // namespace
+
+void RecordModuleHandle(void*) {}
+
+int LoadModuleString(unsigned id, WChar* buffer, int room) {
+  if (buffer == nullptr || room <= 0) return 0;
+  buffer[0] = 0;
+  for (const StringEntry& entry : kStringTable) {
+    if (entry.id != id) continue;
+    const WString text = Widen(entry.text);
+    CopyBounded(text, buffer, static_cast<std::size_t>(room));
+    return static_cast<int>(BoundedLength(buffer, static_cast<std::size_t>(room)));
+  }
+  return 0;
+}
+
+std::optional<std::string> FileNameOf(WStringView path, std::size_t room) {
+  std::string name;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char32_t unit = static_cast<char16_t>(path[i]);
+    char32_t c = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 >= path.size()) return std::nullopt;
+      const char32_t low = static_cast<char16_t>(path[i + 1]);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      c = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      ++i;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return std::nullopt;
+    } else if (unit == '\\') {
+      c = '/';
+    }
+    AppendUtf8(name, c);
+  }
+  if (name.size() + 1 > room) return std::nullopt;
+  return name;
+}
+
+File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, "r"); }
+
+File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, "w"); }
+
+std::optional<std::string> ReadSettingsFile() {
+  const char* name = std::getenv("KALVO_SETTINGS");
+  if (name == nullptr || name[0] == 0) return std::nullopt;
+  File file(std::fopen(name, "rb"));
+  if (!file) return std::nullopt;
+  std::string contents;
+  char chunk[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) contents.append(chunk, got);
+  if (std::ferror(file.get())) return std::nullopt;
+  return contents;
+}
+
+}  // namespace kalvo::platform

@@ -1,0 +1,53 @@
+// Named settings, looked up by section and key with a default that the
+// caller has written into its value buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "common/wide_text.hpp"
+
+namespace kalvo {
+
+// Room of every value buffer, in units, and the capacity passed with it.
+inline constexpr int kSettingRoom = 256;
+inline constexpr std::int32_t kSettingCapacity = 255;
+
+class SettingsSource {
+ public:
+  virtual ~SettingsSource() = default;
+
+  // Looks up `key` in `section`.  Found: writes the value, at most
+  // `capacity` units and a terminator, into `value` and returns nonzero.
+  // Not found: returns 0 and leaves `value` as the caller prepared it;
+  // callers pass that same buffer, holding the default, as `defaultValue`.
+  // The last two arguments are always 11 and 0; a source may ignore them.
+  virtual std::int32_t ReadSetting(const WChar* section, const WChar* key, const WChar* defaultValue,
+                                   WChar* value, std::int32_t capacity, std::int32_t kind,
+                                   std::int32_t flags) = 0;
+};
+
+// The source the library carries: every lookup is not found.
+class CarriedSettingsSource final : public SettingsSource {
+ public:
+  std::int32_t ReadSetting(const WChar*, const WChar*, const WChar*, WChar*, std::int32_t, std::int32_t,
+                           std::int32_t) override {
+    return 0;
+  }
+};
+
+// The source every lookup of the library goes to.  Unless a host of the
+// C++ interface installs its own, it is the carried source, with the file
+// named by KALVO_SETTINGS on top of it.
+SettingsSource& Settings();
+
+// Installs a source (not owned; it must outlive its use), or with null goes
+// back to the default.
+void UseSettingsSource(SettingsSource* source);
+
+// The lookup as every caller in the library makes it: `value` (room
+// kSettingRoom) holds the default on entry.
+inline bool LookUpSetting(const WChar* section, const WChar* key, WChar* value) {
+  return Settings().ReadSetting(section, key, value, value, kSettingCapacity, 11, 0) != 0;
+}
+
+}  // namespace kalvo
