@@ -1,0 +1,132 @@
+// The elements file: the input becomes a file, KalvoReadElements builds a
+// list from it, and every query export runs over that list.  Besides
+// memory errors and undefined behaviour, the target checks that both of
+// the list's indexes agree and that every iteration ends.
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "exports/kalvo_list.hpp"
+#include "fuzz_support.hpp"
+#include "robustness/list_contents.hpp"
+#include "support/environment.hpp"
+#include "support/test_support.hpp"
+
+using kalvo::ElementList;
+using kalvo::IsotopeNode;
+using kalvo_fuzz::Require;
+
+namespace {
+
+bool IsAsciiLetter(unsigned c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name that its own text finds: letters only, as element texts are read.
+bool FoundByItsText(std::uint16_t name) {
+  const unsigned low = name & 0xFFu;
+  return IsAsciiLetter(name >> 8) && (low == 0 || IsAsciiLetter(low));
+}
+
+// Every node reached through the buckets lies in the mass table at its own
+// slot, once; the back links and the pool count are right.
+void CheckIndexes(const ElementList& list) {
+  std::set<const IsotopeNode*> byElement;
+  for (int bucket = 0; bucket < ElementList::kBucketCount; ++bucket) {
+    const IsotopeNode& head = list.BucketHead(bucket);
+    if (head.Id == 0) {
+      Require(head.ElemLink == nullptr && head.NextIso == nullptr, "an empty bucket links to nothing");
+      continue;
+    }
+    for (const IsotopeNode* element = &head; element != nullptr; element = element->ElemLink) {
+      Require(ElementList::BucketOf(element->Record.Name) == bucket, "an element lies in its own bucket");
+      const IsotopeNode* previous = nullptr;
+      for (const IsotopeNode* node = element; node != nullptr; node = node->NextIso) {
+        Require(node->PrevIso == previous, "PrevIso points back");
+        Require(node->Record.Name == element->Record.Name, "an element's isotopes carry its name");
+        Require(byElement.insert(node).second, "an isotope is reached once");
+        Require(byElement.size() <= list.InsertCount(), "no more isotopes than were inserted");
+        previous = node;
+      }
+    }
+  }
+  std::size_t byMass = 0;
+  for (int slot = 0; slot < ElementList::kSlotCount; ++slot) {
+    double previousMass = -std::numeric_limits<double>::infinity();
+    for (const IsotopeNode* node = list.SlotHead(slot); node != nullptr; node = node->MassLink) {
+      Require(++byMass <= list.InsertCount(), "the mass table holds each isotope once");
+      Require(ElementList::MassSlotOf(node->Record.Mass) == slot, "an isotope lies in its mass slot");
+      Require(!(node->Record.Mass < previousMass), "a mass slot is in ascending mass");
+      Require(byElement.count(node) == 1, "the mass table holds only isotopes of the buckets");
+      previousMass = node->Record.Mass;
+    }
+  }
+  Require(byMass == list.InsertCount() && byElement.size() == list.InsertCount(), "both indexes hold every isotope");
+  Require(list.PoolUsed() <= list.PoolLength(), "the pool is used within its length");
+}
+
+// Runs an element walk to its end; it may not take more steps than the
+// list has isotopes.
+void WalkToTheEnd(KalvoList* list, std::size_t isotopes) {
+  IsotopeRecord record{};
+  std::size_t steps = 0;
+  while (KalvoNextIsotope(list, &record) != 0) Require(++steps <= isotopes, "an element walk ends");
+  Require(KalvoNextIsotope(list, &record) == 0, "an ended walk stays ended");
+}
+
+void QueryEverything(KalvoList* list, const std::vector<kalvo_test::IsotopeFields>& contents) {
+  IsotopeRecord record{};
+  std::set<std::uint16_t> names;
+  for (const auto& isotope : contents) names.insert(isotope.name);
+  for (const std::uint16_t name : names) {
+    KalvoWideChar text[3];
+    KalvoSymbolToString(text, name);
+    Require(KalvoFirstIsotope(list, &record, text) == 1 || !FoundByItsText(name), "a stored element is found");
+    WalkToTheEnd(list, contents.size());
+    if (KalvoMainIsotope(list, &record, text) != 0) {
+      Require(KalvoNextIsotope(list, &record) == 0, "the main isotope ends the walk");
+    }
+  }
+  for (const auto& isotope : contents) {
+    if (!(std::fabs(isotope.mass) < 1e6)) continue;
+    KalvoWideChar symbol[3];
+    KalvoSymbolToString(symbol, isotope.name);
+    kalvo_test::WString text = kalvo_test::W(std::to_string(std::llround(isotope.mass)));
+    text += symbol;
+    if (KalvoFirstIsotope(list, &record, text.c_str()) != 0) WalkToTheEnd(list, contents.size());
+  }
+  for (const double mass : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), -1.0, 1e300}) {
+    if (KalvoFirstMass(list, &record, mass) != 0) {
+      std::size_t steps = 0;
+      while (KalvoNextMass(list, &record) != 0) Require(++steps <= contents.size(), "a mass walk ends");
+    }
+  }
+  Require(KalvoFirstMass(list, &record, std::numeric_limits<double>::quiet_NaN()) == 0, "NaN finds no mass");
+  InterferenceRecord interference{};
+  Require(KalvoFirstInterference(list, &interference, 56.0, 0.01) == 0, "no components without settings");
+  Require(interference.Formula == nullptr, "an empty search clears the record");
+  Require(KalvoNextInterference(list, &interference) == 0, "an empty search hands out nothing");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kalvo_test::UnsetEnvironment("KALVO_SETTINGS");
+  const kalvo_test::WString path =
+      kalvo_test::PathText(kalvo_fuzz::WriteScratchFile("elements.els", kalvo_fuzz::Bytes(data, size)));
+  const kalvo_fuzz::ListHandle list(KalvoCreateList());
+  Require(list != nullptr, "a list is created");
+
+  const std::int32_t status = KalvoReadElements(list.get(), path.c_str());
+  CheckIndexes(*kalvo::ListOf(list.get()));
+  const std::vector<kalvo_test::IsotopeFields> contents = kalvo_test::ListContents(list.get());
+  Require(status == 0 || !contents.empty(), "a successful read stored an isotope");
+  for (const auto& isotope : contents) Require(isotope.mass <= 299.0, "no isotope above 299 is stored");
+
+  if (!contents.empty()) {
+    Require(KalvoReadElements(list.get(), path.c_str()) == 0, "a list that holds isotopes is not read again");
+    Require(kalvo_test::ListContents(list.get()) == contents, "a refused read leaves the list as it was");
+  }
+  QueryEverything(list.get(), contents);
+  return 0;
+}

@@ -1,0 +1,143 @@
+// The interference file together with the settings that lead to it.  The
+// input is a head, a separator line "%%" and the interference file:
+//
+//   56.0 0.01        the mass and the threshold of the search
+//   Ar               up to four component entries, one a line
+//   O,0.1
+//   %%
+//   55.9573 0.9936 ArO
+//
+// Without a separator the whole input is the file, searched at 56.0 with
+// the threshold 0.01 and the components Ar and O.  The target writes a
+// settings file that names the bundled light elements, the interference file and
+// the entries, reads the elements through the settings and runs the search
+// through the exports, checking every result against the search's window.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.hpp"
+#include "support/environment.hpp"
+#include "support/test_support.hpp"
+
+using kalvo_fuzz::Require;
+
+namespace {
+
+constexpr std::size_t kMaxEntries = 4;
+constexpr std::size_t kFormulaRoom = 260;
+constexpr std::size_t kMaxResults = 100000;
+
+struct Search {
+  double mass = 56.0;
+  double threshold = 0.01;
+  std::vector<std::string> entries{"Ar", "O"};
+};
+
+// The head's first line gives the mass and the threshold as the C library
+// reads numbers, so that NaN, infinities and hexadecimal forms reach the
+// search too; the next lines are the entries.
+Search ParseHead(std::string_view head) {
+  Search search;
+  if (head.empty()) return search;
+  search.entries.clear();
+  std::size_t lineEnd = head.find('\n');
+  const std::string first(head.substr(0, lineEnd));
+  char* end = nullptr;
+  const double mass = std::strtod(first.c_str(), &end);
+  if (end != first.c_str()) {
+    search.mass = mass;
+    const char* rest = end;
+    const double threshold = std::strtod(rest, &end);
+    if (end != rest) search.threshold = threshold;
+  }
+  while (lineEnd != std::string_view::npos && search.entries.size() < kMaxEntries) {
+    head.remove_prefix(lineEnd + 1);
+    lineEnd = head.find('\n');
+    if (head.empty()) break;
+    search.entries.emplace_back(head.substr(0, lineEnd));
+  }
+  return search;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The scratch folder, holding the bundled isotopes of hydrogen to calcium:
+// every input reads them into a new list, and the light elements keep
+// that read short while giving the components plenty to combine.
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder = [] {
+    const std::string bundled = ReadWhole(std::filesystem::path(KALVO_FUZZ_DATA_DIR) / "elements.els");
+    const std::size_t scandium = bundled.find("\nSc ");
+    Require(scandium != std::string::npos, "the bundled elements reach scandium");
+    return kalvo_fuzz::WriteScratchFile("elements.els", bundled.substr(0, scandium + 1)).parent_path();
+  }();
+  return folder;
+}
+
+void WriteSettings(const Search& search) {
+  std::string text = "[Setup]\nLibrpath=" + Folder().string() +
+                     "\nKalvorname=elements.els\nIntfLibrname=interfer.ils\n[interference]\n";
+  for (std::size_t i = 0; i < search.entries.size(); ++i) {
+    text += "00" + std::to_string(i) + "=" + search.entries[i] + "\n";
+  }
+  const auto settings = kalvo_fuzz::WriteScratchFile("kalvo.ini", text);
+  static const bool named = (kalvo_test::SetEnvironment("KALVO_SETTINGS", settings.string()), true);
+  (void)named;
+}
+
+bool IsWhiteSpace(KalvoWideChar c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// One result as the search promises it.
+void CheckResult(const InterferenceRecord& record, const Search& search) {
+  Require(record.Formula != nullptr, "a result has a formula");
+  std::size_t length = 0;
+  while (length < kFormulaRoom && record.Formula[length] != 0) ++length;
+  Require(length < kFormulaRoom, "a formula ends within its room");
+  Require(record.IsotopeCount >= 0 && record.IsotopeCount <= 3, "one to three isotopes, or a file entry");
+  if (record.IsotopeCount == 0) {
+    Require(length > 0 && length < 253, "a file formula is shorter than a line piece");
+    for (std::size_t i = 0; i < length; ++i) Require(!IsWhiteSpace(record.Formula[i]), "a file formula is one word");
+  }
+  Require(search.mass - 0.2 <= record.Mass && record.Mass <= search.mass + 0.2, "a result lies in the window");
+  Require(search.threshold / 100.0 <= record.Abundance, "a result reaches the threshold");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const kalvo_fuzz::SplitInput input = kalvo_fuzz::SplitAtSeparator(kalvo_fuzz::Bytes(data, size));
+  const Search search = ParseHead(input.head);
+  Folder();
+  WriteSettings(search);
+  kalvo_fuzz::WriteScratchFile("interfer.ils", input.body);
+
+  const kalvo_fuzz::ListHandle list(KalvoCreateList());
+  Require(list != nullptr, "a list is created");
+  Require(KalvoReadElements(list.get(), nullptr) == 1, "the elements are read through the settings");
+
+  InterferenceRecord record{};
+  std::size_t results = 0;
+  double previousMass = -std::numeric_limits<double>::infinity();
+  for (std::int32_t found = KalvoFirstInterference(list.get(), &record, search.mass, search.threshold); found != 0;
+       found = KalvoNextInterference(list.get(), &record)) {
+    CheckResult(record, search);
+    Require(!(record.Mass < previousMass), "results come in ascending mass");
+    Require(++results <= kMaxResults, "the results end");
+    previousMass = record.Mass;
+  }
+  if (results == 0) {
+    Require(record.Formula == nullptr && record.Mass == 0.0 && record.Abundance == 0.0 && record.IsotopeCount == 0,
+            "a search that finds nothing clears the record");
+  }
+  Require(KalvoNextInterference(list.get(), &record) == 0, "the results stay ended");
+  return 0;
+}
