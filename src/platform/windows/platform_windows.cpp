@@ -6,8 +6,10 @@
 #include <share.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <cstdio>
 
+#include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
 
 namespace kalvo::platform {
@@ -44,17 +46,20 @@ int LoadModuleString(unsigned id, WChar* buffer, int room) {
 
 std::optional<std::string> FileNameOf(WStringView path, std::size_t room) {
   if (path.empty()) return std::string();
+  if (path.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
   const int units = static_cast<int>(path.size());
-  // The default character stands in for whatever the code page cannot
-  // hold, unpaired surrogates included; a name with one in it is not the
-  // file the caller named.
+  // Accents are composed where the code page holds the composed character.
+  // Whatever else it cannot hold, unpaired surrogates included, becomes the
+  // default character and is reported: such a name is not the file the
+  // caller named.  Without best-fit mapping, no look-alike stands in
+  // silently either (a fullwidth solidus for '/', 'a' for U+0101).
+  constexpr DWORD kFlags = WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
   BOOL substituted = FALSE;
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, path.data(), units, nullptr, 0, nullptr, &substituted);
+  const int bytes = WideCharToMultiByte(CP_ACP, kFlags, path.data(), units, nullptr, 0, nullptr, &substituted);
   if (bytes <= 0 || substituted || static_cast<std::size_t>(bytes) + 1 > room) return std::nullopt;
   std::string name(static_cast<std::size_t>(bytes), '\0');
   const int written =
-      WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, path.data(), units, name.data(), bytes, nullptr, &substituted);
+      WideCharToMultiByte(CP_ACP, kFlags, path.data(), units, name.data(), bytes, nullptr, &substituted);
   if (written != bytes || substituted) return std::nullopt;
   return name;
 }
@@ -68,12 +73,7 @@ std::optional<std::string> ReadSettingsFile() {
   if (name == nullptr || name[0] == 0) return std::nullopt;
   File file(_wfopen(name, L"rb"));
   if (!file) return std::nullopt;
-  std::string contents;
-  char chunk[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) contents.append(chunk, got);
-  if (std::ferror(file.get())) return std::nullopt;
-  return contents;
+  return ReadContents(file.get());
 }
 
 }  // namespace kalvo::platform
