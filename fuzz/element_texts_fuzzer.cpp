@@ -67,10 +67,25 @@ bool SameRecord(const IsotopeRecord& a, const IsotopeRecord& b) {
          a.AbundanceFormat == b.AbundanceFormat;
 }
 
-void WalkToTheEnd(KalvoList* list) {
+// The rest of an element walk, after the record it started with.
+std::vector<IsotopeRecord> WalkToTheEnd(KalvoList* list, const IsotopeRecord& first) {
+  std::vector<IsotopeRecord> walk{first};
   IsotopeRecord record{};
-  int steps = 0;
-  while (KalvoNextIsotope(list, &record) != 0) Require(++steps < 300, "an element walk ends");
+  while (KalvoNextIsotope(list, &record) != 0) {
+    walk.push_back(record);
+    Require(walk.size() < 300, "an element walk ends");
+  }
+  return walk;
+}
+
+// The isotope a main query must find in a walk of the whole element: the
+// earliest of the greatest abundance.
+const IsotopeRecord& MostAbundant(const std::vector<IsotopeRecord>& walk) {
+  const IsotopeRecord* best = &walk.front();
+  for (const IsotopeRecord& isotope : walk) {
+    if (isotope.Abundance > best->Abundance) best = &isotope;
+  }
+  return *best;
 }
 
 bool IsWhiteSpace(KalvoWideChar c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
@@ -92,6 +107,7 @@ void Query(KalvoList* list, const KalvoWideChar* text) {
   IsotopeRecord next{};
   IsotopeRecord expected = StartIronWalk(list);
   IsotopeRecord record{};
+  std::vector<IsotopeRecord> element;
   if (KalvoFirstIsotope(list, &record, text) == 0) {
     if (KalvoNextIsotope(list, &next) == 0) {
       Require(StartsWithMassNumber(text), "a first query that finds nothing leaves the walk under way");
@@ -99,15 +115,21 @@ void Query(KalvoList* list, const KalvoWideChar* text) {
       Require(SameRecord(next, expected), "a first query that finds nothing leaves the walk where it was");
     }
   } else {
-    WalkToTheEnd(list);
+    element = WalkToTheEnd(list, record);
   }
+  // Without a mass number both queries look the element up alike, and the
+  // first query's walk is the whole element.
+  const bool sameLookup = !StartsWithMassNumber(text);
 
   expected = StartIronWalk(list);
   IsotopeRecord main{};
   if (KalvoMainIsotope(list, &main, text) == 0) {
+    Require(!sameLookup || element.empty(), "both queries find the same elements");
     Require(KalvoNextIsotope(list, &next) == 1 && SameRecord(next, expected),
             "a main query that finds nothing leaves the walk under way");
   } else {
+    Require(!sameLookup || !element.empty(), "both queries find the same elements");
+    if (sameLookup) Require(SameRecord(main, MostAbundant(element)), "the main isotope is the most abundant");
     Require(KalvoNextIsotope(list, &next) == 0, "the main isotope ends the walk");
   }
 }

@@ -94,6 +94,13 @@ void WriteSettings(const Search& search) {
   (void)named;
 }
 
+// A value rounded to double precision, as the search stores its window,
+// also where the arithmetic runs wider (the x87 unit of 32-bit Windows).
+double Rounded(double value) {
+  const volatile double stored = value;
+  return stored;
+}
+
 bool IsWhiteSpace(KalvoWideChar c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 // One result as the search promises it.
@@ -107,8 +114,9 @@ void CheckResult(const InterferenceRecord& record, const Search& search) {
     Require(length > 0 && length < 253, "a file formula is shorter than a line piece");
     for (std::size_t i = 0; i < length; ++i) Require(!IsWhiteSpace(record.Formula[i]), "a file formula is one word");
   }
-  Require(search.mass - 0.2 <= record.Mass && record.Mass <= search.mass + 0.2, "a result lies in the window");
-  Require(search.threshold / 100.0 <= record.Abundance, "a result reaches the threshold");
+  Require(Rounded(search.mass - 0.2) <= record.Mass && record.Mass <= Rounded(search.mass + 0.2),
+          "a result lies in the window");
+  Require(Rounded(search.threshold / 100.0) <= record.Abundance, "a result reaches the threshold");
 }
 
 }  // namespace
