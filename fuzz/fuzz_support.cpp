@@ -2,10 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "support/test_support.hpp"
 
 namespace kalvo_fuzz {
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::filesystem::path WriteScratchFile(const std::string& name, std::string_view bytes) {
   static const kalvo_test::TempDir scratch;

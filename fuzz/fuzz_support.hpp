@@ -20,6 +20,9 @@ inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
   return size == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
+// The contents of a file, or nothing when it does not read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // Writes `bytes` to a file of this name in the process's scratch folder,
 // which goes with the process, and returns its path.
 std::filesystem::path WriteScratchFile(const std::string& name, std::string_view bytes);

@@ -12,11 +12,8 @@
 // settings file that names the bundled light elements, the interference file and
 // the entries, reads the elements through the settings and runs the search
 // through the exports, checking every result against the search's window.
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,6 +26,8 @@ using kalvo_fuzz::Require;
 
 namespace {
 
+// Every combination of up to three components is tried, so the entries
+// are few enough to keep a search within a few milliseconds.
 constexpr std::size_t kMaxEntries = 4;
 constexpr std::size_t kFormulaRoom = 260;
 constexpr std::size_t kMaxResults = 100000;
@@ -65,17 +64,12 @@ Search ParseHead(std::string_view head) {
   return search;
 }
 
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The scratch folder, holding the bundled isotopes of hydrogen to calcium:
 // every input reads them into a new list, and the light elements keep
 // that read short while giving the components plenty to combine.
 std::filesystem::path Folder() {
   static const std::filesystem::path folder = [] {
-    const std::string bundled = ReadWhole(std::filesystem::path(KALVO_FUZZ_DATA_DIR) / "elements.els");
+    const std::string bundled = kalvo_fuzz::ReadWholeFile(std::filesystem::path(KALVO_FUZZ_DATA_DIR) / "elements.els");
     const std::size_t scandium = bundled.find("\nSc ");
     Require(scandium != std::string::npos, "the bundled elements reach scandium");
     return kalvo_fuzz::WriteScratchFile("elements.els", bundled.substr(0, scandium + 1)).parent_path();
