@@ -1,14 +1,18 @@
 // The elements file: the input becomes a file, KalvoReadElements builds a
-// list from it, and every query export runs over that list.  Besides
-// memory errors and undefined behaviour, the target checks that both of
-// the list's indexes agree and that every iteration ends.
+// list from it, and every query export runs over that list, an
+// interference search over its own isotopes included.  Besides memory
+// errors and undefined behaviour, the target checks that both of the
+// list's indexes agree, that every iteration ends and that every search
+// result keeps the search's promises.
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 
 #include "exports/kalvo_list.hpp"
 #include "fuzz_support.hpp"
+#include "search_check.hpp"
 #include "robustness/list_contents.hpp"
 #include "support/environment.hpp"
 #include "support/test_support.hpp"
@@ -102,16 +106,44 @@ void QueryEverything(KalvoList* list, const std::vector<kalvo_test::IsotopeField
     }
   }
   Require(KalvoFirstMass(list, &record, std::numeric_limits<double>::quiet_NaN()) == 0, "NaN finds no mass");
-  InterferenceRecord interference{};
-  Require(KalvoFirstInterference(list, &interference, 56.0, 0.01) == 0, "no components without settings");
-  Require(interference.Formula == nullptr, "an empty search clears the record");
-  Require(KalvoNextInterference(list, &interference) == 0, "an empty search hands out nothing");
+}
+
+// Every combination of up to three components is tried, so the search takes
+// few elements, each with few isotopes.
+constexpr std::size_t kMaxComponentElements = 3;
+constexpr std::size_t kMaxIsotopesOfAComponent = 8;
+
+// An interference search over the list's own isotopes: a few of its
+// elements become the components, and the search looks where the first of
+// them lies twice over, so that combinations fall into its window.
+void SearchInterferences(KalvoList* list, const std::vector<kalvo_test::IsotopeFields>& contents) {
+  std::map<std::uint16_t, std::size_t> isotopesByFoldedName;
+  for (const auto& isotope : contents) ++isotopesByFoldedName[kalvo::FoldSymbol(isotope.name)];
+  std::string settings = "[interference]\n";
+  std::size_t entries = 0;
+  double mass = 56.0;
+  for (const auto& isotope : contents) {
+    if (entries == kMaxComponentElements) break;
+    std::size_t& isotopes = isotopesByFoldedName[kalvo::FoldSymbol(isotope.name)];
+    if (!FoundByItsText(isotope.name) || isotopes > kMaxIsotopesOfAComponent) continue;
+    if (entries == 0) mass = 2 * isotope.mass + 0.05;
+    KalvoWideChar text[3];
+    KalvoSymbolToString(text, isotope.name);
+    settings += "00" + std::to_string(entries++) + "=" + kalvo_test::N(text) + "\n";
+    isotopes = kMaxIsotopesOfAComponent + 1;  // each element once
+  }
+  kalvo_fuzz::WriteScratchFile("kalvo.ini", settings);
+  kalvo_fuzz::CheckedSearch(list, mass, 0.0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  kalvo_test::UnsetEnvironment("KALVO_SETTINGS");
+  // The settings hold component entries only, no file locations.
+  static const bool named = (kalvo_test::SetEnvironment(
+                                 "KALVO_SETTINGS", kalvo_fuzz::WriteScratchFile("kalvo.ini", "").string()),
+                             true);
+  (void)named;
   const kalvo_test::WString path =
       kalvo_test::PathText(kalvo_fuzz::WriteScratchFile("elements.els", kalvo_fuzz::Bytes(data, size)));
   const kalvo_fuzz::ListHandle list(KalvoCreateList());
@@ -128,5 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(kalvo_test::ListContents(list.get()) == contents, "a refused read leaves the list as it was");
   }
   QueryEverything(list.get(), contents);
+  SearchInterferences(list.get(), contents);
   return 0;
 }

@@ -11,14 +11,14 @@
 // the threshold 0.01 and the components Ar and O.  The target writes a
 // settings file that names the bundled light elements, the interference file and
 // the entries, reads the elements through the settings and runs the search
-// through the exports, checking every result against the search's window.
+// through the exports, checking every result.
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "search_check.hpp"
 #include "support/environment.hpp"
 #include "support/test_support.hpp"
 
@@ -29,8 +29,6 @@ namespace {
 // Every combination of up to three components is tried, so the entries
 // are few enough to keep a search within a few milliseconds.
 constexpr std::size_t kMaxEntries = 4;
-constexpr std::size_t kFormulaRoom = 260;
-constexpr std::size_t kMaxResults = 100000;
 
 struct Search {
   double mass = 56.0;
@@ -88,31 +86,6 @@ void WriteSettings(const Search& search) {
   (void)named;
 }
 
-// A value rounded to double precision, as the search stores its window,
-// also where the arithmetic runs wider (the x87 unit of 32-bit Windows).
-double Rounded(double value) {
-  const volatile double stored = value;
-  return stored;
-}
-
-bool IsWhiteSpace(KalvoWideChar c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
-// One result as the search promises it.
-void CheckResult(const InterferenceRecord& record, const Search& search) {
-  Require(record.Formula != nullptr, "a result has a formula");
-  std::size_t length = 0;
-  while (length < kFormulaRoom && record.Formula[length] != 0) ++length;
-  Require(length < kFormulaRoom, "a formula ends within its room");
-  Require(record.IsotopeCount >= 0 && record.IsotopeCount <= 3, "one to three isotopes, or a file entry");
-  if (record.IsotopeCount == 0) {
-    Require(length > 0 && length < 253, "a file formula is shorter than a line piece");
-    for (std::size_t i = 0; i < length; ++i) Require(!IsWhiteSpace(record.Formula[i]), "a file formula is one word");
-  }
-  Require(Rounded(search.mass - 0.2) <= record.Mass && record.Mass <= Rounded(search.mass + 0.2),
-          "a result lies in the window");
-  Require(Rounded(search.threshold / 100.0) <= record.Abundance, "a result reaches the threshold");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -126,20 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(list != nullptr, "a list is created");
   Require(KalvoReadElements(list.get(), nullptr) == 1, "the elements are read through the settings");
 
-  InterferenceRecord record{};
-  std::size_t results = 0;
-  double previousMass = -std::numeric_limits<double>::infinity();
-  for (std::int32_t found = KalvoFirstInterference(list.get(), &record, search.mass, search.threshold); found != 0;
-       found = KalvoNextInterference(list.get(), &record)) {
-    CheckResult(record, search);
-    Require(!(record.Mass < previousMass), "results come in ascending mass");
-    Require(++results <= kMaxResults, "the results end");
-    previousMass = record.Mass;
-  }
-  if (results == 0) {
-    Require(record.Formula == nullptr && record.Mass == 0.0 && record.Abundance == 0.0 && record.IsotopeCount == 0,
-            "a search that finds nothing clears the record");
-  }
-  Require(KalvoNextInterference(list.get(), &record) == 0, "the results stay ended");
+  kalvo_fuzz::CheckedSearch(list.get(), search.mass, search.threshold);
   return 0;
 }
