@@ -38,6 +38,7 @@ TEST(BadPaths, PathsBeyondTheirRoomOrNotConvertibleNameNoFile) {
   const Case cases[] = {
       {"a plain path", folder + W("elements.els"), 1},
       {"backslashes as separators", folder + W("sub\\elements.els"), 1},
+      {"a folder", folder + W("sub"), 0},
       {"254 units", PathOfLength(dir, kFileNameRoom), 1},
       {"255 units", PathOfLength(dir, kPathRoom), 0},
       {"256 units", PathOfLength(dir, kPathRoom + 1), 0},
