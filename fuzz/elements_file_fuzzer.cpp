@@ -12,8 +12,8 @@
 
 #include "exports/kalvo_list.hpp"
 #include "fuzz_support.hpp"
-#include "search_check.hpp"
 #include "robustness/list_contents.hpp"
+#include "search_check.hpp"
 #include "support/environment.hpp"
 #include "support/test_support.hpp"
 
