@@ -2,86 +2,40 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <compare>
 #include <cstddef>
-#include <numeric>
+#include <cstdint>
 #include <optional>
-#include <tuple>
+#include <utility>
 
+#include "interference/component_catalogue.hpp"
 #include "interference/fast_search_bounds.hpp"
 
 namespace kalvo {
 namespace {
 
-// One isotope among the components, with the components that stand for
-// it.  Components of one isotope with the same abundance compute the same
-// mass and abundance in any combination, so of each such group only the
-// first in index order, which the order of trial meets first, is tried:
-// its representative.
-struct Isotope {
-  double Mass = 0.0;
-  double LargestFraction = 0.0;  // of its representatives
-  std::size_t FirstRepresentative = 0;
-  std::size_t RepresentativeCount = 0;
-};
-
-// The isotopes of a component list in ascending mass, and their
-// representatives (component indices), grouped by isotope.
-struct Catalogue {
-  std::vector<Isotope> Isotopes;
-  std::vector<std::size_t> Representatives;
-};
-
-Catalogue CatalogueOf(std::span<const InterferenceComponent> components) {
-  auto group = [&components](std::size_t i) {
-    return std::tuple(IdentityOf(components[i]), std::bit_cast<std::uint64_t>(components[i].Abundance), i);
-  };
-  std::vector<std::size_t> order(components.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&group](std::size_t a, std::size_t b) { return group(a) < group(b); });
-
-  Catalogue catalogue;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const auto [identity, abundanceBits, index] = group(order[k]);
-    const bool newIsotope = k == 0 || IdentityOf(components[order[k - 1]]) != identity;
-    if (newIsotope) {
-      catalogue.Isotopes.push_back({std::bit_cast<double>(identity.MassBits), 0.0,
-                                    catalogue.Representatives.size(), 0});
-    } else if (std::bit_cast<std::uint64_t>(components[order[k - 1]].Abundance) == abundanceBits) {
-      continue;  // a later component of the same group
-    }
-    Isotope& isotope = catalogue.Isotopes.back();
-    isotope.LargestFraction = std::fmax(isotope.LargestFraction, components[index].Abundance / 100.0);
-    ++isotope.RepresentativeCount;
-    catalogue.Representatives.push_back(index);
-  }
-  // A total order, so that masses that are not numbers cannot upset the
-  // sort; for the finite masses that the bounds work on it is the order of
-  // values.
-  std::sort(catalogue.Isotopes.begin(), catalogue.Isotopes.end(), [](const Isotope& a, const Isotope& b) {
-    const std::strong_ordering byMass = std::strong_order(a.Mass, b.Mass);
-    return byMass != 0 ? byMass < 0 : a.FirstRepresentative < b.FirstRepresentative;
-  });
-  return catalogue;
-}
-
 using Digits = std::array<std::size_t, kMaxDepth>;
+
+// Sorts the first `size` entries (at most kMaxDepth).
+template <typename T>
+void SortFew(std::array<T, kMaxDepth>& values, std::size_t size) {
+  for (std::size_t i = 1; i < size; ++i) {
+    for (std::size_t j = i; j > 0 && values[j] < values[j - 1]; --j) std::swap(values[j], values[j - 1]);
+  }
+}
 
 // Whether digits `a` come before digits `b` in the order of trial at one
 // depth: the last digit turns slowest.
-bool EarlierInTrial(const Digits& a, const Digits& b, int depth) {
-  for (int k = depth - 1; k >= 0; --k) {
-    const auto i = static_cast<std::size_t>(k);
-    if (a[i] != b[i]) return a[i] < b[i];
+bool EarlierInTrial(const Digits& a, const Digits& b, std::size_t depth) {
+  for (std::size_t k = depth; k-- > 0;) {
+    if (a[k] != b[k]) return a[k] < b[k];
   }
   return false;
 }
 
 // A retained combination before its text is formed.
 struct Retained {
-  int Depth = 0;
   Digits Components{};  // component indices in digit order
+  std::size_t Depth = 0;
   double Mass = 0.0;
   double Abundance = 0.0;
 };
@@ -91,133 +45,165 @@ bool RetainedEarlier(const Retained& a, const Retained& b) {
   return EarlierInTrial(a.Components, b.Components, a.Depth);
 }
 
+// Puts retained combinations in the order of trial, which is the order in
+// which trying every combination retains them.  While component indices
+// fit in 20 bits, each combination's place is packed into one integer (the
+// depth, then the digits from the last to the first), so the sort moves
+// and compares small keys.
+std::vector<Retained> InOrderOfTrial(std::vector<Retained> retained, std::size_t componentCount) {
+  constexpr unsigned kDigitBits = 20;
+  if (componentCount > (std::size_t{1} << kDigitBits)) {
+    std::sort(retained.begin(), retained.end(), RetainedEarlier);
+    return retained;
+  }
+  std::vector<std::pair<std::uint64_t, std::size_t>> keys;
+  keys.reserve(retained.size());
+  for (std::size_t i = 0; i < retained.size(); ++i) {
+    const Retained& r = retained[i];
+    std::uint64_t key = static_cast<std::uint64_t>(r.Depth);
+    for (std::size_t k = kMaxDepth; k-- > 0;) key = (key << kDigitBits) | (k < r.Depth ? r.Components[k] : 0);
+    keys.emplace_back(key, i);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<Retained> sorted;
+  sorted.reserve(retained.size());
+  for (const auto& [key, index] : keys) sorted.push_back(retained[index]);
+  return sorted;
+}
+
 class Search {
  public:
   Search(std::span<const InterferenceComponent> components, const SearchWindow& window, SearchCounters& counters)
       : Components_(components),
         Window_(window),
         Counters_(counters),
-        Catalogue_(CatalogueOf(components)),
-        Masses_(MassesOf(Catalogue_)),
-        MassBounds_(Masses_, window),
-        AbundanceBounds_(FractionsOf(components, Catalogue_), window.MinAbundance) {}
+        Catalogue_(components),
+        MassBounds_(Catalogue_.Masses, window),
+        AbundanceBounds_(Catalogue_.RepresentativeFractions(), window.MinAbundance) {}
 
   std::vector<InterferenceItem> Run() {
-    if (!Masses_.empty()) {
+    if (Catalogue_.IsotopeCount() != 0) {
       SearchSingles();
       SearchPairs();
       SearchTriples();
     }
-    std::sort(Retained_.begin(), Retained_.end(), RetainedEarlier);
-    return Items();
+    return Items(InOrderOfTrial(std::move(Retained_), Components_.size()));
   }
 
  private:
-  static std::vector<double> MassesOf(const Catalogue& catalogue) {
-    std::vector<double> masses;
-    masses.reserve(catalogue.Isotopes.size());
-    for (const Isotope& isotope : catalogue.Isotopes) masses.push_back(isotope.Mass);
-    return masses;
-  }
-
-  static std::vector<double> FractionsOf(std::span<const InterferenceComponent> components,
-                                         const Catalogue& catalogue) {
-    std::vector<double> fractions;
-    fractions.reserve(catalogue.Representatives.size());
-    for (std::size_t index : catalogue.Representatives) fractions.push_back(components[index].Abundance / 100.0);
-    return fractions;
-  }
-
-  double Fraction(std::size_t isotope) const { return Catalogue_.Isotopes[isotope].LargestFraction; }
+  double Mass(std::size_t isotope) const { return Catalogue_.Masses[isotope]; }
+  double Fraction(std::size_t isotope) const { return Catalogue_.LargestFractions[isotope]; }
 
   // The first isotope at or after `from` whose estimate is not below the
   // window; estimates grow with the isotope's mass.
   template <typename Estimate>
   std::size_t FirstNotBelow(std::size_t from, Estimate estimate) const {
-    const auto begin = Masses_.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto found = std::partition_point(begin, Masses_.end(),
+    const std::vector<double>& masses = Catalogue_.Masses;
+    const auto found = std::partition_point(masses.begin() + static_cast<std::ptrdiff_t>(from), masses.end(),
                                             [&](double mass) { return MassBounds_.Below(estimate(mass)); });
-    return static_cast<std::size_t>(found - Masses_.begin());
+    return static_cast<std::size_t>(found - masses.begin());
   }
 
   void SearchSingles() {
     for (std::size_t p = FirstNotBelow(0, [](double m) { return m; });
-         p < Masses_.size() && !MassBounds_.Above(Masses_[p]); ++p) {
-      if (AbundanceBounds_.Reachable(Fraction(p))) TryMultiset({p, 0, 0}, 1);
+         p < Catalogue_.IsotopeCount() && !MassBounds_.Above(Mass(p)); ++p) {
+      if (AbundanceBounds_.Reachable(Fraction(p))) TryMultiset(Digits{p, 0, 0}, 1);
     }
   }
 
   void SearchPairs() {
+    const std::size_t count = Catalogue_.IsotopeCount();
     const double largest = AbundanceBounds_.Largest();
-    for (std::size_t p = 0; p < Masses_.size(); ++p) {
-      const double mp = Masses_[p];
+    for (std::size_t p = 0; p < count; ++p) {
+      const double mp = Mass(p);
       if (MassBounds_.Above(mp + mp)) break;
       if (!AbundanceBounds_.Reachable(Fraction(p) * largest)) continue;
       for (std::size_t q = FirstNotBelow(p, [mp](double m) { return mp + m; });
-           q < Masses_.size() && !MassBounds_.Above(mp + Masses_[q]); ++q) {
-        if (AbundanceBounds_.Reachable(Fraction(p) * Fraction(q))) TryMultiset({p, q, 0}, 2);
+           q < count && !MassBounds_.Above(mp + Mass(q)); ++q) {
+        if (AbundanceBounds_.Reachable(Fraction(p) * Fraction(q))) TryMultiset(Digits{p, q, 0}, 2);
       }
     }
   }
 
+  // For a first isotope p, the pairs (p, q) in ascending q; for each, the
+  // range of third isotopes r >= q that can reach the window.  As q grows
+  // both ends of that range can only move down, so they are walked, not
+  // searched.
   void SearchTriples() {
+    const std::size_t count = Catalogue_.IsotopeCount();
     const double largest = AbundanceBounds_.Largest();
-    const double heaviest = Masses_.back();
-    for (std::size_t p = 0; p < Masses_.size(); ++p) {
-      const double mp = Masses_[p];
+    const double heaviest = Catalogue_.Masses.back();
+    for (std::size_t p = 0; p < count; ++p) {
+      const double mp = Mass(p);
       if (MassBounds_.Above(mp + mp + mp)) break;
       if (!AbundanceBounds_.Reachable(Fraction(p) * largest * largest)) continue;
-      for (std::size_t q = FirstNotBelow(p, [mp, heaviest](double m) { return mp + m + heaviest; });
-           q < Masses_.size(); ++q) {
-        const double pair = mp + Masses_[q];
-        if (MassBounds_.Above(pair + Masses_[q])) break;
+      std::size_t low = count;   // the first r whose sum is not below the window
+      std::size_t high = count;  // one past the last r whose sum is not above it
+      for (std::size_t q = FirstNotBelow(p, [mp, heaviest](double m) { return mp + m + heaviest; }); q < count;
+           ++q) {
+        const double pair = mp + Mass(q);
+        if (MassBounds_.Above(pair + Mass(q))) break;
+        while (high > q && MassBounds_.Above(pair + Mass(high - 1))) --high;
+        while (low > q && !MassBounds_.Below(pair + Mass(low - 1))) --low;
         const double pairFraction = Fraction(p) * Fraction(q);
         if (!AbundanceBounds_.Reachable(pairFraction * largest)) continue;
-        for (std::size_t r = FirstNotBelow(q, [pair](double m) { return pair + m; });
-             r < Masses_.size() && !MassBounds_.Above(pair + Masses_[r]); ++r) {
-          if (AbundanceBounds_.Reachable(pairFraction * Fraction(r))) TryMultiset({p, q, r}, 3);
+        for (std::size_t r = std::max(low, q); r < high; ++r) {
+          if (AbundanceBounds_.Reachable(pairFraction * Fraction(r))) TryMultiset(Digits{p, q, r}, 3);
         }
       }
     }
   }
 
-  // Tries every ordering of a multiset of isotopes (given in ascending
-  // position) with every choice of representatives, each with the
-  // floating-point steps of its own ordering, and retains the first in the
-  // order of trial that passes.
-  void TryMultiset(Digits isotopes, int depth) {
-    const auto end = isotopes.begin() + depth;
+  // Retains, of all orderings of a multiset of isotopes (given in
+  // ascending position) with every choice of representatives, the first in
+  // the order of trial that passes, each ordering computed in its own
+  // floating-point steps.  The orderings of one multiset of representatives
+  // are tried in the order of trial, so the first that passes is that
+  // multiset's answer; with several representatives of an isotope, the
+  // answers of all their multisets are compared.
+  void TryMultiset(const Digits& isotopes, std::size_t depth) {
     std::optional<Retained> first;
+    Digits choice{};
     do {
-      Digits choice{};
-      for (;;) {
-        Retained candidate{depth, {}, 0.0, 1.0};
-        for (int k = 0; k < depth; ++k) {
-          const auto i = static_cast<std::size_t>(k);
-          const Isotope& isotope = Catalogue_.Isotopes[isotopes[i]];
-          const std::size_t index = Catalogue_.Representatives[isotope.FirstRepresentative + choice[i]];
-          const InterferenceComponent& component = Components_[index];
-          candidate.Components[i] = index;
-          candidate.Mass = candidate.Mass + component.Mass;
-          candidate.Abundance = component.Abundance / 100.0 * candidate.Abundance;
+      if (!Ascending(choice, isotopes, depth)) continue;
+      // The last digit turns slowest, so the first ordering tried holds the
+      // representatives in descending index order.
+      Digits reversed{};
+      for (std::size_t k = 0; k < depth; ++k) reversed[k] = Catalogue_.Representative(isotopes[k], choice[k]);
+      SortFew(reversed, depth);
+      do {
+        Retained candidate{{}, depth, 0.0, 1.0};
+        for (std::size_t k = 0; k < depth; ++k) {
+          const std::size_t index = reversed[depth - 1 - k];
+          candidate.Components[k] = index;
+          candidate.Mass = candidate.Mass + Components_[index].Mass;
+          candidate.Abundance = Catalogue_.Fractions[index] * candidate.Abundance;
         }
         ++Counters_.CandidatesBuilt;
-        if (Passes(candidate) && (!first || EarlierInTrial(candidate.Components, first->Components, depth))) {
-          first = candidate;
+        if (Passes(candidate)) {
+          if (!first || EarlierInTrial(candidate.Components, first->Components, depth)) first = candidate;
+          break;
         }
-        if (!NextChoice(choice, isotopes, depth)) break;
-      }
-    } while (std::next_permutation(isotopes.begin(), end));
+      } while (std::next_permutation(reversed.begin(), reversed.begin() + static_cast<std::ptrdiff_t>(depth)));
+    } while (NextChoice(choice, isotopes, depth));
     if (first) Retained_.push_back(*first);
+  }
+
+  // Whether a choice of representatives names its multiset of them once:
+  // for repeats of one isotope, in ascending order.
+  static bool Ascending(const Digits& choice, const Digits& isotopes, std::size_t depth) {
+    for (std::size_t k = 1; k < depth; ++k) {
+      if (isotopes[k] == isotopes[k - 1] && choice[k] < choice[k - 1]) return false;
+    }
+    return true;
   }
 
   // Advances the choice of representatives like an odometer; false after
   // the last choice.
-  bool NextChoice(Digits& choice, const Digits& isotopes, int depth) const {
-    for (int k = 0; k < depth; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      if (++choice[i] < Catalogue_.Isotopes[isotopes[i]].RepresentativeCount) return true;
-      choice[i] = 0;
+  bool NextChoice(Digits& choice, const Digits& isotopes, std::size_t depth) const {
+    for (std::size_t k = 0; k < depth; ++k) {
+      if (++choice[k] < Catalogue_.RepresentativeCount(isotopes[k])) return true;
+      choice[k] = 0;
     }
     return false;
   }
@@ -229,22 +215,27 @@ class Search {
 
   // The results, with their texts formed now that they are known; each
   // component's text is formed once.
-  std::vector<InterferenceItem> Items() const {
+  std::vector<InterferenceItem> Items(const std::vector<Retained>& retained) const {
     std::vector<std::optional<WString>> texts(Components_.size());
-    std::vector<InterferenceItem> items;
-    items.reserve(Retained_.size());
-    for (const Retained& retained : Retained_) {
-      InterferenceItem& item = items.emplace_back();
-      for (int k = 0; k < retained.Depth; ++k) {
-        const std::size_t index = retained.Components[static_cast<std::size_t>(k)];
+    std::vector<InterferenceItem> items(retained.size());
+    for (std::size_t i = 0; i < retained.size(); ++i) {
+      const Retained& combination = retained[i];
+      InterferenceItem& item = items[i];
+      std::size_t length = 0;
+      for (std::size_t k = 0; k < combination.Depth; ++k) {
+        const std::size_t index = combination.Components[k];
         std::optional<WString>& text = texts[index];
         if (!text) text = ComponentText(Components_[index]);
-        item.Formula += *text;
-        item.Key.Add(IdentityOf(Components_[index]));
+        length += text->size();
+        item.Key.Members[k] = Catalogue_.Identities[index];
       }
-      item.Mass = retained.Mass;
-      item.Abundance = retained.Abundance;
-      item.IsotopeCount = retained.Depth;
+      item.Formula.reserve(length);
+      for (std::size_t k = 0; k < combination.Depth; ++k) item.Formula += *texts[combination.Components[k]];
+      SortFew(item.Key.Members, combination.Depth);
+      item.Key.Count = static_cast<std::int32_t>(combination.Depth);
+      item.Mass = combination.Mass;
+      item.Abundance = combination.Abundance;
+      item.IsotopeCount = static_cast<std::int32_t>(combination.Depth);
     }
     return items;
   }
@@ -252,8 +243,7 @@ class Search {
   std::span<const InterferenceComponent> Components_;
   SearchWindow Window_;
   SearchCounters& Counters_;
-  Catalogue Catalogue_;
-  std::vector<double> Masses_;  // of the isotopes, ascending
+  ComponentCatalogue Catalogue_;
   MassBounds MassBounds_;
   AbundanceBounds AbundanceBounds_;
   std::vector<Retained> Retained_;

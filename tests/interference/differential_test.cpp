@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -51,8 +52,12 @@ const std::vector<std::vector<InterferenceComponent>>& BundledElements() {
 }
 
 std::string Hex(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%a", value);
+  char text[64];
+  if (std::isnan(value)) {
+    std::snprintf(text, sizeof text, "nan:%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+  } else {
+    std::snprintf(text, sizeof text, "%a", value);
+  }
   return text;
 }
 
@@ -340,6 +345,35 @@ TEST(FastSearchAgainstReference, OrderingsThatRoundApart) {
   }
   EXPECT_EQ(massCases, 3);
   EXPECT_EQ(abundanceCases, 3);
+}
+
+// Numbers that no element list holds but the search must take as the
+// reference does: signed zeros, subnormal, huge and non-finite masses and
+// abundances, negative abundances, and windows with such bounds.  Each set
+// switches off some of the bounds that let the search skip combinations.
+TEST(FastSearchAgainstReference, UnusualNumbers) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr SymbolCode kAr = 0x4172, kar = 0x6172, kO = 0x4F00;
+  const std::vector<std::vector<InterferenceComponent>> sets{
+      {{kAr, 0.0, 50.0, 1}, {kar, -0.0, 50.0, 1}, {kO, 1e-310, 100.0, 1}, {kO, 2.0, 0.0, 1}},
+      {{kAr, 1.0, -50.0, 1}, {kO, 2.0, 80.0, 1}, {kar, 1.0, 20.0, 1}, {kO, 3.0, -0.0, 1}},
+      {{kAr, 1e301, 50.0, 1}, {kO, -1e301, 50.0, 1}, {kO, 1.0, 50.0, 1}},
+      {{kAr, kNaN, 50.0, 1}, {kO, 1.0, kNaN, 1}, {kO, 2.0, 1e308, 1}, {kAr, 2.0, 1e-320, 1}},
+      {{kAr, kInf, 50.0, 1}, {kO, -kInf, 50.0, 1}, {kO, 1.0, 50.0, 1}, {kar, 1.0, 50.0, 1}},
+  };
+  const std::vector<SearchWindow> windows{
+      {-kInf, kInf, 0.0}, {0.0, 0.0, 0.0},   {-0.0, 4.0, -1.0}, {kNaN, kNaN, kNaN}, {2.0, 3.0, kNaN},
+      {-kInf, -kInf, 0.0}, {kInf, kInf, 0.0}, {1e301, 3e301, 0.0}, {1.5, 4.5, 0.1}, {0.0, 6.0, kInf},
+  };
+  for (const auto& components : sets) {
+    for (const SearchWindow& window : windows) {
+      const Case c{components, window};
+      ASSERT_EQ(Describe(kalvo::SearchCombinations(components, window)),
+                Describe(kalvo::ReferenceCombinations(components, window)))
+          << Describe(c);
+    }
+  }
 }
 
 }  // namespace
