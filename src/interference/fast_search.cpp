@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -40,35 +41,28 @@ struct Retained {
   double Abundance = 0.0;
 };
 
-bool RetainedEarlier(const Retained& a, const Retained& b) {
-  if (a.Depth != b.Depth) return a.Depth < b.Depth;
-  return EarlierInTrial(a.Components, b.Components, a.Depth);
-}
-
-// Puts retained combinations in the order of trial, which is the order in
-// which trying every combination retains them.  While component indices
-// fit in 20 bits, each combination's place is packed into one integer (the
-// depth, then the digits from the last to the first), so the sort moves
-// and compares small keys.
-std::vector<Retained> InOrderOfTrial(std::vector<Retained> retained, std::size_t componentCount) {
-  constexpr unsigned kDigitBits = 20;
-  if (componentCount > (std::size_t{1} << kDigitBits)) {
-    std::sort(retained.begin(), retained.end(), RetainedEarlier);
-    return retained;
+// The order of trial of retained combinations, which is the order in which
+// trying every combination retains them: by depth, then by digits from the
+// last to the first.  A stable counting sort per digit, the fastest digit
+// first and the depth last, so the work grows with the results and the
+// components, with no comparisons.
+std::vector<std::size_t> OrderOfTrial(const std::vector<Retained>& retained, std::size_t componentCount) {
+  std::vector<std::size_t> order(retained.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::vector<std::size_t> sorted(retained.size());
+  std::vector<std::size_t> starts;
+  auto sortBy = [&](std::size_t buckets, auto keyOf) {
+    starts.assign(buckets + 1, 0);
+    for (std::size_t i : order) ++starts[keyOf(retained[i]) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    for (std::size_t i : order) sorted[starts[keyOf(retained[i])]++] = i;
+    order.swap(sorted);
+  };
+  for (std::size_t k = 0; k < kMaxDepth; ++k) {
+    sortBy(componentCount, [k](const Retained& r) { return k < r.Depth ? r.Components[k] : 0; });
   }
-  std::vector<std::pair<std::uint64_t, std::size_t>> keys;
-  keys.reserve(retained.size());
-  for (std::size_t i = 0; i < retained.size(); ++i) {
-    const Retained& r = retained[i];
-    std::uint64_t key = static_cast<std::uint64_t>(r.Depth);
-    for (std::size_t k = kMaxDepth; k-- > 0;) key = (key << kDigitBits) | (k < r.Depth ? r.Components[k] : 0);
-    keys.emplace_back(key, i);
-  }
-  std::sort(keys.begin(), keys.end());
-  std::vector<Retained> sorted;
-  sorted.reserve(retained.size());
-  for (const auto& [key, index] : keys) sorted.push_back(retained[index]);
-  return sorted;
+  sortBy(kMaxDepth + 1, [](const Retained& r) { return r.Depth; });
+  return order;
 }
 
 class Search {
@@ -87,7 +81,7 @@ class Search {
       SearchPairs();
       SearchTriples();
     }
-    return Items(InOrderOfTrial(std::move(Retained_), Components_.size()));
+    return Items(OrderOfTrial(Retained_, Components_.size()));
   }
 
  private:
@@ -213,13 +207,13 @@ class Search {
            !(Window_.MinAbundance > candidate.Abundance);
   }
 
-  // The results, with their texts formed now that they are known; each
-  // component's text is formed once.
-  std::vector<InterferenceItem> Items(const std::vector<Retained>& retained) const {
+  // The results in the given order, with their texts formed now that they
+  // are known; each component's text is formed once.
+  std::vector<InterferenceItem> Items(const std::vector<std::size_t>& order) const {
     std::vector<std::optional<WString>> texts(Components_.size());
-    std::vector<InterferenceItem> items(retained.size());
-    for (std::size_t i = 0; i < retained.size(); ++i) {
-      const Retained& combination = retained[i];
+    std::vector<InterferenceItem> items(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Retained& combination = Retained_[order[i]];
       InterferenceItem& item = items[i];
       std::size_t length = 0;
       for (std::size_t k = 0; k < combination.Depth; ++k) {
