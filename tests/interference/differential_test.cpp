@@ -61,9 +61,18 @@ std::string Hex(double value) {
   return text;
 }
 
+// Printable ASCII as it is, every other unit as \x{...}.
 std::string Narrow(const kalvo::WString& text) {
   std::string out;
-  for (auto c : text) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  for (auto c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "\\x{%x}", static_cast<unsigned>(c));
+      out += escaped;
+    }
+  }
   return out;
 }
 
