@@ -4,6 +4,7 @@
 
 #include "element_names.hpp"
 #include "input_parsing.hpp"
+#include "isotope_reports.hpp"
 #include "number_text.hpp"
 #include "tool_error.hpp"
 
@@ -135,11 +136,9 @@ void CheckArgument(const Request& request) {
       RequireElementSymbol(isotope->Symbol);
       break;
     }
-    case Command::kMass: {
-      const std::optional<double> mass = ParseNumber(request.Argument);
-      if (!mass) throw UsageError("mass is not a number: '" + request.Argument + "'");
+    case Command::kMass:
+      MassArgument(request.Argument);
       break;
-    }
     case Command::kElement:
       FindElement(request.Argument);
       break;

@@ -109,19 +109,24 @@ Report MainIsotopeOf(KalvoList* list, const std::string& symbol, const std::stri
   return SingleIsotope(record);
 }
 
-Report IsotopesOfMass(KalvoList* list, const std::string& massText, const std::string& elementsFile) {
-  const std::optional<double> mass = ParseNumber(massText);
-  if (!mass) throw UsageError("mass is not a number: '" + massText + "'");
+double MassArgument(const std::string& text) {
+  const std::optional<double> mass = ParseNumber(text);
+  if (!mass) throw UsageError("mass is not a number: '" + text + "'");
   if (*mass < 0.0 || *mass >= kHighestNominalMass + 0.5) {
-    throw UsageError("mass out of range: '" + massText + "' (nominal masses 0 to " +
+    throw UsageError("mass out of range: '" + text + "' (nominal masses 0 to " +
                      std::to_string(kHighestNominalMass) + ")");
   }
+  return *mass;
+}
+
+Report IsotopesOfMass(KalvoList* list, const std::string& massText, const std::string& elementsFile) {
+  const double mass = MassArgument(massText);
   Report report;
-  report.Heading = "Isotopes of nominal mass " + std::to_string(MassNumberOf(*mass));
+  report.Heading = "Isotopes of nominal mass " + std::to_string(MassNumberOf(mass));
   report.EmptyNote = "none in " + elementsFile;
   report.Rows = IsotopeTable();
   IsotopeRecord record{};
-  for (std::int32_t found = KalvoFirstMass(list, &record, *mass); found != 0; found = KalvoNextMass(list, &record)) {
+  for (std::int32_t found = KalvoFirstMass(list, &record, mass); found != 0; found = KalvoNextMass(list, &record)) {
     AddIsotope(report.Rows, record);
   }
   return report;

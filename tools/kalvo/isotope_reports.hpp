@@ -21,4 +21,8 @@ Report IsotopesOfMass(KalvoList* list, const std::string& mass, const std::strin
 // The nominal masses the library indexes: 0 to 299.
 inline constexpr int kHighestNominalMass = 299;
 
+// The mass argument of `kalvo mass`: a number whose nominal mass the
+// library indexes.  Throws a usage error naming the text.
+double MassArgument(const std::string& text);
+
 }  // namespace kalvo::tool
