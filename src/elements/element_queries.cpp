@@ -33,6 +33,20 @@ std::int64_t LeadingInteger(const WChar* text) {
   return negative ? -value : value;
 }
 
+// Moves a cursor along one chain of links: to the next node, or, at the
+// end, to idle.
+std::int32_t StepCursor(IsotopeNode& destination, IsotopeNode& cursor, IsotopeNode* IsotopeNode::*link) {
+  if (cursor.Id == 0) return 0;
+  const IsotopeNode* next = cursor.*link;
+  if (next == nullptr) {
+    cursor.Id = 0;
+    return 0;
+  }
+  destination = *next;
+  cursor = *next;
+  return 1;
+}
+
 }  // namespace
 
 std::int32_t ElementList::FirstMass(IsotopeNode& destination, double mass) {
@@ -54,15 +68,7 @@ std::int32_t ElementList::FirstMass(IsotopeNode& destination, double mass) {
 }
 
 std::int32_t ElementList::NextMass(IsotopeNode& destination) {
-  if (MassCursor_.Id == 0) return 0;
-  const IsotopeNode* next = MassCursor_.MassLink;
-  if (next == nullptr) {
-    MassCursor_.Id = 0;
-    return 0;
-  }
-  destination = *next;
-  MassCursor_ = *next;
-  return 1;
+  return StepCursor(destination, MassCursor_, &IsotopeNode::MassLink);
 }
 
 const IsotopeNode* ElementList::MatchElement(const WChar* text) const {
@@ -86,15 +92,7 @@ std::int32_t ElementList::FindElement(IsotopeNode& destination, const WChar* tex
 }
 
 std::int32_t ElementList::NextIsotope(IsotopeNode& destination, IsotopeNode& cursor) {
-  if (cursor.Id == 0) return 0;
-  const IsotopeNode* next = cursor.NextIso;
-  if (next == nullptr) {
-    cursor.Id = 0;
-    return 0;
-  }
-  destination = *next;
-  cursor = *next;
-  return 1;
+  return StepCursor(destination, cursor, &IsotopeNode::NextIso);
 }
 
 std::int32_t ElementList::FindElement(IsotopeNode& destination, const WChar* text) {

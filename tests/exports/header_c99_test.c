@@ -38,11 +38,16 @@ int main(void) {
   check(KalvoSymbolToString(symbol, 0x4665) == symbol && symbol[1] == 'e', "symbol to string");
   check(KalvoStringToSymbol(fe) == 0x4665, "string to symbol");
 
+  check(KalvoReadElements(NULL, fe) == 0, "read elements with a null list");
   check(KalvoFirstMass(list, isotope, 56.0) == 0, "first mass on an empty list");
   check(KalvoNextMass(list, isotope) == 0, "next mass");
   check(KalvoFirstIsotope(list, isotope, fe) == 0, "first isotope");
   check(KalvoNextIsotope(list, isotope) == 0, "next isotope");
   check(KalvoMainIsotope(list, isotope, fe) == 0, "main isotope");
+
+  check(KalvoFirstInterference(list, interference, 56.0, 0.01) == 0 && interference->Formula == NULL,
+        "first interference on an unread list");
+  check(KalvoNextInterference(list, interference) == 0, "next interference");
 
   isotope->Mass = 1.0;
   check(KalvoIsotopeMass(isotope) == 1.0, "isotope mass");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/utf8_encoding.hpp"
+#include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
 
 namespace kalvo::platform {
@@ -74,12 +75,7 @@ std::optional<std::string> ReadSettingsFile() {
   if (name == nullptr || name[0] == 0) return std::nullopt;
   File file(std::fopen(name, "rb"));
   if (!file) return std::nullopt;
-  std::string contents;
-  char chunk[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) contents.append(chunk, got);
-  if (std::ferror(file.get())) return std::nullopt;
-  return contents;
+  return ReadContents(file.get());
 }
 
 }  // namespace kalvo::platform

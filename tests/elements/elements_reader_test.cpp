@@ -1,0 +1,203 @@
+// The elements file reader, on fixtures written into a temporary folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elements/element_list.hpp"
+#include "interference/interference_list.hpp"
+#include "support/map_settings.hpp"
+#include "support/test_support.hpp"
+
+using kalvo::ElementList;
+using kalvo::IsotopeNode;
+using kalvo_test::PathText;
+using kalvo_test::TempDir;
+using kalvo_test::W;
+
+namespace {
+
+struct Stored {
+  std::uint16_t name;
+  double mass;
+  double abundance;
+  std::int16_t format;
+  bool operator==(const Stored&) const = default;
+};
+
+// Every isotope of the list, in the order of its sequence numbers.
+std::vector<Stored> Contents(const ElementList& list) {
+  std::vector<std::pair<int, Stored>> found;
+  for (int s = 0; s < ElementList::kSlotCount; ++s) {
+    for (const IsotopeNode* n = list.SlotHead(s); n != nullptr; n = n->MassLink) {
+      found.push_back({n->Id & 0x7FFF, {n->Record.Name, n->Record.Mass, n->Record.Abundance, n->Record.AbundanceFormat}});
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Stored> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+class ElementsReader : public ::testing::Test {
+ protected:
+  std::int32_t Read(const std::string& bytes) {
+    return list.ReadElements(PathText(dir.Write("elements.els", bytes)).c_str());
+  }
+  TempDir dir;
+  ElementList list;
+};
+
+const char kThreeRecords[] = "H    1.007825   99.985   1.0\nHe   4.002603   100      1.0\nLi   6.015122   7.5      0.8\n";
+
+}  // namespace
+
+TEST_F(ElementsReader, ReadsTheThreeRecordExample) {
+  ASSERT_EQ(Read(kThreeRecords), 1);
+  EXPECT_EQ(Contents(list), (std::vector<Stored>{{0x4800, 1.007825, 99.985, 3},
+                                                 {0x4865, 4.002603, 100.0, 0},
+                                                 {0x4C69, 6.015122, 7.5, 1}}));
+  IsotopeNode li;
+  ASSERT_EQ(list.FindElement(li, W("Li").c_str()), 1);
+  EXPECT_EQ(li.Record.RSF, 0.8);
+  EXPECT_NE(list.IntfList(), nullptr);
+  EXPECT_EQ(list.PoolLength(), 3u);
+}
+
+TEST_F(ElementsReader, WhereTheDataEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int32_t result;
+    std::vector<double> masses;
+  };
+  const Case cases[] = {
+      {"CR LF line ends", "H 1.0 99 1.0\r\nHe 4.0 100 1.0\r\n", 1, {1.0, 4.0}},
+      {"no line end after the last record", "H 1.0 99 1.0\nHe 4.0 100 1.0", 1, {1.0}},
+      {"column titles", "Symbol Mass Abundance RSF\nH 1.0 99 1.0\n", 0, {}},
+      {"a three-letter word", "H 1.0 99 1.0\nHel 4.0 100 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}},
+      {"a fifth field", "H 1.0 99 1.0 extra\nHe 4.0 100 1.0\n", 1, {1.0}},
+      {"a fifth field of two letters", "H 1.0 99 1.0 Li 6.0 7.5 1.0 \n", 1, {1.0, 6.0}},
+      {"masses 299.0 and 299.01", "U 299.0 1 1.0\nU 299.01 1 1.0\nH 1.0 99 1.0\n", 1, {299.0, 1.0}},
+      {"a dash abundance", "H 1.0 99 1.0\nHe 4.0 - 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}},
+      {"a word of 80 characters", "H 1.0 99 1.0\nHe 4.0 " + std::string(80, '1') + " 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}},
+      {"a number that overflows", "H 1.0 99 1.0\nHe 4.0 1e999 1.0\n", 1, {1.0}},
+      {"inf, nan and hexadecimal are no numbers", "H 1.0 99 1.0\nHe inf 1 1\nLi nan 1 1\n", 1, {1.0}},
+      {"hexadecimal", "H 0x10 99 1.0\n", 0, {}},
+      {"an exponent without digits is not part of the number", "H 1.0 99 1e\n", 1, {1.0}},
+      {"records split across lines", "H\n1.0\n99\n1.0\n", 1, {1.0}},
+      {"empty file", "", 0, {}},
+  };
+  for (const Case& c : cases) {
+    ElementList fresh;
+    const std::int32_t result = fresh.ReadElements(PathText(dir.Write("case.els", c.bytes)).c_str());
+    EXPECT_EQ(result, c.result) << c.name;
+    std::vector<double> masses;
+    for (const Stored& s : Contents(fresh)) masses.push_back(s.mass);
+    EXPECT_EQ(masses, c.masses) << c.name;
+  }
+}
+
+TEST_F(ElementsReader, AbundanceFormats) {
+  struct Case { const char* word; double abundance; std::int16_t format; };
+  const Case cases[] = {{"99.985", 99.985, 3}, {"100", 100.0, 0}, {"100.", 100.0, 0},
+                        {".5", 0.5, 1},        {"1.5e-3", 0.0015, 4}, {"+2.50", 2.5, 2}};
+  for (const Case& c : cases) {
+    ElementList fresh;
+    ASSERT_EQ(fresh.ReadElements(PathText(dir.Write("f.els", std::string("Fe 56.0 ") + c.word + " 1.0\n")).c_str()), 1)
+        << c.word;
+    const std::vector<Stored> stored = Contents(fresh);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].abundance, c.abundance) << c.word;
+    EXPECT_EQ(stored[0].format, c.format) << c.word;
+  }
+}
+
+TEST_F(ElementsReader, KeepsTheLetterCaseOfTheFile) {
+  ASSERT_EQ(Read("he 4.0 100 1.0\n"), 1);
+  EXPECT_EQ(Contents(list)[0].name, 0x6865);
+}
+
+TEST_F(ElementsReader, AListIsReadOnce) {
+  ASSERT_EQ(Read(kThreeRecords), 1);
+  EXPECT_EQ(Read("Fe 56.0 90 1.0\n"), 0);
+  EXPECT_EQ(Contents(list).size(), 3u);
+}
+
+TEST_F(ElementsReader, FailedReadsLeaveTheListUnchanged) {
+  EXPECT_EQ(list.ReadElements((PathText(dir.path() / "missing.els")).c_str()), 0);
+  EXPECT_EQ(Read("Symbol Mass\n"), 0);
+  EXPECT_FALSE(list.HasPool());
+  EXPECT_EQ(list.IntfList(), nullptr);
+}
+
+TEST_F(ElementsReader, RecordsAllAbove299GiveAPoolButNoIsotopeAndMayBeReadAgain) {
+  ASSERT_EQ(Read("U 300.0 1 1\nU 301.0 1 1\n"), 0);
+  EXPECT_TRUE(list.HasPool());
+  EXPECT_EQ(list.PoolLength(), 2u);
+  EXPECT_EQ(list.InsertCount(), 0);
+  const kalvo::InterferenceList* engine = list.IntfList();
+  ASSERT_NE(engine, nullptr);
+  ASSERT_EQ(Read(kThreeRecords), 1);
+  EXPECT_EQ(list.PoolLength(), 3u);
+  EXPECT_EQ(list.IntfList(), engine);  // one interference list for life
+}
+
+TEST_F(ElementsReader, RefusesAFileBeyond32767RecordsWhole) {
+  // Many symbols and masses keep every chain short.
+  std::string big;
+  std::size_t lastRecord = 0;
+  for (int i = 0; i < 32768; ++i) {
+    lastRecord = big.size();
+    big += {static_cast<char>('A' + i % 26), static_cast<char>('a' + i / 26 % 26)};
+    big += ' ';
+    big += std::to_string(i % 299);
+    big += ".5 1 1\n";
+  }
+  EXPECT_EQ(Read(big), 0);
+  EXPECT_FALSE(list.HasPool());
+  EXPECT_EQ(list.InsertCount(), 0);
+  big.resize(lastRecord);  // exactly 32767 records fit
+  ASSERT_EQ(Read(big), 1);
+  EXPECT_EQ(list.InsertCount(), 32767);
+}
+
+TEST_F(ElementsReader, PathFromTheSettings) {
+  kalvo_test::MapSettings settings;
+  ElementList withoutSettings;
+  EXPECT_EQ(withoutSettings.ReadElements(nullptr), 0);  // no Librpath
+  EXPECT_FALSE(withoutSettings.HasPool());
+
+  dir.Write("elements.els", kThreeRecords);
+  dir.Write("other.els", "Fe 56.0 90 1\n");
+  settings.Set("Setup", "Librpath", PathText(dir.path()));
+  EXPECT_EQ(list.ReadElements(W("").c_str()), 0);  // the file name must be set too
+  EXPECT_FALSE(list.HasPool());
+  settings.Set("Setup", "Kalvorname", "elements.els");
+  ASSERT_EQ(list.ReadElements(W("").c_str()), 1);
+  EXPECT_EQ(Contents(list).size(), 3u);
+
+  settings.Set("Setup", "Kalvorname", "other.els");
+  ElementList other;
+  ASSERT_EQ(other.ReadElements(nullptr), 1);
+  EXPECT_EQ(Contents(other).size(), 1u);
+
+  // A joined path beyond 255 units names no file.
+  settings.Set("Setup", "Librpath", W(std::string(250, 'd')));
+  ElementList tooLong;
+  EXPECT_EQ(tooLong.ReadElements(nullptr), 0);
+}
+
+TEST(BundledElements, ReadsAll288Isotopes) {
+  ElementList list;
+  ASSERT_EQ(list.ReadElements(PathText(std::filesystem::path(KALVO_TEST_DATA_DIR) / "elements.els").c_str()), 1);
+  EXPECT_EQ(list.InsertCount(), 288);
+  IsotopeNode n;
+  ASSERT_EQ(list.FirstIsotope(n, W("56Fe").c_str()), 1);
+  EXPECT_EQ(n.Record.Mass, 55.93493554);
+  EXPECT_EQ(n.Record.AbundanceFormat, 3);
+  ASSERT_EQ(list.MainIsotope(n, W("Fe").c_str()), 1);
+  EXPECT_EQ(std::trunc(n.Record.Mass + 0.5), 56);
+  ASSERT_EQ(list.MainIsotope(n, W("Cl").c_str()), 1);
+  EXPECT_EQ(std::trunc(n.Record.Mass + 0.5), 35);
+}

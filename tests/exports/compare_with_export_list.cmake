@@ -1,0 +1,15 @@
+# compare_with_export_list(NAMES EXPORT_LIST): fails the script unless the
+# list NAMES holds exactly the names of the export list file.
+function(compare_with_export_list names export_list)
+  file(STRINGS "${export_list}" _listed REGEX "^[A-Za-z_]")
+  set(_actual ${names})
+  list(SORT _actual)
+  list(SORT _listed)
+  if(NOT _actual STREQUAL _listed)
+    set(_extra ${_actual})
+    list(REMOVE_ITEM _extra ${_listed})
+    set(_missing ${_listed})
+    list(REMOVE_ITEM _missing ${_actual})
+    message(FATAL_ERROR "export table differs from the export list\n  not listed: ${_extra}\n  missing: ${_missing}")
+  endif()
+endfunction()

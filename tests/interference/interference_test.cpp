@@ -1,0 +1,239 @@
+// The interference engine: components from the settings, the interference
+// file, the search and the handing out of results.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "elements/element_list.hpp"
+#include "interference/interference_item.hpp"
+#include "interference/interference_list.hpp"
+#include "support/map_settings.hpp"
+#include "support/test_support.hpp"
+
+using kalvo::ElementList;
+using kalvo::InterferenceList;
+using kalvo_test::N;
+using kalvo_test::PathText;
+using kalvo_test::W;
+
+namespace {
+
+struct Result {
+  std::string formula;
+  double mass;
+  double abundance;
+  int isotopes;
+};
+
+const char kElements[] =
+    "H 1.00782503 99.9885 1\n"
+    "O 15.99491462 99.757 1\nO 16.99913176 0.038 1\nO 17.99915961 0.205 1\n"
+    "S 31.97207117 94.99 1\nS 32.97145891 0.75 1\nS 33.967867 4.25 1\nS 35.96708071 0.01 1\n"
+    "Ar 35.96754511 0.3365 1\nAr 37.9627322 0.0632 1\nAr 39.96238312 99.6003 1\n"
+    "Fe 53.9396082 5.845 1\nFe 55.93493554 91.754 1\n";
+
+class Interference : public ::testing::Test {
+ protected:
+  // Reads the list with the settings as they stand, so that the location
+  // of the interference file is taken from them.
+  void ReadList(const std::string& elements = kElements) {
+    ASSERT_EQ(list.ReadElements(PathText(dir.Write("elements.els", elements)).c_str()), 1);
+    ASSERT_NE(list.IntfList(), nullptr);
+  }
+  void UseFile(const std::string& contents) {
+    dir.Write("interfer.ils", contents);
+    settings.Set("Setup", "Librpath", PathText(dir.path()));
+    settings.Set("Setup", "IntfLibrname", "interfer.ils");
+  }
+  void Components(std::initializer_list<const char*> entries) {
+    int i = 0;
+    for (const char* e : entries) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%03d", i++);
+      settings.Set("interference", key, e);
+    }
+  }
+  std::vector<Result> Search(double mass, double threshold) {
+    std::vector<Result> results;
+    InterferenceRecord record{};
+    for (int status = list.IntfList()->FirstInterference(record, mass, threshold); status != 0;
+         status = list.IntfList()->NextItem(record)) {
+      results.push_back({N(record.Formula), record.Mass, record.Abundance, record.IsotopeCount});
+    }
+    return results;
+  }
+  static std::vector<std::string> Formulas(const std::vector<Result>& results) {
+    std::vector<std::string> out;
+    for (const Result& r : results) out.push_back(r.formula);
+    return out;
+  }
+
+  kalvo_test::TempDir dir;
+  kalvo_test::MapSettings settings;
+  ElementList list;
+};
+
+}  // namespace
+
+TEST_F(Interference, OxygenAndArgonGiveExactlyOneResult) {
+  Components({"O,99", "Ar,99"});  // O16 at index 0, Ar40 at index 1
+  ReadList();
+  const std::vector<Result> results = Search(56.0, 1.0);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].formula, "Ar40O16");
+  EXPECT_EQ(results[0].mass, 0.0 + 15.99491462 + 39.96238312);
+  EXPECT_NEAR(results[0].abundance, 0.99358, 1e-5);
+  EXPECT_EQ(results[0].isotopes, 2);
+}
+
+TEST_F(Interference, DifferentIsotopesWithEqualSymbolSumsAreNoDuplicates) {
+  Components({"S", "O"});
+  ReadList();
+  const std::vector<std::string> formulas = Formulas(Search(50.0, 0.1));
+  EXPECT_NE(std::find(formulas.begin(), formulas.end(), "O18S32"), formulas.end());
+  EXPECT_NE(std::find(formulas.begin(), formulas.end(), "O16S34"), formulas.end());
+  EXPECT_EQ(std::find(formulas.begin(), formulas.end(), "S32O18"), formulas.end());  // an ordering, not a result
+}
+
+TEST_F(Interference, ResultsComeInAscendingMassWithFileEntriesMixedIn) {
+  UseFile(
+      "heading line\n"
+      "\n"
+      "55.9 1.0 FileLow extra fields\r\n"
+      "56.1 5 FileHigh\n"
+      "56.3 50 AboveTheWindow\n"
+      "56.0 50 NeverRead\n");
+  Components({"O", "Ar", "Fe"});
+  ReadList();
+  const std::vector<Result> results = Search(56.0, 0.5);
+  ASSERT_FALSE(results.empty());
+  for (std::size_t i = 1; i < results.size(); ++i) EXPECT_LE(results[i - 1].mass, results[i].mass);
+  std::map<std::string, Result> byFormula;
+  for (const Result& r : results) byFormula[r.formula] = r;
+  ASSERT_TRUE(byFormula.count("FileLow"));
+  ASSERT_TRUE(byFormula.count("FileHigh"));
+  EXPECT_EQ(byFormula["FileHigh"].abundance, 0.05);
+  EXPECT_EQ(byFormula["FileHigh"].isotopes, 0);
+  EXPECT_EQ(byFormula["Fe56"].isotopes, 1);
+  EXPECT_TRUE(byFormula.count("Ar40O16"));
+  EXPECT_FALSE(byFormula.count("AboveTheWindow"));
+  EXPECT_FALSE(byFormula.count("NeverRead"));
+}
+
+TEST_F(Interference, FileLinesAreReadInPiecesOf253Characters) {
+  // The formula field starts at column 253: its piece is a line of its own.
+  const std::string longLine = "56.0 10 " + std::string(245, 'A') + "  56.05 20 Tail\n";
+  ASSERT_EQ(longLine.find("56.05"), 255u);
+  UseFile(longLine + "56.0 10 " + std::string(244, 'B') + "\n");
+  Components({"Fe"});
+  ReadList();
+  std::vector<std::string> formulas = Formulas(Search(56.0, 0.5));
+  std::sort(formulas.begin(), formulas.end());
+  ASSERT_EQ(formulas.size(), 4u);
+  EXPECT_EQ(formulas[0], std::string(245, 'A'));
+  EXPECT_EQ(formulas[1], std::string(244, 'B'));
+  EXPECT_EQ(formulas[2], "Fe56");
+  EXPECT_EQ(formulas[3], "Tail");
+}
+
+TEST_F(Interference, BoundsAreInclusive) {
+  const double mass = 40.0;
+  const double low = mass - 0.2;
+  const double high = mass + 0.2;
+  const double hydrogen = 1.00782503;
+  // K and H sum to the window's top exactly; Ca and H lie just above it.
+  double potassium = high - hydrogen;
+  while (potassium + hydrogen > high) potassium = std::nextafter(potassium, 0.0);
+  while (potassium + hydrogen < high) potassium = std::nextafter(potassium, 100.0);
+  ASSERT_EQ(potassium + hydrogen, high);
+  const double calcium = std::nextafter(potassium, 100.0);
+  ASSERT_GT(calcium + hydrogen, high);
+  char elements[256];
+  std::snprintf(elements, sizeof elements, "Ar %.17g 25.5 1\nH %.17g 99.9885 1\nK %.17g 10 1\nCa %.17g 10 1\n", low,
+                hydrogen, potassium, calcium);
+  Components({"Ar", "H", "K", "Ca"});
+  ReadList(elements);
+  EXPECT_EQ(Formulas(Search(mass, 5.0)), (std::vector<std::string>{"Ar40", "K39H1"}));
+  // The threshold equals argon's abundance: 25.5 / 100 reaches 25.5 / 100.
+  EXPECT_EQ(Formulas(Search(mass, 25.5)), (std::vector<std::string>{"Ar40"}));
+}
+
+TEST_F(Interference, ComponentsFollowEachQuery) {
+  Components({"H", "O", "Ar"});
+  ReadList();
+  const std::vector<Result> at20 = Search(20.0, 0.01);
+  const std::vector<Result> at80 = Search(80.0, 0.01);
+  auto has = [](const std::vector<Result>& rs, const char* f) {
+    return std::any_of(rs.begin(), rs.end(), [f](const Result& r) { return r.formula == f; });
+  };
+  EXPECT_TRUE(has(at20, "O18H1H1"));
+  EXPECT_TRUE(has(at80, "Ar40Ar40"));  // argon is lighter than 80, not than 20
+  // Only isotopes strictly lighter than the query's mass take part.
+  EXPECT_FALSE(has(Search(15.99491462, 0.01), "O16"));
+}
+
+TEST_F(Interference, EntriesNamingOneElementTwiceGiveTheReferenceResults) {
+  Components({"Ar,90", "ar,90"});
+  ReadList();
+  const std::vector<std::string> formulas = Formulas(Search(40.0, 1.0));
+  EXPECT_EQ(formulas, (std::vector<std::string>{"Ar40"}));  // ar40 is the same isotope
+}
+
+TEST_F(Interference, ComponentEntries) {
+  // A gap ends the entries; an unknown element adds nothing; a minimum that
+  // does not parse leaves the query's threshold; names keep their letters.
+  settings.Set("interference", "000", "Xx");
+  settings.Set("interference", "001", "ar,abc");
+  settings.Set("interference", "003", "Fe");
+  ReadList();
+  const std::vector<std::string> formulas = Formulas(Search(40.0, 50.0));
+  EXPECT_EQ(formulas, (std::vector<std::string>{"ar40"}));
+  EXPECT_EQ(Search(56.0, 50.0).size(), 0u);
+}
+
+TEST_F(Interference, NothingFoundCases) {
+  ReadList();  // no components
+  EXPECT_TRUE(Search(56.0, 0.0).empty());
+  Components({"Fe"});
+  ElementList second;
+  ASSERT_EQ(second.ReadElements(PathText(dir.path() / "elements.els").c_str()), 1);
+  InterferenceRecord record{};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(second.IntfList()->FirstInterference(record, nan, 0.0), 0);
+  EXPECT_EQ(second.IntfList()->FirstInterference(record, 56.0, nan), 0);
+  EXPECT_EQ(second.IntfList()->FirstInterference(record, 56.0, 0.0), 1);
+}
+
+TEST_F(Interference, AFailedSearchReleasesThePreviousResults) {
+  Components({"Fe"});
+  ReadList();
+  InterferenceRecord record{};
+  ASSERT_EQ(list.IntfList()->FirstInterference(record, 56.0, 0.0), 1);
+  ASSERT_EQ(list.IntfList()->FirstInterference(record, 10.0, 0.0), 0);
+  EXPECT_EQ(list.IntfList()->NextItem(record), 0);
+}
+
+TEST_F(Interference, LastMassZeroMeansNoInterferenceFile) {
+  UseFile("56.0 50 FileEntry\n");
+  settings.Set("CONTROL", "LASTMASS", "0");
+  Components({"Fe"});
+  ReadList();
+  EXPECT_EQ(Formulas(Search(56.0, 1.0)), (std::vector<std::string>{"Fe56"}));
+}
+
+TEST(ComponentText, NominalMassIsDefinedForEveryMass) {
+  struct Case { std::uint16_t name; double mass; const char* text; };
+  const Case cases[] = {{0x4172, 39.9624, "Ar40"}, {0x4F00, 15.9949, "O16"}, {0x4172, 39.5, "Ar40"},
+                        {0x4172, -5.0, "Ar4294967292"}, {0x4172, 1e300, "Ar0"},
+                        {0x4172, std::numeric_limits<double>::quiet_NaN(), "Ar0"}};
+  for (const Case& c : cases) {
+    kalvo::InterferenceComponent component;
+    component.Name = c.name;
+    component.Mass = c.mass;
+    EXPECT_EQ(N(kalvo::ComponentText(component).c_str()), c.text) << c.mass;
+  }
+}

@@ -1,0 +1,45 @@
+// A settings source of the test's own: a table of section, key and value,
+// installed for the life of the object.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "settings/settings_source.hpp"
+#include "support/test_support.hpp"
+
+namespace kalvo_test {
+
+class MapSettings final : public kalvo::SettingsSource {
+ public:
+  MapSettings() { kalvo::UseSettingsSource(this); }
+  ~MapSettings() override { kalvo::UseSettingsSource(nullptr); }
+  MapSettings(const MapSettings&) = delete;
+  MapSettings& operator=(const MapSettings&) = delete;
+
+  void Set(const std::string& section, const std::string& key, const WString& value) {
+    values_[{W(section), W(key)}] = value;
+  }
+  void Set(const std::string& section, const std::string& key, const std::string& value) {
+    Set(section, key, W(value));
+  }
+  int lookups() const { return lookups_; }
+
+  std::int32_t ReadSetting(const KalvoWideChar* section, const KalvoWideChar* key, const KalvoWideChar*,
+                           KalvoWideChar* value, std::int32_t capacity, std::int32_t, std::int32_t) override {
+    ++lookups_;
+    const auto found = values_.find({WString(section), WString(key)});
+    if (found == values_.end()) return 0;
+    const std::size_t n = std::min<std::size_t>(found->second.size(), static_cast<std::size_t>(capacity));
+    std::copy_n(found->second.begin(), n, value);
+    value[n] = 0;
+    return 1;
+  }
+
+ private:
+  std::map<std::pair<WString, WString>, WString> values_;
+  int lookups_ = 0;
+};
+
+}  // namespace kalvo_test
