@@ -191,6 +191,8 @@ class TestInterferences(unittest.TestCase):
         self.assertIn("resolution 3000: 3 of 5 resolved", out)
         row = next(line for line in out.splitlines() if line.startswith("Ar40O16"))
         self.assertEqual(row.split()[1:], ["55.957298", "99.36", "components", "2", "+0.022362", "+399.8", "2501", "yes"])
+        # File entries leave the isotopes column empty; no line ends in blanks.
+        self.assertFalse(any(line.endswith(" ") for line in out.splitlines()))
 
     def test_csv_reads_back(self):
         status, out, _ = run("interferences", "56Fe", "--csv")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <sstream>
 #include <string>
 
 namespace kalvo::tool {
@@ -38,17 +39,18 @@ void WritePadded(std::ostream& out, const std::string& text, std::size_t width, 
   }
 }
 
-// One line of the table; the last column is not padded on the right, so no
-// line ends in blanks.
+// One line of the table, without blanks at its end (where the last columns
+// of a row are empty or left-aligned).
 void WriteLine(std::ostream& out, const Table& table, const std::vector<std::size_t>& widths,
                const std::vector<std::string>& texts) {
+  std::ostringstream line;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out << kColumnGap;
-    const bool last = i + 1 == texts.size();
-    const bool right = table.Columns[i].AlignRight;
-    WritePadded(out, texts[i], last && !right ? 0 : widths[i], right);
+    if (i > 0) line << kColumnGap;
+    WritePadded(line, texts[i], widths[i], table.Columns[i].AlignRight);
   }
-  out << '\n';
+  std::string text = line.str();
+  text.erase(text.find_last_not_of(' ') + 1);
+  out << text << '\n';
 }
 
 // A record for people: "title  value", a line a column.
