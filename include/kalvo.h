@@ -180,7 +180,8 @@ KALVO_EXPORT void KALVO_CALL KalvoDeleteList(KalvoList *list);
  * fields separated by white space (symbol of one or two characters, mass in
  * u, abundance in percent, relative sensitivity factor).  With a null or
  * empty path the path is the settings' Setup/Librpath directory joined with
- * Setup/Kalvorname (default "elements.els").  Returns 1 when at least one
+ * one backslash to Setup/Kalvorname; both keys must be set, or nothing is
+ * read.  Returns 1 when at least one
  * isotope was stored and none was refused, else 0.  A list that holds
  * isotopes is never read again (0).  A file of more than 32767 records is
  * refused whole (0, list unchanged). */

@@ -16,6 +16,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Doubles are computed in SSE2 registers, as on x86-64, so that every
+# floating-point step rounds to double precision.  With the x87 unit's
+# extended precision a sum or product would depend on where the compiler
+# keeps it, and the same candidate could come out in another last bit.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 # Programs carry the compiler's runtime inside them, so that Wine (or a
 # Windows machine) runs them with nothing but its own system DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -2,11 +2,6 @@
 // mass window and reach a minimum abundance.
 #pragma once
 
-#include <span>
-#include <vector>
-
-#include "interference/interference_item.hpp"
-
 namespace kalvo {
 
 struct SearchWindow {
@@ -17,14 +12,13 @@ struct SearchWindow {
 
 inline constexpr int kMaxDepth = 3;
 
-// Tries every ordered combination in the order that decides which of
-// several orderings of one multiset of components is retained: depth 1 to
-// 3, and at each depth the component indices counted like an odometer
-// whose first digit turns fastest.  A candidate is retained when it lies in
-// the window, reaches the minimum abundance and holds a multiset of
-// components that no earlier retained candidate holds.  Results come in the
-// order they were retained.
-std::vector<InterferenceItem> ReferenceCombinations(std::span<const InterferenceComponent> components,
-                                                    const SearchWindow& window);
+// Which combinations a search retains is decided by an order of trial over
+// every ordered combination: depth 1 to 3, and at each depth the component
+// indices counted like an odometer whose first digit turns fastest.  A
+// candidate is retained when it lies in the window, reaches the minimum
+// abundance and holds a multiset of components that no candidate retained
+// before it holds.  Its formula, mass and abundance are built from its
+// components in digit order (AddToCandidate), and results come in the order
+// they were retained.
 
 }  // namespace kalvo

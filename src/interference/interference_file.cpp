@@ -1,6 +1,9 @@
 #include "interference/interference_file.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,58 +18,91 @@ constexpr std::size_t kFileNameRoom = 255;
 
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Reads the next piece of a line: up to and including a line end, at most
-// kLinePieceRoom characters; CR LF counts as one line end.  False at the
-// end of the file with nothing read.
-bool ReadPiece(std::FILE* file, std::string& piece) {
-  piece.clear();
-  while (piece.size() < kLinePieceRoom) {
-    int c = std::fgetc(file);
-    if (c == EOF) break;
-    if (c == '\r') {
-      const int next = std::fgetc(file);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        std::ungetc(next, file);
+// Reads a file in pieces of lines through a buffer of its own, so that a
+// line is found with one search instead of a library call per character.
+class PieceReader {
+ public:
+  explicit PieceReader(std::FILE* file) : File_(file) {}
+
+  // The next piece of a line: up to and including a line end, at most
+  // kLinePieceRoom characters; CR LF counts as one line end and comes out
+  // as LF.  Nothing at the end of the file (or at a read error).  The text
+  // stays valid until the next call.
+  std::optional<std::string_view> Next() {
+    // One byte beyond a piece tells whether a CR that fills it starts CR LF.
+    TopUp(kLinePieceRoom + 1);
+    char* begin = Buffer_.data() + Begin_;
+    const std::size_t available = End_ - Begin_;
+    if (available == 0) return std::nullopt;
+    std::size_t length = std::min(available, kLinePieceRoom);
+    std::size_t consumed = length;
+    const void* found = std::memchr(begin, '\n', std::min(available, kLinePieceRoom + 1));
+    if (found != nullptr) {
+      const auto newline = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+      const bool crlf = newline > 0 && begin[newline - 1] == '\r';
+      if (crlf) {
+        begin[newline - 1] = '\n';
+        length = newline;
+        consumed = newline + 1;
+      } else if (newline < kLinePieceRoom) {
+        length = newline + 1;
+        consumed = newline + 1;
       }
     }
-    piece.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    Begin_ += consumed;
+    return std::string_view(begin, length);
   }
-  return !piece.empty();
-}
 
-struct Fields {
-  double Mass;
-  double Abundance;
-  std::string Formula;
+ private:
+  // Makes the buffer hold at least `wanted` unread bytes, unless the file
+  // ends first.
+  void TopUp(std::size_t wanted) {
+    if (End_ - Begin_ >= wanted || Ended_) return;
+    std::memmove(Buffer_.data(), Buffer_.data() + Begin_, End_ - Begin_);
+    End_ -= Begin_;
+    Begin_ = 0;
+    const std::size_t room = Buffer_.size() - End_;
+    const std::size_t read = std::fread(Buffer_.data() + End_, 1, room, File_);
+    End_ += read;
+    Ended_ = read < room;
+  }
+
+  std::FILE* File_;
+  std::array<char, 4096> Buffer_{};
+  std::size_t Begin_ = 0;
+  std::size_t End_ = 0;
+  bool Ended_ = false;
 };
 
-// The three fields of a line ("%lf %lf %s"), or nothing when they are not
-// all there.  A zero character ends the line's text.
-std::optional<Fields> ParseLine(std::string_view line) {
-  line = line.substr(0, line.find('\0'));
-  auto skip = [&line] {
-    while (!line.empty() && IsWhiteSpace(line.front())) line.remove_prefix(1);
-  };
-  auto number = [&line, &skip]() -> std::optional<double> {
-    skip();
-    const std::size_t length = ScanDecimal(line);
-    const std::optional<double> value = length == 0 ? std::nullopt : LeadingDecimal(line);
-    line.remove_prefix(length);
+// The fields of a line ("%lf %lf %s"), read one after the other.  A zero
+// character ends the line's text.
+class LineFields {
+ public:
+  explicit LineFields(std::string_view piece) : Rest_(piece.substr(0, piece.find('\0'))) {}
+
+  std::optional<double> Number() {
+    SkipWhiteSpace();
+    const std::size_t length = ScanDecimal(Rest_);
+    const std::optional<double> value = length == 0 ? std::nullopt : LeadingDecimal(Rest_);
+    Rest_.remove_prefix(length);
     return value;
-  };
-  const std::optional<double> mass = number();
-  if (!mass) return std::nullopt;
-  const std::optional<double> abundance = number();
-  if (!abundance) return std::nullopt;
-  skip();
-  std::size_t end = 0;
-  while (end < line.size() && !IsWhiteSpace(line[end])) ++end;
-  if (end == 0) return std::nullopt;
-  return Fields{*mass, *abundance, std::string(line.substr(0, end))};
-}
+  }
+
+  // A run of characters without white space; empty when there is none.
+  std::string_view Word() {
+    SkipWhiteSpace();
+    std::size_t end = 0;
+    while (end < Rest_.size() && !IsWhiteSpace(Rest_[end])) ++end;
+    return Rest_.substr(0, end);
+  }
+
+ private:
+  void SkipWhiteSpace() {
+    while (!Rest_.empty() && IsWhiteSpace(Rest_.front())) Rest_.remove_prefix(1);
+  }
+
+  std::string_view Rest_;
+};
 
 }  // namespace
 
@@ -74,19 +110,27 @@ std::vector<InterferenceItem> ReadIntfFile(WStringView path, double low, double 
   std::vector<InterferenceItem> entries;
   platform::File file = platform::OpenTextForReading(path, kFileNameRoom);
   if (!file) return entries;
-  std::string piece;
-  while (ReadPiece(file.get(), piece)) {
-    const std::optional<Fields> fields = ParseLine(piece);
-    if (!fields) continue;
-    const double abundance = fields->Abundance / 100.0;
-    if (low <= fields->Mass && fields->Mass <= high && minAbundance <= abundance) {
+  PieceReader reader(file.get());
+  while (const std::optional<std::string_view> piece = reader.Next()) {
+    LineFields fields(*piece);
+    const std::optional<double> mass = fields.Number();
+    if (!mass) continue;
+    // Below the window a line is neither taken nor ends the reading,
+    // whatever follows its mass.
+    if (!(low <= *mass) && !(*mass > high)) continue;
+    const std::optional<double> percent = fields.Number();
+    if (!percent) continue;
+    const std::string_view formula = fields.Word();
+    if (formula.empty()) continue;
+    const double abundance = *percent / 100.0;
+    if (low <= *mass && *mass <= high && minAbundance <= abundance) {
       InterferenceItem entry;
-      entry.Formula = Widen(fields->Formula);
-      entry.Mass = fields->Mass;
+      entry.Formula = Widen(formula);
+      entry.Mass = *mass;
       entry.Abundance = abundance;
       entries.push_back(std::move(entry));
     }
-    if (fields->Mass > high) break;
+    if (*mass > high) break;
   }
   return entries;
 }

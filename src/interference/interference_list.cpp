@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "elements/element_list.hpp"
+#include "interference/fast_search.hpp"
 #include "interference/formula_buffer.hpp"
 #include "interference/interference_file.hpp"
 #include "platform/platform.hpp"
@@ -91,7 +92,7 @@ bool InterferenceList::FindCandidates() {
   Items_.reset();
   std::vector<InterferenceItem> items;
   if (IntfPath_) items = ReadIntfFile(*IntfPath_, Window_.LowMass, Window_.HighMass, Window_.MinAbundance);
-  std::vector<InterferenceItem> combinations = ReferenceCombinations(Components_, Window_);
+  std::vector<InterferenceItem> combinations = SearchCombinations(Components_, Window_);
   items.insert(items.end(), std::make_move_iterator(combinations.begin()),
                std::make_move_iterator(combinations.end()));
   std::stable_sort(items.begin(), items.end(), CompareByMass);

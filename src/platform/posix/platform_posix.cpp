@@ -2,6 +2,7 @@
 // and the string table is compiled in.
 #include <cstdlib>
 
+#include "common/utf8_encoding.hpp"
 #include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
 
@@ -20,24 +21,6 @@ constexpr StringEntry kStringTable[] = {
     {20122, "LOGFILE"},
     {20123, "LASTMASS"},
 };
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 File Open(WStringView path, std::size_t room, const char* mode) {
   const std::optional<std::string> name = FileNameOf(path, room);

@@ -1,4 +1,4 @@
-#include "interference/candidate_search.hpp"
+#include "interference/reference_search.hpp"
 
 #include <array>
 

@@ -1,0 +1,38 @@
+# Installation beyond the targets' own rules: the bundled data, a CMake
+# package (find_package(kalvo), target kalvo::kalvo) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+set(KALVO_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/kalvo")
+set(KALVO_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/kalvo")
+
+install(FILES
+    "${PROJECT_SOURCE_DIR}/data/elements.els"
+    "${PROJECT_SOURCE_DIR}/data/interfer.ils"
+    "${PROJECT_SOURCE_DIR}/data/README.md"
+  DESTINATION "${KALVO_INSTALL_DATADIR}")
+
+install(EXPORT kalvoTargets
+  NAMESPACE kalvo::
+  FILE kalvoTargets.cmake
+  DESTINATION "${KALVO_INSTALL_CMAKEDIR}")
+configure_package_config_file(
+  "${PROJECT_SOURCE_DIR}/cmake/kalvoConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/kalvoConfig.cmake"
+  INSTALL_DESTINATION "${KALVO_INSTALL_CMAKEDIR}"
+  PATH_VARS KALVO_INSTALL_DATADIR)
+write_basic_package_version_file(
+  "${PROJECT_BINARY_DIR}/kalvoConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+    "${PROJECT_BINARY_DIR}/kalvoConfig.cmake"
+    "${PROJECT_BINARY_DIR}/kalvoConfigVersion.cmake"
+  DESTINATION "${KALVO_INSTALL_CMAKEDIR}")
+
+# The pkg-config file finds its prefix from its own place, so that the
+# installed tree may move (and `cmake --install --prefix` may choose it).
+file(RELATIVE_PATH KALVO_PC_PREFIX "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
+string(REGEX REPLACE "/$" "" KALVO_PC_PREFIX "${KALVO_PC_PREFIX}")
+file(RELATIVE_PATH KALVO_PC_LIBDIR "${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_FULL_LIBDIR}")
+file(RELATIVE_PATH KALVO_PC_INCLUDEDIR "${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/kalvo.pc.in" "${PROJECT_BINARY_DIR}/kalvo.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/kalvo.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")

@@ -1,0 +1,259 @@
+#include "interference/fast_search.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <utility>
+
+#include "interference/component_catalogue.hpp"
+#include "interference/fast_search_bounds.hpp"
+
+namespace kalvo {
+namespace {
+
+using Digits = std::array<std::size_t, kMaxDepth>;
+
+// Sorts the first `size` entries (at most kMaxDepth).
+template <typename T>
+void SortFew(std::array<T, kMaxDepth>& values, std::size_t size) {
+  for (std::size_t i = 1; i < size; ++i) {
+    for (std::size_t j = i; j > 0 && values[j] < values[j - 1]; --j) std::swap(values[j], values[j - 1]);
+  }
+}
+
+// Whether digits `a` come before digits `b` in the order of trial at one
+// depth: the last digit turns slowest.
+bool EarlierInTrial(const Digits& a, const Digits& b, std::size_t depth) {
+  for (std::size_t k = depth; k-- > 0;) {
+    if (a[k] != b[k]) return a[k] < b[k];
+  }
+  return false;
+}
+
+// A retained combination before its text is formed.
+struct Retained {
+  Digits Components{};  // component indices in digit order
+  std::size_t Depth = 0;
+  double Mass = 0.0;
+  double Abundance = 0.0;
+};
+
+// The order of trial of retained combinations, which is the order in which
+// trying every combination retains them: by depth, then by digits from the
+// last to the first.  A stable counting sort per digit, the fastest digit
+// first and the depth last, so the work grows with the results and the
+// components, with no comparisons.
+std::vector<std::size_t> OrderOfTrial(const std::vector<Retained>& retained, std::size_t componentCount) {
+  std::vector<std::size_t> order(retained.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::vector<std::size_t> sorted(retained.size());
+  std::vector<std::size_t> starts;
+  auto sortBy = [&](std::size_t buckets, auto keyOf) {
+    starts.assign(buckets + 1, 0);
+    for (std::size_t i : order) ++starts[keyOf(retained[i]) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    for (std::size_t i : order) sorted[starts[keyOf(retained[i])]++] = i;
+    order.swap(sorted);
+  };
+  for (std::size_t k = 0; k < kMaxDepth; ++k) {
+    sortBy(componentCount, [k](const Retained& r) { return k < r.Depth ? r.Components[k] : 0; });
+  }
+  sortBy(kMaxDepth + 1, [](const Retained& r) { return r.Depth; });
+  return order;
+}
+
+class Search {
+ public:
+  Search(std::span<const InterferenceComponent> components, const SearchWindow& window, SearchCounters& counters)
+      : Components_(components),
+        Window_(window),
+        Counters_(counters),
+        Catalogue_(components),
+        MassBounds_(Catalogue_.Masses, window),
+        AbundanceBounds_(Catalogue_.RepresentativeFractions(), window.MinAbundance) {}
+
+  std::vector<InterferenceItem> Run() {
+    if (Catalogue_.IsotopeCount() != 0) {
+      SearchSingles();
+      SearchPairs();
+      SearchTriples();
+    }
+    return Items(OrderOfTrial(Retained_, Components_.size()));
+  }
+
+ private:
+  double Mass(std::size_t isotope) const { return Catalogue_.Masses[isotope]; }
+  double Fraction(std::size_t isotope) const { return Catalogue_.LargestFractions[isotope]; }
+
+  // The first isotope at or after `from` whose estimate is not below the
+  // window; estimates grow with the isotope's mass.
+  template <typename Estimate>
+  std::size_t FirstNotBelow(std::size_t from, Estimate estimate) const {
+    const std::vector<double>& masses = Catalogue_.Masses;
+    const auto found = std::partition_point(masses.begin() + static_cast<std::ptrdiff_t>(from), masses.end(),
+                                            [&](double mass) { return MassBounds_.Below(estimate(mass)); });
+    return static_cast<std::size_t>(found - masses.begin());
+  }
+
+  void SearchSingles() {
+    for (std::size_t p = FirstNotBelow(0, [](double m) { return m; });
+         p < Catalogue_.IsotopeCount() && !MassBounds_.Above(Mass(p)); ++p) {
+      if (AbundanceBounds_.Reachable(Fraction(p))) TryMultiset(Digits{p, 0, 0}, 1);
+    }
+  }
+
+  void SearchPairs() {
+    const std::size_t count = Catalogue_.IsotopeCount();
+    const double largest = AbundanceBounds_.Largest();
+    for (std::size_t p = 0; p < count; ++p) {
+      const double mp = Mass(p);
+      if (MassBounds_.Above(mp + mp)) break;
+      if (!AbundanceBounds_.Reachable(Fraction(p) * largest)) continue;
+      for (std::size_t q = FirstNotBelow(p, [mp](double m) { return mp + m; });
+           q < count && !MassBounds_.Above(mp + Mass(q)); ++q) {
+        if (AbundanceBounds_.Reachable(Fraction(p) * Fraction(q))) TryMultiset(Digits{p, q, 0}, 2);
+      }
+    }
+  }
+
+  // For a first isotope p, the pairs (p, q) in ascending q; for each, the
+  // range of third isotopes r >= q that can reach the window.  As q grows
+  // both ends of that range can only move down, so they are walked, not
+  // searched.
+  void SearchTriples() {
+    const std::size_t count = Catalogue_.IsotopeCount();
+    const double largest = AbundanceBounds_.Largest();
+    const double heaviest = Catalogue_.Masses.back();
+    for (std::size_t p = 0; p < count; ++p) {
+      const double mp = Mass(p);
+      if (MassBounds_.Above(mp + mp + mp)) break;
+      if (!AbundanceBounds_.Reachable(Fraction(p) * largest * largest)) continue;
+      std::size_t low = count;   // the first r whose sum is not below the window
+      std::size_t high = count;  // one past the last r whose sum is not above it
+      for (std::size_t q = FirstNotBelow(p, [mp, heaviest](double m) { return mp + m + heaviest; }); q < count;
+           ++q) {
+        const double pair = mp + Mass(q);
+        if (MassBounds_.Above(pair + Mass(q))) break;
+        while (high > q && MassBounds_.Above(pair + Mass(high - 1))) --high;
+        while (low > q && !MassBounds_.Below(pair + Mass(low - 1))) --low;
+        const double pairFraction = Fraction(p) * Fraction(q);
+        if (!AbundanceBounds_.Reachable(pairFraction * largest)) continue;
+        for (std::size_t r = std::max(low, q); r < high; ++r) {
+          if (AbundanceBounds_.Reachable(pairFraction * Fraction(r))) TryMultiset(Digits{p, q, r}, 3);
+        }
+      }
+    }
+  }
+
+  // Retains, of all orderings of a multiset of isotopes (given in
+  // ascending position) with every choice of representatives, the first in
+  // the order of trial that passes, each ordering computed in its own
+  // floating-point steps.  The orderings of one multiset of representatives
+  // are tried in the order of trial, so the first that passes is that
+  // multiset's answer; with several representatives of an isotope, the
+  // answers of all their multisets are compared.
+  void TryMultiset(const Digits& isotopes, std::size_t depth) {
+    std::optional<Retained> first;
+    Digits choice{};
+    do {
+      if (!Ascending(choice, isotopes, depth)) continue;
+      // The last digit turns slowest, so the first ordering tried holds the
+      // representatives in descending index order.
+      Digits reversed{};
+      for (std::size_t k = 0; k < depth; ++k) reversed[k] = Catalogue_.Representative(isotopes[k], choice[k]);
+      SortFew(reversed, depth);
+      do {
+        Retained candidate{{}, depth, 0.0, 1.0};
+        for (std::size_t k = 0; k < depth; ++k) {
+          const std::size_t index = reversed[depth - 1 - k];
+          candidate.Components[k] = index;
+          candidate.Mass = candidate.Mass + Components_[index].Mass;
+          candidate.Abundance = Catalogue_.Fractions[index] * candidate.Abundance;
+        }
+        ++Counters_.CandidatesBuilt;
+        if (Passes(candidate)) {
+          if (!first || EarlierInTrial(candidate.Components, first->Components, depth)) first = candidate;
+          break;
+        }
+      } while (std::next_permutation(reversed.begin(), reversed.begin() + static_cast<std::ptrdiff_t>(depth)));
+    } while (NextChoice(choice, isotopes, depth));
+    if (first) Retained_.push_back(*first);
+  }
+
+  // Whether a choice of representatives names its multiset of them once:
+  // for repeats of one isotope, in ascending order.
+  static bool Ascending(const Digits& choice, const Digits& isotopes, std::size_t depth) {
+    for (std::size_t k = 1; k < depth; ++k) {
+      if (isotopes[k] == isotopes[k - 1] && choice[k] < choice[k - 1]) return false;
+    }
+    return true;
+  }
+
+  // Advances the choice of representatives like an odometer; false after
+  // the last choice.
+  bool NextChoice(Digits& choice, const Digits& isotopes, std::size_t depth) const {
+    for (std::size_t k = 0; k < depth; ++k) {
+      if (++choice[k] < Catalogue_.RepresentativeCount(isotopes[k])) return true;
+      choice[k] = 0;
+    }
+    return false;
+  }
+
+  bool Passes(const Retained& candidate) const {
+    return !(Window_.LowMass > candidate.Mass) && !(Window_.HighMass < candidate.Mass) &&
+           !(Window_.MinAbundance > candidate.Abundance);
+  }
+
+  // The results in the given order, with their texts formed now that they
+  // are known; each component's text is formed once.
+  std::vector<InterferenceItem> Items(const std::vector<std::size_t>& order) const {
+    std::vector<std::optional<WString>> texts(Components_.size());
+    std::vector<InterferenceItem> items(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Retained& combination = Retained_[order[i]];
+      InterferenceItem& item = items[i];
+      std::size_t length = 0;
+      for (std::size_t k = 0; k < combination.Depth; ++k) {
+        const std::size_t index = combination.Components[k];
+        std::optional<WString>& text = texts[index];
+        if (!text) text = ComponentText(Components_[index]);
+        length += text->size();
+        item.Key.Members[k] = Catalogue_.Identities[index];
+      }
+      item.Formula.reserve(length);
+      for (std::size_t k = 0; k < combination.Depth; ++k) item.Formula += *texts[combination.Components[k]];
+      SortFew(item.Key.Members, combination.Depth);
+      item.Key.Count = static_cast<std::int32_t>(combination.Depth);
+      item.Mass = combination.Mass;
+      item.Abundance = combination.Abundance;
+      item.IsotopeCount = static_cast<std::int32_t>(combination.Depth);
+    }
+    return items;
+  }
+
+  std::span<const InterferenceComponent> Components_;
+  SearchWindow Window_;
+  SearchCounters& Counters_;
+  ComponentCatalogue Catalogue_;
+  MassBounds MassBounds_;
+  AbundanceBounds AbundanceBounds_;
+  std::vector<Retained> Retained_;
+};
+
+}  // namespace
+
+std::vector<InterferenceItem> SearchCombinations(std::span<const InterferenceComponent> components,
+                                                 const SearchWindow& window, SearchCounters& counters) {
+  return Search(components, window, counters).Run();
+}
+
+std::vector<InterferenceItem> SearchCombinations(std::span<const InterferenceComponent> components,
+                                                 const SearchWindow& window) {
+  SearchCounters counters;
+  return SearchCombinations(components, window, counters);
+}
+
+}  // namespace kalvo

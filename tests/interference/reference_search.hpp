@@ -1,0 +1,21 @@
+// The straightforward interference search, kept as the reference that the
+// library's search must match in every result.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "interference/candidate_search.hpp"
+#include "interference/interference_item.hpp"
+
+namespace kalvo {
+
+// Tries every ordered combination in the order of trial (see
+// candidate_search.hpp), building each candidate's formula, mass and
+// abundance, and compares each candidate that passes the window and
+// abundance tests with every one retained before it.  Results come in the
+// order they were retained.
+std::vector<InterferenceItem> ReferenceCombinations(std::span<const InterferenceComponent> components,
+                                                    const SearchWindow& window);
+
+}  // namespace kalvo
