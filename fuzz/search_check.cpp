@@ -13,7 +13,7 @@ constexpr std::size_t kMaxResults = 1000000;
 constexpr double kWindow = 0.2;
 
 // A value rounded to double precision, as the search stores its window,
-// also where the arithmetic runs wider (the x87 unit of 32-bit Windows).
+// also where a build computes wider than double (with an x87 unit).
 double Rounded(double value) {
   const volatile double stored = value;
   return stored;
