@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "robustness/list_contents.hpp"
 #include "support/environment.hpp"
 #include "support/test_support.hpp"
 
@@ -31,12 +32,12 @@ constexpr char kOddNames[] =
     "- 12.0 1 1\n";
 
 struct Lists {
-  kalvo_fuzz::ListHandle bundled;
-  kalvo_fuzz::ListHandle odd;
+  kalvo_test::List bundled;
+  kalvo_test::List odd;
 };
 
-kalvo_fuzz::ListHandle ReadList(const kalvo_test::WString& path) {
-  kalvo_fuzz::ListHandle list(KalvoCreateList());
+kalvo_test::List ReadList(const kalvo_test::WString& path) {
+  kalvo_test::List list(KalvoCreateList());
   Require(list != nullptr && KalvoReadElements(list.get(), path.c_str()) == 1, "a fixture list is read");
   return list;
 }

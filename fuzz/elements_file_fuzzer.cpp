@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)named;
   const kalvo_test::WString path =
       kalvo_test::PathText(kalvo_fuzz::WriteScratchFile("elements.els", kalvo_fuzz::Bytes(data, size)));
-  const kalvo_fuzz::ListHandle list(KalvoCreateList());
+  const kalvo_test::List list(KalvoCreateList());
   Require(list != nullptr, "a list is created");
 
   const std::int32_t status = KalvoReadElements(list.get(), path.c_str());

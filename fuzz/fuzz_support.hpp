@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +46,5 @@ struct SplitInput {
   std::string_view body;
 };
 SplitInput SplitAtSeparator(std::string_view input);
-
-// A list handle that is deleted when it goes.
-struct ListDeleter {
-  void operator()(KalvoList* list) const { KalvoDeleteList(list); }
-};
-using ListHandle = std::unique_ptr<KalvoList, ListDeleter>;
 
 }  // namespace kalvo_fuzz

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "robustness/list_contents.hpp"
 #include "search_check.hpp"
 #include "support/environment.hpp"
 #include "support/test_support.hpp"
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteSettings(search);
   kalvo_fuzz::WriteScratchFile("interfer.ils", input.body);
 
-  const kalvo_fuzz::ListHandle list(KalvoCreateList());
+  const kalvo_test::List list(KalvoCreateList());
   Require(list != nullptr, "a list is created");
   Require(KalvoReadElements(list.get(), nullptr) == 1, "the elements are read through the settings");
 

@@ -1,14 +1,22 @@
-// What a list holds, as a host sees it through the exports: every isotope
-// of the mass slots 0 to 299, walked with KalvoFirstMass and KalvoNextMass.
-// The walk moves the list's mass cursor and nothing else.
+// Lists as a host holds them: a handle that deletes itself, and what the
+// list holds as seen through the exports, every isotope of the mass slots
+// 0 to 299, walked with KalvoFirstMass and KalvoNextMass.  The walk moves
+// the list's mass cursor and nothing else.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kalvo.h"
 
 namespace kalvo_test {
+
+// A list handle that is deleted when it goes.
+struct ListDeleter {
+  void operator()(KalvoList* list) const { KalvoDeleteList(list); }
+};
+using List = std::unique_ptr<KalvoList, ListDeleter>;
 
 // The fields of a record that carry data; the padding bytes are left out.
 struct IsotopeFields {

@@ -1,6 +1,6 @@
 // What the bad-input tests share: records and texts with guard bytes
-// behind them, lists that delete themselves, and elements files written
-// into a temporary folder.
+// behind them, new lists, and elements files written into a temporary
+// folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,6 @@ struct Guarded {
     return std::all_of(bytes, bytes + sizeof value, [](unsigned char b) { return b == kPattern; });
   }
 };
-
-struct ListDeleter {
-  void operator()(KalvoList* list) const { KalvoDeleteList(list); }
-};
-using List = std::unique_ptr<KalvoList, ListDeleter>;
 
 inline List NewList() {
   List list(KalvoCreateList());
