@@ -45,10 +45,12 @@
  * KalvoFirstIsotope, KalvoFirstInterference) starts an iteration; the
  * matching next-query function continues it one result a call and returns
  * 0 at the end, and again on every further call until a new first query
- * succeeds.  A first query that finds nothing leaves an isotope iteration
- * under way as it was.  A null record pointer given to a query runs the
- * query all the same and moves its iteration on; only the status comes
- * back.
+ * succeeds.  A KalvoFirstMass or KalvoFirstIsotope that finds nothing
+ * leaves the iteration under way as it was, except that KalvoFirstIsotope
+ * with a mass number the element lacks ends it; a KalvoFirstInterference
+ * that finds nothing ends its iteration.  A null record pointer given to a
+ * query runs the query all the same and moves its iteration on; only the
+ * status comes back.
  *
  * Threads.  Nothing is locked.  The host serialises KalvoCreateList and
  * KalvoDeleteList, does not overlap calls on one list, and does not overlap
