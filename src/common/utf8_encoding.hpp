@@ -1,27 +1,23 @@
-// UTF-8 encoding of one Unicode scalar value.
+// Conversion between UTF-8 and the UTF-16 of the library's wide text.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "common/wide_text.hpp"
 
 namespace kalvo {
 
 // Appends the UTF-8 form of c (at most U+10FFFF, no surrogate) to out.
-inline void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
+void AppendUtf8(std::string& out, char32_t c);
+
+// UTF-16 from UTF-8.  Each malformed sequence (a stray or missing
+// continuation byte, an overlong form, a surrogate, a value beyond
+// U+10FFFF) becomes U+FFFD and sets *malformed when it is given.
+WString DecodeUtf8(std::string_view bytes, bool* malformed = nullptr);
+
+// UTF-8 from UTF-16.  An unpaired surrogate becomes U+FFFD and sets
+// *malformed when it is given.
+std::string EncodeUtf8(WStringView text, bool* malformed = nullptr);
 
 }  // namespace kalvo

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "element_names.hpp"
 #include "input_parsing.hpp"
 #include "isotope_reports.hpp"
 #include "number_text.hpp"
@@ -27,14 +26,7 @@ struct ResolvedTarget {
 ResolvedTarget ResolveTarget(KalvoList* list, const InterferenceQuery& query) {
   const Target target = ParseTarget(query.Target);
   if (const double* mass = std::get_if<double>(&target)) return {ShortestText(*mass) + " u", *mass, false};
-  const IsotopeName& name = std::get<IsotopeName>(target);
-  const ElementIdentity element = RequireElementSymbol(name.Symbol);
-  const std::string label = std::to_string(name.MassNumber) + element.Symbol;
-  const WideText text = WideFromUtf8(label).value_or(WideText());
-  IsotopeRecord record{};
-  if (KalvoFirstIsotope(list, &record, text.c_str()) == 0) {
-    throw DataError("no isotope " + label + " in " + query.ElementsFile);
-  }
+  const IsotopeRecord record = RequireIsotope(list, std::get<IsotopeName>(target), query.ElementsFile);
   return {IsotopeLabel(record), KalvoIsotopeMass(&record), true};
 }
 

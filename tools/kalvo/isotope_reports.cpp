@@ -87,16 +87,19 @@ Report IsotopesOfElement(KalvoList* list, const std::string& symbol, const std::
   return report;
 }
 
+IsotopeRecord RequireIsotope(KalvoList* list, const IsotopeName& isotope, const std::string& elementsFile) {
+  const ElementIdentity element = RequireElementSymbol(isotope.Symbol);
+  const std::string label = std::to_string(isotope.MassNumber) + element.Symbol;
+  const WideText text = WideFromUtf8(label).value_or(WideText());
+  IsotopeRecord record{};
+  if (KalvoFirstIsotope(list, &record, text.c_str()) == 0) throw DataError("no isotope " + label + " in " + elementsFile);
+  return record;
+}
+
 Report IsotopeByName(KalvoList* list, const std::string& name, const std::string& elementsFile) {
   const std::optional<IsotopeName> isotope = ParseIsotopeName(name);
   if (!isotope) throw UsageError("not an isotope such as 56Fe: '" + name + "'");
-  const ElementIdentity element = RequireElementSymbol(isotope->Symbol);
-  const WideText text = WideFromUtf8(std::to_string(isotope->MassNumber) + element.Symbol).value_or(WideText());
-  IsotopeRecord record{};
-  if (KalvoFirstIsotope(list, &record, text.c_str()) == 0) {
-    throw DataError("no isotope " + std::to_string(isotope->MassNumber) + element.Symbol + " in " + elementsFile);
-  }
-  return SingleIsotope(record);
+  return SingleIsotope(RequireIsotope(list, *isotope, elementsFile));
 }
 
 Report MainIsotopeOf(KalvoList* list, const std::string& symbol, const std::string& elementsFile) {

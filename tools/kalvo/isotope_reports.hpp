@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input_parsing.hpp"
 #include "kalvo.h"
 #include "report.hpp"
 
@@ -11,6 +12,11 @@ namespace kalvo::tool {
 
 // The name people know an isotope by: mass number and symbol ("56Fe").
 std::string IsotopeLabel(const IsotopeRecord& record);
+
+// The isotope of a mass number and a symbol ("56Fe").  Throws a usage
+// error for an unknown element and a data error when the list lacks the
+// isotope; `elementsFile` names the list's source in the messages.
+IsotopeRecord RequireIsotope(KalvoList* list, const IsotopeName& isotope, const std::string& elementsFile);
 
 // `elementsFile` names the list's source in the messages.
 Report IsotopesOfElement(KalvoList* list, const std::string& symbol, const std::string& elementsFile);

@@ -1,5 +1,6 @@
 // The platform seam off Windows: paths become UTF-8 with '/' separators,
 // and the string table is compiled in.
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/utf8_encoding.hpp"
@@ -45,23 +46,11 @@ int LoadModuleString(unsigned id, WChar* buffer, int room) {
 }
 
 std::optional<std::string> FileNameOf(WStringView path, std::size_t room) {
-  std::string name;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const char32_t unit = static_cast<char16_t>(path[i]);
-    char32_t c = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 >= path.size()) return std::nullopt;
-      const char32_t low = static_cast<char16_t>(path[i + 1]);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      c = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      ++i;
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      return std::nullopt;
-    } else if (unit == '\\') {
-      c = '/';
-    }
-    AppendUtf8(name, c);
-  }
+  bool malformed = false;
+  std::string name = EncodeUtf8(path, &malformed);
+  if (malformed) return std::nullopt;
+  // A backslash byte never occurs inside a multi-byte sequence.
+  std::replace(name.begin(), name.end(), '\\', '/');
   if (name.size() + 1 > room) return std::nullopt;
   return name;
 }
