@@ -1,10 +1,9 @@
 // The platform seam off Windows: paths become UTF-8 with '/' separators,
-// and the string table is compiled in.
+// and the string table is compiled in.  Files are opened by posix_files.cpp
+// on an operating system, and by wasi/memory_files.cpp in WebAssembly.
 #include <algorithm>
-#include <cstdlib>
 
 #include "common/utf8_encoding.hpp"
-#include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
 
 namespace kalvo::platform {
@@ -22,12 +21,6 @@ constexpr StringEntry kStringTable[] = {
     {20122, "LOGFILE"},
     {20123, "LASTMASS"},
 };
-
-File Open(WStringView path, std::size_t room, const char* mode) {
-  const std::optional<std::string> name = FileNameOf(path, room);
-  if (!name || name->empty()) return nullptr;
-  return File(std::fopen(name->c_str(), mode));
-}
 
 }  // namespace
 
@@ -53,18 +46,6 @@ std::optional<std::string> FileNameOf(WStringView path, std::size_t room) {
   std::replace(name.begin(), name.end(), '\\', '/');
   if (name.size() + 1 > room) return std::nullopt;
   return name;
-}
-
-File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, "r"); }
-
-File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, "w"); }
-
-std::optional<std::string> ReadSettingsFile() {
-  const char* name = std::getenv("KALVO_SETTINGS");
-  if (name == nullptr || name[0] == 0) return std::nullopt;
-  File file(std::fopen(name, "rb"));
-  if (!file) return std::nullopt;
-  return ReadContents(file.get());
 }
 
 }  // namespace kalvo::platform
