@@ -10,7 +10,8 @@
 #include "interference/fast_search.hpp"
 #include "interference/formula_buffer.hpp"
 #include "interference/interference_file.hpp"
-#include "interference/interference_list.hpp"
+#include "exports/kalvo_list.hpp"
+#include "interference/interference_search.hpp"
 #include "interference/reference_search.hpp"
 
 namespace kalvo_bench {
@@ -30,9 +31,9 @@ std::string SymbolText(kalvo::SymbolCode code) {
   return text;
 }
 
-std::unique_ptr<kalvo::ElementList> ReadList(const std::filesystem::path& elementsFile) {
-  auto list = std::make_unique<kalvo::ElementList>();
-  if (list->ReadElements(WideOf(elementsFile).c_str()) != 1) {
+std::unique_ptr<KalvoList> ReadList(const std::filesystem::path& elementsFile) {
+  auto list = std::make_unique<KalvoList>();
+  if (kalvo::ReadElements(*list, WideOf(elementsFile).c_str()) != 1) {
     throw std::runtime_error("cannot read " + elementsFile.string());
   }
   return list;
@@ -50,7 +51,8 @@ class InstalledSettings {
 }  // namespace
 
 std::vector<std::string> ElementsOf(const std::filesystem::path& elementsFile) {
-  const std::unique_ptr<kalvo::ElementList> list = ReadList(elementsFile);
+  const std::unique_ptr<KalvoList> handle = ReadList(elementsFile);
+  const kalvo::ElementList* list = &handle->Elements;
   std::vector<std::string> symbols;
   std::set<kalvo::SymbolCode> seen;
   for (int slot = 0; slot < kalvo::ElementList::kSlotCount; ++slot) {
@@ -99,20 +101,18 @@ WorkloadList::WorkloadList(const Workload& workload, const std::filesystem::path
   }
   const InstalledSettings installed(settings);
   List_ = ReadList(dataDirectory / "elements.els");
-  if (List_->IntfList() == nullptr || !List_->IntfList()->IntfPath()) {
+  if (!List_->Interferences || !List_->Interferences->Setup().InterferencePath) {
     throw std::runtime_error("the list has no interference file");
   }
-  Entries_ = kalvo::ReadComponentEntries();
   // The list reads its component entries at its first query.
   Library(0.0);
 }
 
 QueryOutcome WorkloadList::Library(double mass) {
   QueryOutcome outcome;
-  kalvo::InterferenceList& engine = *List_->IntfList();
   InterferenceRecord record{};
-  for (std::int32_t found = engine.FirstInterference(record, mass, Threshold_); found != 0;
-       found = engine.NextItem(record)) {
+  for (std::int32_t found = kalvo::FirstInterference(*List_, record, mass, Threshold_); found != 0;
+       found = List_->Interferences->NextItem(record)) {
     outcome.Add(record);
   }
   return outcome;
@@ -123,10 +123,9 @@ QueryOutcome WorkloadList::Reference(double mass) const {
   QueryOutcome outcome;
   const std::vector<kalvo::InterferenceComponent> components = Components(mass);
   if (components.empty()) return outcome;
-  const kalvo::SearchWindow window{mass - kalvo::InterferenceList::kWindow, mass + kalvo::InterferenceList::kWindow,
-                                   Threshold_ / 100.0};
-  std::vector<kalvo::InterferenceItem> items =
-      kalvo::ReadIntfFile(*List_->IntfList()->IntfPath(), window.LowMass, window.HighMass, window.MinAbundance);
+  const kalvo::SearchWindow window = kalvo::WindowAround(mass, Threshold_);
+  std::vector<kalvo::InterferenceItem> items = kalvo::ReadIntfFile(
+      *List_->Interferences->Setup().InterferencePath, window.LowMass, window.HighMass, window.MinAbundance);
   std::vector<kalvo::InterferenceItem> combinations = kalvo::ReferenceCombinations(components, window);
   items.insert(items.end(), std::make_move_iterator(combinations.begin()),
                std::make_move_iterator(combinations.end()));
@@ -143,8 +142,7 @@ QueryOutcome WorkloadList::Reference(double mass) const {
 }
 
 std::uint64_t WorkloadList::LibraryCandidates(double mass) const {
-  const kalvo::SearchWindow window{mass - kalvo::InterferenceList::kWindow, mass + kalvo::InterferenceList::kWindow,
-                                   Threshold_ / 100.0};
+  const kalvo::SearchWindow window = kalvo::WindowAround(mass, Threshold_);
   kalvo::SearchCounters counters;
   kalvo::SearchCombinations(Components(mass), window, counters);
   return counters.CandidatesBuilt;
@@ -156,7 +154,8 @@ std::uint64_t WorkloadList::ReferenceCandidates(double mass) const {
 }
 
 std::vector<kalvo::InterferenceComponent> WorkloadList::Components(double mass) const {
-  return kalvo::DeriveComponents(Entries_, *List_, mass, Threshold_);
+  return kalvo::DeriveComponents(List_->Interferences->Setup().Entries, List_->Elements,
+                                 kalvo::WindowAround(mass, Threshold_).HighMass, Threshold_);
 }
 
 }  // namespace kalvo_bench

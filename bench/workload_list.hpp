@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "elements/element_list.hpp"
+#include "exports/kalvo_list.hpp"
 #include "interference/component_entries.hpp"
 #include "kalvo.h"
 #include "settings/settings_source.hpp"
@@ -69,8 +69,7 @@ class WorkloadList {
   std::vector<kalvo::InterferenceComponent> Components(double mass) const;
 
   double Threshold_;
-  std::unique_ptr<kalvo::ElementList> List_;
-  std::vector<kalvo::ComponentEntry> Entries_;
+  std::unique_ptr<KalvoList> List_;
 };
 
 }  // namespace kalvo_bench

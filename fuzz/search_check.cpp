@@ -9,7 +9,6 @@
 
 #include "exports/kalvo_list.hpp"
 #include "fuzz_support.hpp"
-#include "interference/interference_list.hpp"
 #include "interference/reference_search.hpp"
 
 namespace kalvo_fuzz {
@@ -41,7 +40,7 @@ Combination CombinationOf(const InterferenceRecord& record) {
 // over the same components and window, in the same order once sorted by
 // mass as the list sorts them.
 void CompareWithReference(KalvoList* list, const std::vector<Combination>& handedOut) {
-  const kalvo::InterferenceList* engine = kalvo::ListOf(list)->IntfList();
+  const kalvo::InterferenceList* engine = list->Interferences ? &*list->Interferences : nullptr;
   if (engine == nullptr || engine->Components().size() > kMaxReferenceComponents) return;
   std::vector<kalvo::InterferenceItem> expected = kalvo::ReferenceCombinations(engine->Components(), engine->Window());
   std::stable_sort(expected.begin(), expected.end(), kalvo::CompareByMass);

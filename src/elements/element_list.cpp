@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "interference/interference_list.hpp"
 #include "symbols/symbol_code.hpp"
 
 namespace kalvo {

@@ -12,8 +12,6 @@
 
 namespace kalvo {
 
-class InterferenceList;
-
 class ElementList {
  public:
   static constexpr int kBucketCount = 29;
@@ -59,8 +57,6 @@ class ElementList {
   // Writes both tables to the log file named in the settings.
   void WriteTableDump() const;
 
-  InterferenceList* IntfList() const { return IntfList_.get(); }
-
   // Read-only views, for the table dump and for tests.
   const IsotopeNode& BucketHead(int bucket) const { return hashtable_[static_cast<std::size_t>(bucket)]; }
   const IsotopeNode* SlotHead(int slot) const { return masstable_[static_cast<std::size_t>(slot)]; }
@@ -76,7 +72,6 @@ class ElementList {
   void LinkIntoMassTable(IsotopeNode& node);
   const IsotopeNode* MatchElement(const WChar* text) const;
 
-  std::unique_ptr<InterferenceList> IntfList_;
   std::unique_ptr<IsotopeNode[]> NodePool_;
   std::size_t PoolLength_ = 0;
   std::array<IsotopeNode, kBucketCount> hashtable_{};

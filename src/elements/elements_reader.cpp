@@ -8,9 +8,8 @@
 #include "common/decimal_number.hpp"
 #include "elements/element_list.hpp"
 #include "elements/elements_stream.hpp"
-#include "interference/interference_list.hpp"
 #include "platform/platform.hpp"
-#include "settings/settings_source.hpp"
+#include "settings/library_settings.hpp"
 
 namespace kalvo {
 namespace {
@@ -18,29 +17,16 @@ namespace {
 constexpr std::size_t kPathRoom = 256;      // 255 units and the terminator
 constexpr std::size_t kFileNameRoom = 255;  // 254 bytes and the terminator
 constexpr double kHighestStoredMass = 299.0;
-constexpr WideLiteral kSetup{"Setup"};
-constexpr WideLiteral kLibraryPath{"Librpath"};
-constexpr WideLiteral kElementsName{"Kalvorname"};
-constexpr WideLiteral kDefaultElementsName{"elements.els"};
 
-// The path of the elements file: the argument, or the settings' directory
-// and file name joined with one backslash.  Nothing when the settings lack
-// either or the path does not fit its room.
+// The path of the elements file: the argument, or what the settings say.
+// Nothing when the argument does not fit its room.
 std::optional<WString> ElementsPath(const WChar* argument) {
   if (argument != nullptr && argument[0] != 0) {
     const std::size_t length = BoundedLength(argument, kPathRoom);
     if (length == kPathRoom) return std::nullopt;
     return WString(argument, length);
   }
-  WChar directory[kSettingRoom] = {};
-  if (!LookUpSetting(kSetup.c_str(), kLibraryPath.c_str(), directory)) return std::nullopt;
-  WChar name[kSettingRoom] = {};
-  CopyBounded(kDefaultElementsName.view(), name, kSettingRoom);
-  if (!LookUpSetting(kSetup.c_str(), kElementsName.c_str(), name)) return std::nullopt;
-  WString path = WString(directory, BoundedLength(directory, kSettingRoom)) + WChar('\\') +
-                 WString(name, BoundedLength(name, kSettingRoom));
-  if (path.size() >= kPathRoom) return std::nullopt;
-  return path;
+  return ElementsPathOf(Settings());
 }
 
 // Counts the records up to the end of the data; stops early once the count
@@ -111,9 +97,6 @@ std::int32_t ElementList::ReadElements(const WChar* pathArgument) {
     result = Insert(values);
     if (result == 0) break;
   }
-  file.reset();
-
-  if (IntfList_ == nullptr) IntfList_ = std::make_unique<InterferenceList>(this);
   return result;
 }
 

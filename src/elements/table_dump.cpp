@@ -6,13 +6,11 @@
 
 #include "elements/element_list.hpp"
 #include "platform/platform.hpp"
-#include "settings/settings_source.hpp"
+#include "settings/library_settings.hpp"
 
 namespace kalvo {
 namespace {
 
-constexpr unsigned kFileNamesEntry = 20102;
-constexpr unsigned kLogFileEntry = 20122;
 constexpr std::size_t kLogFileNameRoom = 256;
 
 void WriteSymbol(std::ostream& out, SymbolCode name) {
@@ -31,12 +29,8 @@ void WriteNodeStart(std::ostream& out, char marker, std::uint16_t line, const Is
 }  // namespace
 
 void ElementList::WriteTableDump() const {
-  WChar section[kSettingRoom] = {};
-  WChar key[kSettingRoom] = {};
-  platform::LoadModuleString(kFileNamesEntry, section, kSettingRoom - 1);
-  platform::LoadModuleString(kLogFileEntry, key, kSettingRoom - 1);
-  WChar logPath[kSettingRoom] = {};
-  if (!LookUpSetting(section, key, logPath)) return;
+  const std::optional<WString> logPath = LogFilePathOf(Settings());
+  if (!logPath) return;
 
   // The picture is formed in the classic locale, whatever the host set.
   std::ostringstream out;
@@ -64,8 +58,7 @@ void ElementList::WriteTableDump() const {
     }
   }
 
-  platform::File file = platform::OpenTextForWriting(
-      WStringView(logPath, BoundedLength(logPath, kSettingRoom)), kLogFileNameRoom);
+  platform::File file = platform::OpenTextForWriting(*logPath, kLogFileNameRoom);
   if (!file) return;
   const std::string text = out.str();
   std::fwrite(text.data(), 1, text.size(), file.get());

@@ -1,7 +1,6 @@
 // The interference queries.
 #include "exports/c_barrier.hpp"
 #include "exports/kalvo_list.hpp"
-#include "interference/interference_list.hpp"
 
 using namespace kalvo;
 
@@ -11,10 +10,8 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoFirstInterference(KalvoList* list, Interfer
                                                        double threshold) {
   if (list == nullptr || record == nullptr) return 0;
   InterferenceRecord found{};
-  const int32_t status = Guarded<int32_t>(0, [&]() -> int32_t {
-    InterferenceList* engine = ListOf(list)->IntfList();
-    return engine == nullptr ? 0 : engine->FirstInterference(found, mass, threshold);
-  });
+  const int32_t status =
+      Guarded<int32_t>(0, [&]() -> int32_t { return FirstInterference(*list, found, mass, threshold); });
   if (status != 0) {
     *record = found;
   } else {
@@ -29,11 +26,9 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoFirstInterference(KalvoList* list, Interfer
 
 KALVO_EXPORT int32_t KALVO_CALL KalvoNextInterference(KalvoList* list, InterferenceRecord* record) {
   return Guarded<int32_t>(0, [&]() -> int32_t {
-    if (list == nullptr) return 0;
-    InterferenceList* engine = ListOf(list)->IntfList();
-    if (engine == nullptr) return 0;
+    if (list == nullptr || !list->Interferences) return 0;
     InterferenceRecord found{};
-    const int32_t status = engine->NextItem(found);
+    const int32_t status = list->Interferences->NextItem(found);
     if (status != 0 && record != nullptr) *record = found;
     return status;
   });

@@ -36,11 +36,10 @@ KALVO_EXPORT void KALVO_CALL KalvoDeleteList(KalvoList* list) {
   });
 }
 
+KALVO_EXPORT int32_t KALVO_CALL KalvoReadElements(KalvoList* list, const KalvoWideChar* path) {
+  if (list == nullptr) return 0;
+  return Guarded<int32_t>(0, [&]() -> int32_t { return ReadElements(*list, path); });
+}
+
 }  // extern "C"
 
-extern "C" KALVO_EXPORT int32_t KALVO_CALL KalvoReadElements(KalvoList* list, const KalvoWideChar* path) {
-  return Guarded<int32_t>(0, [&]() -> int32_t {
-    ElementList* elements = ListOf(list);
-    return elements == nullptr ? 0 : elements->ReadElements(path);
-  });
-}

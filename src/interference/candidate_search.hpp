@@ -2,15 +2,18 @@
 // mass window and reach a minimum abundance.
 #pragma once
 
+#include "interference/interference_item.hpp"
+
 namespace kalvo {
+
+// Half-width of the window around a query's mass, u.
+inline constexpr double kWindowHalfWidth = 0.2;
 
 struct SearchWindow {
   double LowMass = 0.0;       // u, inclusive
   double HighMass = 0.0;      // u, inclusive
   double MinAbundance = 0.0;  // fraction of 1, inclusive
 };
-
-inline constexpr int kMaxDepth = 3;
 
 // Which combinations a search retains is decided by an order of trial over
 // every ordered combination: depth 1 to 3, and at each depth the component

@@ -1,34 +1,20 @@
-// The components' settings: entries "000", "001", ... of section
-// "interference", each an element symbol and optionally a comma and a
-// minimum abundance in percent.
+// The components of one query, derived from the component entries and the
+// isotopes of an element list.
 #pragma once
 
-#include <optional>
 #include <vector>
 
-#include "common/wide_text.hpp"
+#include "elements/element_list.hpp"
 #include "interference/interference_item.hpp"
+#include "settings/library_settings.hpp"
 
 namespace kalvo {
 
-class ElementList;
-
-struct ComponentEntry {
-  WString Symbol;                       // the text before the first comma
-  std::optional<double> MinAbundance;   // percent; the query's threshold when absent
-};
-
-// Reads the entries from the first key up to the first missing one.
-std::vector<ComponentEntry> ReadComponentEntries();
-
-// Parses one entry's value ("Ar", "Ar,1").
-ComponentEntry ParseComponentEntry(WStringView value);
-
-// The components of one query: for each entry in order, the isotopes of its
-// element, in the list's order, that are strictly lighter than `mass` and
-// whose abundance reaches the entry's minimum (or `threshold`).  The walk
-// uses a cursor of its own; the list's iterations are left alone.
+// For each entry in order, the isotopes of its element, in the list's
+// order, whose mass is at most `highMass` and whose abundance reaches the
+// entry's minimum (or `threshold`).  The walk uses a cursor of its own; the
+// list's iterations are left alone.
 std::vector<InterferenceComponent> DeriveComponents(const std::vector<ComponentEntry>& entries,
-                                                    const ElementList& list, double mass, double threshold);
+                                                    const ElementList& list, double highMass, double threshold);
 
 }  // namespace kalvo

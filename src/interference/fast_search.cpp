@@ -221,12 +221,10 @@ class Search {
         std::optional<WString>& text = texts[index];
         if (!text) text = ComponentText(Components_[index]);
         length += text->size();
-        item.Key.Members[k] = Catalogue_.Identities[index];
+        item.Components[k] = Components_[index];
       }
       item.Formula.reserve(length);
       for (std::size_t k = 0; k < combination.Depth; ++k) item.Formula += *texts[combination.Components[k]];
-      SortFew(item.Key.Members, combination.Depth);
-      item.Key.Count = static_cast<std::int32_t>(combination.Depth);
       item.Mass = combination.Mass;
       item.Abundance = combination.Abundance;
       item.IsotopeCount = static_cast<std::int32_t>(combination.Depth);

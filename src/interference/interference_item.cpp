@@ -1,6 +1,5 @@
 #include "interference/interference_item.hpp"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -10,12 +9,6 @@ ComponentIdentity IdentityOf(const InterferenceComponent& component) {
   // +0.0 and -0.0 are one mass.
   const double mass = component.Mass == 0.0 ? 0.0 : component.Mass;
   return {FoldSymbol(component.Name), std::bit_cast<std::uint64_t>(mass)};
-}
-
-void CombinationKey::Add(const ComponentIdentity& identity) {
-  if (Count >= static_cast<std::int32_t>(Members.size())) return;
-  Members[static_cast<std::size_t>(Count++)] = identity;
-  std::sort(Members.begin(), Members.begin() + Count);
 }
 
 WString ComponentText(const InterferenceComponent& component) {

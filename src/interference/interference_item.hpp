@@ -30,20 +30,16 @@ struct ComponentIdentity {
 
 ComponentIdentity IdentityOf(const InterferenceComponent& component);
 
-// The multiset of a combination's components, kept sorted.
-struct CombinationKey {
-  std::array<ComponentIdentity, 3> Members{};
-  std::int32_t Count = 0;
-  void Add(const ComponentIdentity& identity);
-  bool operator==(const CombinationKey&) const = default;
-};
+inline constexpr int kMaxDepth = 3;
 
 // A file entry or a combination of one to three components.
 struct InterferenceItem {
   WString Formula;
   double Mass = 0.0;       // u
   double Abundance = 1.0;  // fraction of 1
-  CombinationKey Key;      // empty for a file entry
+  // What a combination is made of, in the order of its formula; the first
+  // IsotopeCount are set.
+  std::array<InterferenceComponent, kMaxDepth> Components{};
   std::int32_t IsotopeCount = 0;  // 0 for a file entry
 };
 
@@ -57,7 +53,7 @@ WString ComponentText(const InterferenceComponent& component);
 inline void AddToCandidate(InterferenceItem& item, const InterferenceComponent& component) {
   item.Mass = item.Mass + component.Mass;
   item.Abundance = component.Abundance / 100.0 * item.Abundance;
-  item.Key.Add(IdentityOf(component));
+  if (item.IsotopeCount < kMaxDepth) item.Components[static_cast<std::size_t>(item.IsotopeCount)] = component;
   ++item.IsotopeCount;
 }
 

@@ -11,6 +11,9 @@ namespace kalvo {
 // Room of every value buffer, in units, and the capacity passed with it.
 inline constexpr int kSettingRoom = 256;
 inline constexpr std::int32_t kSettingCapacity = 255;
+// The kind and flags every lookup passes, for sources that read them.
+inline constexpr std::int32_t kSettingKind = 11;
+inline constexpr std::int32_t kSettingFlags = 0;
 
 class SettingsSource {
  public:
@@ -20,7 +23,8 @@ class SettingsSource {
   // `capacity` units and a terminator, into `value` and returns nonzero.
   // Not found: returns 0 and leaves `value` as the caller prepared it;
   // callers pass that same buffer, holding the default, as `defaultValue`.
-  // The last two arguments are always 11 and 0; a source may ignore them.
+  // The last two arguments are always kSettingKind and kSettingFlags; a
+  // source may ignore them.
   virtual std::int32_t ReadSetting(const WChar* section, const WChar* key, const WChar* defaultValue,
                                    WChar* value, std::int32_t capacity, std::int32_t kind,
                                    std::int32_t flags) = 0;
@@ -44,10 +48,11 @@ SettingsSource& Settings();
 // back to the default.
 void UseSettingsSource(SettingsSource* source);
 
-// The lookup as every caller in the library makes it: `value` (room
-// kSettingRoom) holds the default on entry.
+// The lookup as every caller in the library makes it, against the
+// process-wide source: `value` (room kSettingRoom) holds the default on
+// entry.
 inline bool LookUpSetting(const WChar* section, const WChar* key, WChar* value) {
-  return Settings().ReadSetting(section, key, value, value, kSettingCapacity, 11, 0) != 0;
+  return Settings().ReadSetting(section, key, value, value, kSettingCapacity, kSettingKind, kSettingFlags) != 0;
 }
 
 }  // namespace kalvo

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "elements/element_list.hpp"
-#include "interference/interference_list.hpp"
+#include "exports/kalvo_list.hpp"
 #include "support/map_settings.hpp"
 #include "support/test_support.hpp"
 
@@ -42,10 +42,14 @@ std::vector<Stored> Contents(const ElementList& list) {
 class ElementsReader : public ::testing::Test {
  protected:
   std::int32_t Read(const std::string& bytes) {
-    return list.ReadElements(PathText(dir.Write("elements.els", bytes)).c_str());
+    return kalvo::ReadElements(handle, PathText(dir.Write("elements.els", bytes)).c_str());
+  }
+  const kalvo::InterferenceList* Engine() const {
+    return handle.Interferences ? &*handle.Interferences : nullptr;
   }
   TempDir dir;
-  ElementList list;
+  KalvoList handle;
+  ElementList& list = handle.Elements;
 };
 
 const char kThreeRecords[] = "H    1.007825   99.985   1.0\nHe   4.002603   100      1.0\nLi   6.015122   7.5      0.8\n";
@@ -60,7 +64,7 @@ TEST_F(ElementsReader, ReadsTheThreeRecordExample) {
   IsotopeNode li;
   ASSERT_EQ(list.FindElement(li, W("Li").c_str()), 1);
   EXPECT_EQ(li.Record.RSF, 0.8);
-  EXPECT_NE(list.IntfList(), nullptr);
+  EXPECT_NE(Engine(), nullptr);
   EXPECT_EQ(list.PoolLength(), 3u);
 }
 
@@ -125,10 +129,10 @@ TEST_F(ElementsReader, AListIsReadOnce) {
 }
 
 TEST_F(ElementsReader, FailedReadsLeaveTheListUnchanged) {
-  EXPECT_EQ(list.ReadElements((PathText(dir.path() / "missing.els")).c_str()), 0);
+  EXPECT_EQ(kalvo::ReadElements(handle, (PathText(dir.path() / "missing.els")).c_str()), 0);
   EXPECT_EQ(Read("Symbol Mass\n"), 0);
   EXPECT_FALSE(list.HasPool());
-  EXPECT_EQ(list.IntfList(), nullptr);
+  EXPECT_EQ(Engine(), nullptr);
 }
 
 TEST_F(ElementsReader, RecordsAllAbove299GiveAPoolButNoIsotopeAndMayBeReadAgain) {
@@ -136,11 +140,11 @@ TEST_F(ElementsReader, RecordsAllAbove299GiveAPoolButNoIsotopeAndMayBeReadAgain)
   EXPECT_TRUE(list.HasPool());
   EXPECT_EQ(list.PoolLength(), 2u);
   EXPECT_EQ(list.InsertCount(), 0);
-  const kalvo::InterferenceList* engine = list.IntfList();
+  const kalvo::InterferenceList* engine = Engine();
   ASSERT_NE(engine, nullptr);
   ASSERT_EQ(Read(kThreeRecords), 1);
   EXPECT_EQ(list.PoolLength(), 3u);
-  EXPECT_EQ(list.IntfList(), engine);  // one interference list for life
+  EXPECT_EQ(Engine(), engine);  // one interference list for life
 }
 
 TEST_F(ElementsReader, RefusesAFileBeyond32767RecordsWhole) {

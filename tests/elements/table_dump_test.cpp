@@ -94,3 +94,21 @@ TEST_F(TableDump, ReplacesAnExistingFileAndWritesNothingWithoutTheSetting) {
   list.WriteTableDump();
   EXPECT_FALSE(std::filesystem::exists(log));
 }
+
+// A LOGFILE value that fills the settings' capacity may have been cut, so
+// it names no file: no dump under the cut name ("dump.lo").  One unit
+// less is written.
+TEST_F(TableDump, NoFileUnderACutName) {
+  ElementList list;
+  const std::size_t folder = PathText(dir.path()).size() + 1;
+  for (std::size_t length : {254u, 255u, 256u}) {
+    const std::string name = std::string(length - folder - 8, 'p') + "dump.log";
+    const std::filesystem::path full = dir.path() / name;
+    ASSERT_EQ(PathText(full).size(), length);
+    settings.Set("FILENAMES", "LOGFILE", PathText(full));
+    list.WriteTableDump();
+    EXPECT_EQ(std::filesystem::exists(full), length == 254) << length;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / name.substr(0, name.size() - 1))) << length;
+    std::filesystem::remove(full);
+  }
+}

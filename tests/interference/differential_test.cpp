@@ -19,7 +19,6 @@
 
 #include "elements/element_list.hpp"
 #include "interference/fast_search.hpp"
-#include "interference/interference_list.hpp"
 #include "interference/reference_search.hpp"
 #include "support/test_support.hpp"
 
@@ -79,8 +78,14 @@ std::string Narrow(const kalvo::WString& text) {
 std::vector<std::string> Describe(const std::vector<InterferenceItem>& items) {
   std::vector<std::string> lines;
   for (const InterferenceItem& item : items) {
-    lines.push_back(Narrow(item.Formula) + " " + Hex(item.Mass) + " " + Hex(item.Abundance) + " " +
-                    std::to_string(item.IsotopeCount));
+    std::string line = Narrow(item.Formula) + " " + Hex(item.Mass) + " " + Hex(item.Abundance) + " " +
+                       std::to_string(item.IsotopeCount);
+    // What the result is made of, in its formula's order.
+    for (int k = 0; k < item.IsotopeCount && k < kalvo::kMaxDepth; ++k) {
+      const InterferenceComponent& component = item.Components[static_cast<std::size_t>(k)];
+      line += " [" + std::to_string(component.Name) + " " + Hex(component.Mass) + " " + Hex(component.Abundance) + "]";
+    }
+    lines.push_back(line);
   }
   return lines;
 }
@@ -287,7 +292,7 @@ class CaseGenerator {
     return AroundQuery(ordering.Mass + Uniform(-0.19, 0.19), ordering.Abundance);
   }
 
-  static constexpr double kHalfWidth = kalvo::InterferenceList::kWindow;
+  static constexpr double kHalfWidth = kalvo::kWindowHalfWidth;
   std::mt19937_64 Random_;
 };
 
@@ -326,7 +331,7 @@ TEST(FastSearchAgainstReference, OrderingsThatRoundApart) {
     kalvo::InterferenceItem all;
     for (const InterferenceComponent& component : components) kalvo::AddToCandidate(all, component);
     const auto triple = std::find_if(expected.begin(), expected.end(),
-                                     [&all](const InterferenceItem& item) { return item.Key == all.Key; });
+                                     [&all](const InterferenceItem& item) { return kalvo::KeyOf(item) == kalvo::KeyOf(all); });
     ASSERT_NE(triple, expected.end());
     EXPECT_EQ(triple->Mass, mass);
     EXPECT_EQ(triple->Abundance, abundance);

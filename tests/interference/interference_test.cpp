@@ -10,12 +10,12 @@
 
 #include "elements/element_list.hpp"
 #include "interference/interference_item.hpp"
-#include "interference/interference_list.hpp"
+#include "exports/kalvo_list.hpp"
+#include "interference/interference_search.hpp"
 #include "support/map_settings.hpp"
 #include "support/test_support.hpp"
 
 using kalvo::ElementList;
-using kalvo::InterferenceList;
 using kalvo_test::N;
 using kalvo_test::PathText;
 using kalvo_test::W;
@@ -41,8 +41,8 @@ class Interference : public ::testing::Test {
   // Reads the list with the settings as they stand, so that the location
   // of the interference file is taken from them.
   void ReadList(const std::string& elements = kElements) {
-    ASSERT_EQ(list.ReadElements(PathText(dir.Write("elements.els", elements)).c_str()), 1);
-    ASSERT_NE(list.IntfList(), nullptr);
+    ASSERT_EQ(kalvo::ReadElements(list, PathText(dir.Write("elements.els", elements)).c_str()), 1);
+    ASSERT_TRUE(list.Interferences.has_value());
   }
   void UseFile(const std::string& contents) {
     dir.Write("interfer.ils", contents);
@@ -60,8 +60,8 @@ class Interference : public ::testing::Test {
   std::vector<Result> Search(double mass, double threshold) {
     std::vector<Result> results;
     InterferenceRecord record{};
-    for (int status = list.IntfList()->FirstInterference(record, mass, threshold); status != 0;
-         status = list.IntfList()->NextItem(record)) {
+    for (int status = kalvo::FirstInterference(list, record, mass, threshold); status != 0;
+         status = list.Interferences->NextItem(record)) {
       results.push_back({N(record.Formula), record.Mass, record.Abundance, record.IsotopeCount});
     }
     return results;
@@ -74,7 +74,7 @@ class Interference : public ::testing::Test {
 
   kalvo_test::TempDir dir;
   kalvo_test::MapSettings settings;
-  ElementList list;
+  KalvoList list;
 };
 
 }  // namespace
@@ -172,8 +172,26 @@ TEST_F(Interference, ComponentsFollowEachQuery) {
   };
   EXPECT_TRUE(has(at20, "O18H1H1"));
   EXPECT_TRUE(has(at80, "Ar40Ar40"));  // argon is lighter than 80, not than 20
-  // Only isotopes strictly lighter than the query's mass take part.
-  EXPECT_FALSE(has(Search(15.99491462, 0.01), "O16"));
+  EXPECT_FALSE(has(at20, "Ar40"));
+}
+
+// Components reach up to the window's high end, inclusive, so an isobar
+// heavier than the target is found.
+TEST_F(Interference, IsotopesUpToTheWindowsHighEndTakePart) {
+  const double mass = 40.0;
+  const double high = mass + 0.2;
+  const double above = std::nextafter(high, 100.0);
+  char elements[256];
+  std::snprintf(elements, sizeof elements, "Ar %.17g 99 1\nK %.17g 99 1\nCa %.17g 99 1\nSc %.17g 99 1\n", mass,
+                40.1, high, above);
+  Components({"Ar", "K", "Ca", "Sc"});
+  ReadList(elements);
+  // At the query's mass, heavier inside the window, exactly at its high
+  // end; just above it neither a component nor a result.
+  EXPECT_EQ(Formulas(Search(mass, 1.0)), (std::vector<std::string>{"Ar40", "K40", "Ca40"}));
+  std::vector<double> componentMasses;
+  for (const kalvo::InterferenceComponent& c : list.Interferences->Components()) componentMasses.push_back(c.Mass);
+  EXPECT_EQ(componentMasses, (std::vector<double>{mass, 40.1, high}));
 }
 
 TEST_F(Interference, EntriesNamingOneElementTwiceGiveTheReferenceResults) {
@@ -199,22 +217,22 @@ TEST_F(Interference, NothingFoundCases) {
   ReadList();  // no components
   EXPECT_TRUE(Search(56.0, 0.0).empty());
   Components({"Fe"});
-  ElementList second;
-  ASSERT_EQ(second.ReadElements(PathText(dir.path() / "elements.els").c_str()), 1);
+  KalvoList second;
+  ASSERT_EQ(kalvo::ReadElements(second, PathText(dir.path() / "elements.els").c_str()), 1);
   InterferenceRecord record{};
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(second.IntfList()->FirstInterference(record, nan, 0.0), 0);
-  EXPECT_EQ(second.IntfList()->FirstInterference(record, 56.0, nan), 0);
-  EXPECT_EQ(second.IntfList()->FirstInterference(record, 56.0, 0.0), 1);
+  EXPECT_EQ(kalvo::FirstInterference(second, record, nan, 0.0), 0);
+  EXPECT_EQ(kalvo::FirstInterference(second, record, 56.0, nan), 0);
+  EXPECT_EQ(kalvo::FirstInterference(second, record, 56.0, 0.0), 1);
 }
 
 TEST_F(Interference, AFailedSearchReleasesThePreviousResults) {
   Components({"Fe"});
   ReadList();
   InterferenceRecord record{};
-  ASSERT_EQ(list.IntfList()->FirstInterference(record, 56.0, 0.0), 1);
-  ASSERT_EQ(list.IntfList()->FirstInterference(record, 10.0, 0.0), 0);
-  EXPECT_EQ(list.IntfList()->NextItem(record), 0);
+  ASSERT_EQ(kalvo::FirstInterference(list, record, 56.0, 0.0), 1);
+  ASSERT_EQ(kalvo::FirstInterference(list, record, 10.0, 0.0), 0);
+  EXPECT_EQ(list.Interferences->NextItem(record), 0);
 }
 
 TEST_F(Interference, LastMassZeroMeansNoInterferenceFile) {
@@ -236,4 +254,36 @@ TEST(ComponentText, NominalMassIsDefinedForEveryMass) {
     component.Mass = c.mass;
     EXPECT_EQ(N(kalvo::ComponentText(component).c_str()), c.text) << c.mass;
   }
+}
+
+// The search configured by value: no settings lookup, and each result
+// tells what it is made of, in its formula's order.
+TEST(InterferenceSearch, ConfiguredByValueWithEachResultsComposition) {
+  kalvo_test::TempDir dir;
+  ElementList list;
+  ASSERT_EQ(list.ReadElements(PathText(dir.Write("elements.els", kElements)).c_str()), 1);
+  kalvo::InterferenceSetup setup;
+  setup.InterferencePath = PathText(dir.Write("interfer.ils", "55.95 24.1 112Cd++\n"));
+  setup.Entries = {kalvo::ParseComponentEntry(W("ar")), kalvo::ParseComponentEntry(W("O,99"))};
+  kalvo_test::MapSettings watched;
+  const kalvo::InterferenceSearch search = kalvo::SearchInterferences(setup, list, 56.0, 1.0);
+  EXPECT_EQ(watched.lookups(), 0);
+  EXPECT_EQ(search.Window.HighMass, 56.0 + 0.2);
+  ASSERT_EQ(search.Items.size(), 2u);
+  const kalvo::InterferenceItem& file = search.Items[0];
+  EXPECT_EQ(N(file.Formula.c_str()), "112Cd++");
+  EXPECT_EQ(file.IsotopeCount, 0);
+  const kalvo::InterferenceItem& oxide = search.Items[1];
+  EXPECT_EQ(N(oxide.Formula.c_str()), "O16ar40");
+  ASSERT_EQ(oxide.IsotopeCount, 2);
+  EXPECT_EQ(oxide.Components[0].Name, 0x4F00);
+  EXPECT_EQ(oxide.Components[0].Mass, 15.99491462);
+  EXPECT_EQ(oxide.Components[0].Abundance, 99.757);
+  EXPECT_EQ(oxide.Components[1].Name, 0x6172);  // as the entry wrote it
+  EXPECT_EQ(oxide.Components[1].Mass, 39.96238312);
+  // Not a number: nothing, and no components.
+  const kalvo::InterferenceSearch none =
+      kalvo::SearchInterferences(setup, list, std::numeric_limits<double>::quiet_NaN(), 1.0);
+  EXPECT_TRUE(none.Items.empty());
+  EXPECT_TRUE(none.Components.empty());
 }

@@ -12,12 +12,25 @@ bool Accepts(const SearchWindow& window, const InterferenceItem& candidate) {
 
 bool IsDuplicate(const std::vector<InterferenceItem>& retained, const InterferenceItem& candidate) {
   for (const InterferenceItem& item : retained) {
-    if (item.Key == candidate.Key) return true;
+    if (KeyOf(item) == KeyOf(candidate)) return true;
   }
   return false;
 }
 
 }  // namespace
+
+CombinationKey KeyOf(const InterferenceItem& item) {
+  CombinationKey key;
+  // Each member is put in its place as it comes: the members stay sorted.
+  for (std::size_t k = 0; k < static_cast<std::size_t>(item.IsotopeCount) && k < key.Members.size(); ++k) {
+    std::size_t place = k;
+    const ComponentIdentity identity = IdentityOf(item.Components[k]);
+    for (; place > 0 && identity < key.Members[place - 1]; --place) key.Members[place] = key.Members[place - 1];
+    key.Members[place] = identity;
+    ++key.Count;
+  }
+  return key;
+}
 
 std::vector<InterferenceItem> ReferenceCombinations(std::span<const InterferenceComponent> components,
                                                     const SearchWindow& window) {

@@ -2,6 +2,8 @@
 // library's search must match in every result.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -9,6 +11,16 @@
 #include "interference/interference_item.hpp"
 
 namespace kalvo {
+
+// The multiset of a combination's components, kept sorted: two
+// combinations are duplicates when their keys are equal.
+struct CombinationKey {
+  std::array<ComponentIdentity, kMaxDepth> Members{};
+  std::int32_t Count = 0;
+  bool operator==(const CombinationKey&) const = default;
+};
+
+CombinationKey KeyOf(const InterferenceItem& item);
 
 // Tries every ordered combination in the order of trial (see
 // candidate_search.hpp), building each candidate's formula, mass and

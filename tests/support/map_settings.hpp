@@ -1,5 +1,6 @@
-// A settings source of the test's own: a table of section, key and value,
-// installed for the life of the object.
+// Settings sources of the test's own: a table of section, key and value,
+// either handed to a call (MapSource) or installed for the life of the
+// object (MapSettings).
 #pragma once
 
 #include <map>
@@ -11,13 +12,8 @@
 
 namespace kalvo_test {
 
-class MapSettings final : public kalvo::SettingsSource {
+class MapSource : public kalvo::SettingsSource {
  public:
-  MapSettings() { kalvo::UseSettingsSource(this); }
-  ~MapSettings() override { kalvo::UseSettingsSource(nullptr); }
-  MapSettings(const MapSettings&) = delete;
-  MapSettings& operator=(const MapSettings&) = delete;
-
   void Set(const std::string& section, const std::string& key, const WString& value) {
     values_[{W(section), W(key)}] = value;
   }
@@ -40,6 +36,14 @@ class MapSettings final : public kalvo::SettingsSource {
  private:
   std::map<std::pair<WString, WString>, WString> values_;
   int lookups_ = 0;
+};
+
+class MapSettings final : public MapSource {
+ public:
+  MapSettings() { kalvo::UseSettingsSource(this); }
+  ~MapSettings() override { kalvo::UseSettingsSource(nullptr); }
+  MapSettings(const MapSettings&) = delete;
+  MapSettings& operator=(const MapSettings&) = delete;
 };
 
 }  // namespace kalvo_test

@@ -137,13 +137,15 @@ class TestInterferences(unittest.TestCase):
         self.assertAlmostEqual(argon_oxide["mass"], 55.9573, places=4)
         self.assertEqual(argon_oxide["isotope_count"], 2)
         self.assertEqual(argon_oxide["source"], "components")
-        self.assertAlmostEqual(argon_oxide["abundance_percent"], 99.358, places=2)
+        self.assertAlmostEqual(argon_oxide["abundance_percent"], 99.367, places=2)
         self.assertAlmostEqual(argon_oxide["delta_mass"], argon_oxide["mass"] - FE56_MASS, places=12)
         self.assertAlmostEqual(argon_oxide["delta_ppm"], 399.8, places=1)
         self.assertAlmostEqual(argon_oxide["resolving_power"], 2501, delta=1)
         # Doubly charged ions come from the bundled interference file.
         cadmium = found["112Cd++"]
         self.assertEqual((cadmium["source"], cadmium["isotope_count"]), ("file", 0))
+        # On the neutral-mass scale of the targets: half the atom's mass.
+        self.assertEqual(round(cadmium["resolving_power"]), 3401)
         masses = [row["mass"] for row in results["interferences"]]
         self.assertEqual(masses, sorted(masses))
         self.assertTrue(all(abs(m - FE56_MASS) <= 0.2 for m in masses))
@@ -190,7 +192,7 @@ class TestInterferences(unittest.TestCase):
         self.assertIn("Interferences within 0.2 u of 56Fe (55.93493554 u)", out)
         self.assertIn("resolution 3000: 3 of 5 resolved", out)
         row = next(line for line in out.splitlines() if line.startswith("Ar40O16"))
-        self.assertEqual(row.split()[1:], ["55.957298", "99.36", "components", "2", "+0.022362", "+399.8", "2501", "yes"])
+        self.assertEqual(row.split()[1:], ["55.957298", "99.37", "components", "2", "+0.022362", "+399.8", "2501", "yes"])
         # File entries leave the isotopes column empty; no line ends in blanks.
         self.assertFalse(any(line.endswith(" ") for line in out.splitlines()))
 

@@ -1,0 +1,36 @@
+#include "settings/ini_file_source.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include "settings/ini_settings.hpp"
+
+namespace kalvo {
+
+std::int32_t AnswerFromIniText(const std::optional<std::string>& text, const WChar* section, const WChar* key,
+                               WChar* value, std::int32_t capacity) {
+  if (section == nullptr || key == nullptr || value == nullptr || capacity < 0) return 0;
+  if (!text) return 0;
+  std::optional<WString> found = FindIniValue(*text, WStringView(section), WStringView(key));
+  if (!found) return 0;
+  std::size_t length = found->size() < static_cast<std::size_t>(capacity) ? found->size()
+                                                                          : static_cast<std::size_t>(capacity);
+  if (length < found->size() && length > 0 && (*found)[length - 1] >= 0xD800 && (*found)[length - 1] <= 0xDBFF) {
+    --length;
+  }
+  CopyBounded(WStringView(*found).substr(0, length), value, length + 1);
+  return 1;
+}
+
+std::int32_t IniFileSource::ReadSetting(const WChar* section, const WChar* key, const WChar*, WChar* value,
+                                        std::int32_t capacity, std::int32_t, std::int32_t) {
+  std::optional<std::string> text;
+  std::ifstream file(Path_, std::ios::binary);
+  if (file) {
+    std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.bad()) text = std::move(contents);
+  }
+  return AnswerFromIniText(text, section, key, value, capacity);
+}
+
+}  // namespace kalvo
