@@ -145,7 +145,7 @@ static const struct {
   double mass;
   int32_t isotopeCount;
 } kNear56[] = {
-    {L"112Cd++", 55.950833, 0},   {L"112Sn++", 55.951864, 0},   {L"O16Ar40", 55.957298, 2},
+    {L"112Cd++", 55.951382, 0},   {L"112Sn++", 55.952412, 0},   {L"O16Ar40", 55.957298, 2},
     {L"H1N15Ar40", 55.970317, 3}, {L"H2N14Ar40", 55.979559, 3},
 };
 enum { kNear56Count = sizeof kNear56 / sizeof kNear56[0] };
