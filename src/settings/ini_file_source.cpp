@@ -1,11 +1,16 @@
 #include "settings/ini_file_source.hpp"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/file_contents.hpp"
+#include "platform/platform.hpp"
 #include "settings/ini_settings.hpp"
 
 namespace kalvo {
+namespace {
+
+// Room of a settings file's converted name: any path a platform opens.
+constexpr std::size_t kSettingsFileNameRoom = 32768;
+
+}  // namespace
 
 std::int32_t AnswerFromIniText(const std::optional<std::string>& text, const WChar* section, const WChar* key,
                                WChar* value, std::int32_t capacity) {
@@ -24,11 +29,10 @@ std::int32_t AnswerFromIniText(const std::optional<std::string>& text, const WCh
 
 std::int32_t IniFileSource::ReadSetting(const WChar* section, const WChar* key, const WChar*, WChar* value,
                                         std::int32_t capacity, std::int32_t, std::int32_t) {
+  if (section == nullptr || key == nullptr || value == nullptr || capacity < 0) return 0;
   std::optional<std::string> text;
-  std::ifstream file(Path_, std::ios::binary);
-  if (file) {
-    std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.bad()) text = std::move(contents);
+  if (const platform::File file = platform::OpenTextForReading(Path_, kSettingsFileNameRoom)) {
+    text = platform::ReadContents(file.get());
   }
   return AnswerFromIniText(text, section, key, value, capacity);
 }

@@ -2,7 +2,6 @@
 // edited file takes effect at once.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,17 +15,18 @@ namespace kalvo {
 std::int32_t AnswerFromIniText(const std::optional<std::string>& text, const WChar* section, const WChar* key,
                                WChar* value, std::int32_t capacity);
 
-// The settings file at a path the caller gives.  A file that does not read
-// answers every lookup with not found.
+// The settings file at a path the caller gives, opened as the library
+// opens its data files.  A file that does not read answers every lookup
+// with not found.
 class IniFileSource final : public SettingsSource {
  public:
-  explicit IniFileSource(std::filesystem::path path) : Path_(std::move(path)) {}
+  explicit IniFileSource(WString path) : Path_(std::move(path)) {}
 
   std::int32_t ReadSetting(const WChar* section, const WChar* key, const WChar* defaultValue, WChar* value,
                            std::int32_t capacity, std::int32_t kind, std::int32_t flags) override;
 
  private:
-  std::filesystem::path Path_;
+  WString Path_;
 };
 
 }  // namespace kalvo

@@ -72,12 +72,12 @@ TEST(LibrarySettings, ComponentEntriesInKeyOrderUpToTheFirstGap) {
 TEST(LibrarySettings, AnIniFileOnAGivenPath) {
   kalvo_test::TempDir dir;
   const auto path = dir.Write("my.ini", "[Setup]\r\nLibrpath = /opt/data\r\nKalvorname=elements.els\r\n[interference]\n000=Fe\n");
-  kalvo::IniFileSource source(path);
+  kalvo::IniFileSource source(kalvo_test::PathText(path));
   EXPECT_EQ(Text(kalvo::ElementsPathOf(source)), "/opt/data\\elements.els");
   ASSERT_EQ(kalvo::ComponentEntriesOf(source).size(), 1u);
   // Read at every lookup.
   dir.Write("my.ini", "[Setup]\nLibrpath=/other\nKalvorname=elements.els\n");
   EXPECT_EQ(Text(kalvo::ElementsPathOf(source)), "/other\\elements.els");
-  kalvo::IniFileSource missing(dir.path() / "missing.ini");
+  kalvo::IniFileSource missing(kalvo_test::PathText(dir.path() / "missing.ini"));
   EXPECT_EQ(kalvo::ElementsPathOf(missing), std::nullopt);
 }
