@@ -3,14 +3,16 @@
  * byte by byte at the offsets of the binary interface, and runs the
  * queries of a host on the bundled data.
  *
- *   kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE NO-FILE-SETTINGS
+ *   kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS
  *
- * KALVO_SETTINGS names a settings file whose Setup section points at the
- * bundled data and whose interference section names Ar, O, N, H and C, in
- * this order.  NO-FILE-SETTINGS is the same with CONTROL/LASTMASS set to 0,
+ * SETTINGS is a settings file whose Setup section points at the bundled
+ * data and whose interference section names Ar, O, N, H and C, in this
+ * order.  NO-FILE-SETTINGS is the same with CONTROL/LASTMASS set to 0,
  * which the library finds only through its string table: no interference
- * file then.  The header is compiled here as C99, with the Windows
- * declarations. */
+ * file then.  The host names them in KALVO_SETTINGS itself, after loading
+ * the DLL, with SetEnvironmentVariableW, as a host on any runtime does; the
+ * process starts without the variable.  The header is compiled here as
+ * C99, with the Windows declarations. */
 #include <windows.h>
 
 #include <math.h>
@@ -158,7 +160,7 @@ static void CheckInterferenceSearch(KalvoList *list, int withFile) {
   int32_t status;
   int row = 0, layout = 1, expected = 1;
 
-  check(sizeof(const wchar_t *) == 4, "32-bit pointers");
+  check(sizeof(const wchar_t *) == KALVO_EXPECTED_POINTER_SIZE, "pointers of the target's width");
   memset(block.bytes, kGuard, sizeof block.bytes);
   for (status = EXPORT(KalvoFirstInterference)(list, record, 56.0, 0.01); status != 0;
        status = EXPORT(KalvoNextInterference)(list, record), ++row) {
@@ -202,8 +204,8 @@ static KalvoList *ReadList(const wchar_t *elementsPath) {
 
 int wmain(int argc, wchar_t **argv) {
   KalvoList *list;
-  if (argc != 5) {
-    fputs("usage: kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE NO-FILE-SETTINGS\n", stderr);
+  if (argc != 6) {
+    fputs("usage: kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS\n", stderr);
     return 2;
   }
   library = LoadLibraryW(argv[1]);
@@ -216,16 +218,18 @@ int wmain(int argc, wchar_t **argv) {
     CheckVersionResource(argv[1]);
     CheckVersionAndSymbols();
 
+    list = EXPORT(KalvoCreateList)();
+    check(EXPORT(KalvoReadElements)(list, NULL) == 0, "no elements file before the settings are named");
+    check(SetEnvironmentVariableW(L"KALVO_SETTINGS", argv[4]) != 0, "settings named at run time");
+    check(EXPORT(KalvoReadElements)(list, NULL) == 1, "elements file found through the settings");
+    EXPORT(KalvoDeleteList)(list);
+
     list = ReadList(argv[3]);
     CheckIsotopeQueries(list);
     CheckInterferenceSearch(list, 1);
     EXPORT(KalvoDeleteList)(list);
 
-    list = EXPORT(KalvoCreateList)();
-    check(EXPORT(KalvoReadElements)(list, NULL) == 1, "elements file found through the settings");
-    EXPORT(KalvoDeleteList)(list);
-
-    check(_wputenv_s(L"KALVO_SETTINGS", argv[4]) == 0, "settings without the interference file");
+    check(SetEnvironmentVariableW(L"KALVO_SETTINGS", argv[5]) != 0, "settings without the interference file");
     list = ReadList(argv[3]);
     CheckInterferenceSearch(list, 0);
     EXPORT(KalvoDeleteList)(list);

@@ -4,10 +4,10 @@
 #include <windows.h>
 
 #include <share.h>
-#include <stdlib.h>
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
@@ -32,6 +32,27 @@ File Open(WStringView path, std::size_t room, const char* mode) {
   const std::optional<std::string> name = FileNameOf(path, room);
   if (!name || name->empty()) return nullptr;
   return File(_fsopen(name->c_str(), mode, _SH_DENYNO));
+}
+
+// A variable of the process environment as Windows keeps it, so that a
+// value a host set at run time with SetEnvironmentVariableW is seen; the C
+// runtime's copy is made at start-up and misses it.  Nothing when it is not
+// set.  Any length is read: when the value grew between the call that
+// sizes the buffer and the one that fills it, the second call reports the
+// room now needed and the read is repeated.
+std::optional<std::wstring> EnvironmentVariable(const wchar_t* name) {
+  std::wstring value;
+  DWORD units = GetEnvironmentVariableW(name, nullptr, 0);
+  while (units > 0) {
+    value.resize(units);
+    const DWORD got = GetEnvironmentVariableW(name, value.data(), units);
+    if (got < units) {
+      value.resize(got);
+      return value;
+    }
+    units = got;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -69,9 +90,9 @@ File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, 
 File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, "wt"); }
 
 std::optional<std::string> ReadSettingsFile() {
-  const wchar_t* name = _wgetenv(L"KALVO_SETTINGS");
-  if (name == nullptr || name[0] == 0) return std::nullopt;
-  File file(_wfopen(name, L"rb"));
+  const std::optional<std::wstring> name = EnvironmentVariable(L"KALVO_SETTINGS");
+  if (!name || name->empty()) return std::nullopt;
+  File file(_wfopen(name->c_str(), L"rb"));
   if (!file) return std::nullopt;
   return ReadContents(file.get());
 }
