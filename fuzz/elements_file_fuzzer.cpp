@@ -139,6 +139,28 @@ void SearchInterferences(KalvoList* list, const std::vector<kalvo_test::IsotopeF
   kalvo_fuzz::CheckedSearch(list, mass, 0.0);
 }
 
+// The read with a report stores what the plain read stores, and the report
+// is consistent with it: the data end on a line of the file, records above
+// 299 are named in ascending lines, and too many records refuse the file.
+void CheckReport(const kalvo_test::WString& path, std::int32_t status, std::size_t stored) {
+  kalvo::ElementList list;
+  kalvo::ElementsReadReport report;
+  Require(list.ReadElements(path.c_str(), report) == status, "the report leaves the result alone");
+  Require(list.InsertCount() == stored, "the report leaves the contents alone");
+  Require(report.Opened, "the file opened");
+  std::size_t line = 0;
+  for (const kalvo::SkippedRecord& skipped : report.AboveHighestMass) {
+    Require(skipped.Mass > 299.0 && skipped.Line > line, "skipped records are above 299, in file order");
+    line = skipped.Line;
+  }
+  if (report.End) {
+    Require(report.End->Line >= 1 && report.End->Line >= line, "the data end after the last record they hold");
+  }
+  if (report.End && report.End->Reason == kalvo::DataEndReason::TooManyRecords) {
+    Require(status == 0 && stored == 0, "a file of too many records is refused whole");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -157,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<kalvo_test::IsotopeFields> contents = kalvo_test::ListContents(list.get());
   Require(status == 0 || !contents.empty(), "a successful read stored an isotope");
   for (const auto& isotope : contents) Require(isotope.mass <= 299.0, "no isotope above 299 is stored");
+
+  CheckReport(path, status, contents.size());
 
   if (!contents.empty()) {
     Require(KalvoReadElements(list.get(), path.c_str()) == 0, "a list that holds isotopes is not read again");

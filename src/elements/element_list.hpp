@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/wide_text.hpp"
+#include "elements/elements_read_report.hpp"
 #include "elements/isotope_node.hpp"
 
 namespace kalvo {
@@ -51,8 +52,10 @@ class ElementList {
   static std::int32_t NextIsotope(IsotopeNode& destination, IsotopeNode& cursor);
 
   // Fills an empty list from an elements file; with null or empty path the
-  // path comes from the settings.
+  // path comes from the settings.  The second form also tells where and why
+  // the data ended.
   std::int32_t ReadElements(const WChar* path);
+  std::int32_t ReadElements(const WChar* path, ElementsReadReport& report);
 
   // Writes both tables to the log file named in the settings.
   void WriteTableDump() const;

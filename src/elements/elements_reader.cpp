@@ -29,20 +29,44 @@ std::optional<WString> ElementsPath(const WChar* argument) {
   return ElementsPathOf(Settings());
 }
 
+// Why the data end at a record that did not read whole, from the stream's
+// condition after its fields and its symbol.
+DataEndReason ReasonOf(ElementsStream& stream, const std::string& symbol, bool abundanceFailed) {
+  if (stream.WordTooLong()) return DataEndReason::WordTooLong;
+  if (symbol.size() > 2) return DataEndReason::UnreadableRecord;
+  if (abundanceFailed && stream.NumberText() == "-" && stream.AtWordEnd()) return DataEndReason::DashAbundance;
+  if (!stream.Failed() && stream.AtEnd()) return DataEndReason::NoFinalLineEnd;
+  return DataEndReason::UnreadableRecord;
+}
+
+struct RecordCount {
+  std::int32_t Records = 0;
+  std::optional<DataEnd> End;
+};
+
 // Counts the records up to the end of the data; stops early once the count
-// is beyond what a list can take.
-std::int32_t CountRecords(std::FILE* file) {
+// is beyond what a list can take.  An abundance is a word in the second
+// pass, so one longer than a word's room ends the data here too.
+RecordCount CountRecords(std::FILE* file) {
   ElementsStream stream(file);
-  std::int32_t count = 0;
+  RecordCount count;
   std::string symbol;
   double mass = 0, abundance = 0, rsf = 0;
-  while (count <= ElementList::kMaxIsotopes) {
-    stream.ReadWord(symbol);
-    stream.ReadNumber(mass);
-    stream.ReadNumber(abundance);
+  while (count.Records <= ElementList::kMaxIsotopes) {
+    const bool symbolRead = stream.ReadWord(symbol);
+    const std::size_t line = stream.Line();
+    const bool massRead = stream.ReadNumber(mass);
+    const bool abundanceRead = stream.ReadNumber(abundance);
+    const bool abundanceFits = stream.NumberText().size() <= ElementsStream::kWordRoom;
     stream.ReadNumber(rsf);
-    if (stream.HasCondition() || symbol.size() > 2) break;
-    ++count;
+    if (stream.HasCondition() || symbol.size() > 2 || !abundanceFits) {
+      // Only white space before the end of the file: the data ran to it.
+      if (symbol.empty() && !symbolRead && stream.AtEnd()) break;
+      count.End = DataEnd{line, !abundanceFits && abundanceRead ? DataEndReason::WordTooLong
+                                                                : ReasonOf(stream, symbol, massRead && !abundanceRead)};
+      break;
+    }
+    if (++count.Records > ElementList::kMaxIsotopes) count.End = DataEnd{line, DataEndReason::TooManyRecords};
   }
   return count;
 }
@@ -61,16 +85,25 @@ SymbolCode NameOf(const std::string& symbol) {
 }  // namespace
 
 std::int32_t ElementList::ReadElements(const WChar* pathArgument) {
+  ElementsReadReport report;
+  return ReadElements(pathArgument, report);
+}
+
+std::int32_t ElementList::ReadElements(const WChar* pathArgument, ElementsReadReport& report) {
+  report = {};
   if (InsertCount_ != 0) return 0;
   const std::optional<WString> path = ElementsPath(pathArgument);
   if (!path) return 0;
 
-  std::int32_t count = 0;
+  RecordCount counted;
   {
     platform::File file = platform::OpenTextForReading(*path, kFileNameRoom);
     if (!file) return 0;
-    count = CountRecords(file.get());
+    counted = CountRecords(file.get());
   }
+  report.Opened = true;
+  report.End = counted.End;
+  const std::int32_t count = counted.Records;
   // A file beyond the list's 15-bit sequence numbers is refused whole.
   if (count == 0 || count > kMaxIsotopes) return 0;
 
@@ -86,11 +119,18 @@ std::int32_t ElementList::ReadElements(const WChar* pathArgument) {
   double mass = 0, rsf = 0;
   for (std::int32_t record = 0; record < count; ++record) {
     stream.ReadWord(symbol);
+    const std::size_t line = stream.Line();
     stream.ReadNumber(mass);
     stream.ReadWord(abundanceWord);
     stream.ReadNumber(rsf);
-    if (stream.HasCondition() || symbol.size() > 2) break;
-    if (mass > kHighestStoredMass) continue;
+    if (stream.HasCondition() || symbol.size() > 2) {
+      report.End = DataEnd{line, ReasonOf(stream, symbol, false)};
+      break;
+    }
+    if (mass > kHighestStoredMass) {
+      report.AboveHighestMass.push_back({line, symbol, mass});
+      continue;
+    }
     IsotopeNode values;
     values.SetValues(NameOf(symbol), mass, LeadingDecimal(abundanceWord).value_or(0.0), rsf,
                      AbundanceFormatOf(abundanceWord));

@@ -25,7 +25,15 @@ int ElementsStream::Peek(std::size_t ahead) {
 }
 
 void ElementsStream::SkipWhiteSpace() {
-  while (IsWhiteSpace(Peek())) Advance();
+  for (int c = Peek(); IsWhiteSpace(c); c = Peek()) {
+    if (c == '\n') ++line_;
+    Advance();
+  }
+}
+
+bool ElementsStream::AtWordEnd() {
+  const int c = Peek();
+  return c == EOF || c == 0 || IsWhiteSpace(c);
 }
 
 bool ElementsStream::ReadWord(std::string& word) {
@@ -35,6 +43,7 @@ bool ElementsStream::ReadWord(std::string& word) {
   for (int c = Peek(); c != EOF && c != 0 && !IsWhiteSpace(c); c = Peek()) {
     if (word.size() == kWordRoom) {
       failed_ = true;
+      wordTooLong_ = true;
       return false;
     }
     word.push_back(static_cast<char>(c));
@@ -50,7 +59,8 @@ bool ElementsStream::ReadNumber(double& number) {
   SkipWhiteSpace();
   // Gather the candidate text: sign, digits and point, then an exponent
   // only when a digit follows it.
-  std::string text;
+  std::string& text = number_;
+  text.clear();
   auto take = [&] {
     text.push_back(static_cast<char>(Peek()));
     Advance();

@@ -24,6 +24,17 @@ class ElementsStream {
 
   // True once a read failed or the end of the file was reached.
   bool HasCondition() const { return failed_ || atEnd_; }
+  bool Failed() const { return failed_; }
+  bool AtEnd() const { return atEnd_; }
+  // Whether a read failed on a word longer than kWordRoom.
+  bool WordTooLong() const { return wordTooLong_; }
+  // The text the last ReadNumber took (or tried to take).
+  const std::string& NumberText() const { return number_; }
+  // Whether the next character ends a word: white space, a zero
+  // character or the end of the file.
+  bool AtWordEnd();
+  // The line of the read position, counted from 1.
+  std::size_t Line() const { return line_; }
 
  private:
   // The byte `ahead` places past the read position, or EOF.
@@ -34,8 +45,11 @@ class ElementsStream {
   std::FILE* file_;
   std::string buffer_;
   std::size_t position_ = 0;
+  std::size_t line_ = 1;
+  std::string number_;
   bool failed_ = false;
   bool atEnd_ = false;
+  bool wordTooLong_ = false;
 };
 
 }  // namespace kalvo

@@ -14,7 +14,7 @@
 namespace kalvo {
 namespace {
 
-constexpr std::size_t kFileNameRoom = 255;
+constexpr std::size_t kFileNameRoom = 256;  // 255 bytes and the terminator
 
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

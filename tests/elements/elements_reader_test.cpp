@@ -1,6 +1,8 @@
 // The elements file reader, on fixtures written into a temporary folder.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -69,37 +71,74 @@ TEST_F(ElementsReader, ReadsTheThreeRecordExample) {
 }
 
 TEST_F(ElementsReader, WhereTheDataEnd) {
+  using kalvo::DataEndReason;
+  using End = std::optional<std::pair<std::size_t, DataEndReason>>;
+  constexpr auto kUnreadable = DataEndReason::UnreadableRecord;
   struct Case {
     const char* name;
     std::string bytes;
     std::int32_t result;
     std::vector<double> masses;
+    End end;  // the line and the reason the report gives; none when the data reach the file's end
   };
   const Case cases[] = {
-      {"CR LF line ends", "H 1.0 99 1.0\r\nHe 4.0 100 1.0\r\n", 1, {1.0, 4.0}},
-      {"no line end after the last record", "H 1.0 99 1.0\nHe 4.0 100 1.0", 1, {1.0}},
-      {"column titles", "Symbol Mass Abundance RSF\nH 1.0 99 1.0\n", 0, {}},
-      {"a three-letter word", "H 1.0 99 1.0\nHel 4.0 100 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}},
-      {"a fifth field", "H 1.0 99 1.0 extra\nHe 4.0 100 1.0\n", 1, {1.0}},
-      {"a fifth field of two letters", "H 1.0 99 1.0 Li 6.0 7.5 1.0 \n", 1, {1.0, 6.0}},
-      {"masses 299.0 and 299.01", "U 299.0 1 1.0\nU 299.01 1 1.0\nH 1.0 99 1.0\n", 1, {299.0, 1.0}},
-      {"a dash abundance", "H 1.0 99 1.0\nHe 4.0 - 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}},
-      {"a word of 80 characters", "H 1.0 99 1.0\nHe 4.0 " + std::string(80, '1') + " 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}},
-      {"a number that overflows", "H 1.0 99 1.0\nHe 4.0 1e999 1.0\n", 1, {1.0}},
-      {"inf, nan and hexadecimal are no numbers", "H 1.0 99 1.0\nHe inf 1 1\nLi nan 1 1\n", 1, {1.0}},
-      {"hexadecimal", "H 0x10 99 1.0\n", 0, {}},
-      {"an exponent without digits is not part of the number", "H 1.0 99 1e\n", 1, {1.0}},
-      {"records split across lines", "H\n1.0\n99\n1.0\n", 1, {1.0}},
-      {"empty file", "", 0, {}},
+      {"CR LF line ends", "H 1.0 99 1.0\r\nHe 4.0 100 1.0\r\n", 1, {1.0, 4.0}, {}},
+      {"no line end after the last record", "H 1.0 99 1.0\nHe 4.0 100 1.0", 1, {1.0},
+       {{2, DataEndReason::NoFinalLineEnd}}},
+      {"column titles", "Symbol Mass Abundance RSF\nH 1.0 99 1.0\n", 0, {}, {{1, kUnreadable}}},
+      {"a three-letter word", "H 1.0 99 1.0\nHel 4.0 100 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}, {{2, kUnreadable}}},
+      {"a fifth field", "H 1.0 99 1.0 extra\nHe 4.0 100 1.0\n", 1, {1.0}, {{1, kUnreadable}}},
+      {"a fifth field of two letters", "H 1.0 99 1.0 Li 6.0 7.5 1.0 \n", 1, {1.0, 6.0}, {}},
+      {"masses 299.0 and 299.01", "U 299.0 1 1.0\nU 299.01 1 1.0\nH 1.0 99 1.0\n", 1, {299.0, 1.0}, {}},
+      {"a dash abundance", "H 1.0 99 1.0\nHe 4.0 - 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0},
+       {{2, DataEndReason::DashAbundance}}},
+      {"a dash before digits is a sign", "H 1.0 99 1.0\nHe 4.0 -x 1.0\n", 1, {1.0}, {{2, kUnreadable}}},
+      {"a word of 80 characters", "H 1.0 99 1.0\nHe 4.0 " + std::string(80, '1') + " 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0},
+       {{2, DataEndReason::WordTooLong}}},
+      {"a symbol of 80 characters", "H 1.0 99 1.0\n" + std::string(80, 'H') + " 4.0 1 1.0\n", 1, {1.0},
+       {{2, DataEndReason::WordTooLong}}},
+      {"a number that overflows", "H 1.0 99 1.0\nHe 4.0 1e999 1.0\n", 1, {1.0}, {{2, kUnreadable}}},
+      {"inf, nan and hexadecimal are no numbers", "H 1.0 99 1.0\nHe inf 1 1\nLi nan 1 1\n", 1, {1.0},
+       {{2, kUnreadable}}},
+      {"hexadecimal", "H 0x10 99 1.0\n", 0, {}, {{1, kUnreadable}}},
+      {"an exponent without digits is not part of the number", "H 1.0 99 1e\n", 1, {1.0}, {{1, kUnreadable}}},
+      {"records split across lines", "H\n1.0\n99\n1.0\n", 1, {1.0}, {}},
+      {"a zero character", "H 1.0 99 1.0\n\n" + std::string(1, '\0') + "He 4.0 100 1.0\n", 1, {1.0},
+       {{3, kUnreadable}}},
+      {"empty file", "", 0, {}, {}},
   };
   for (const Case& c : cases) {
     ElementList fresh;
-    const std::int32_t result = fresh.ReadElements(PathText(dir.Write("case.els", c.bytes)).c_str());
+    kalvo::ElementsReadReport report;
+    const std::int32_t result = fresh.ReadElements(PathText(dir.Write("case.els", c.bytes)).c_str(), report);
     EXPECT_EQ(result, c.result) << c.name;
     std::vector<double> masses;
     for (const Stored& s : Contents(fresh)) masses.push_back(s.mass);
     EXPECT_EQ(masses, c.masses) << c.name;
+    EXPECT_TRUE(report.Opened) << c.name;
+    const End end = report.End ? End{{report.End->Line, report.End->Reason}} : End{};
+    EXPECT_EQ(end, c.end) << c.name;
+    // The plain read gives the same result.
+    ElementList plain;
+    EXPECT_EQ(plain.ReadElements(PathText(dir.path() / "case.els").c_str()), c.result) << c.name;
   }
+}
+
+TEST_F(ElementsReader, TheReportNamesTheRecordsAbove299) {
+  kalvo::ElementsReadReport report;
+  ASSERT_EQ(list.ReadElements(PathText(dir.Write("e.els", "H 1.0 99 1\nU 300.5 1 1\n\nXy 299.01 1 1\nU 238 99 1\n")).c_str(),
+                              report),
+            1);
+  ASSERT_EQ(report.AboveHighestMass.size(), 2u);
+  EXPECT_EQ(report.AboveHighestMass[0].Line, 2u);
+  EXPECT_EQ(report.AboveHighestMass[0].Symbol, "U");
+  EXPECT_EQ(report.AboveHighestMass[0].Mass, 300.5);
+  EXPECT_EQ(report.AboveHighestMass[1].Line, 4u);
+  EXPECT_EQ(report.AboveHighestMass[1].Symbol, "Xy");
+  EXPECT_FALSE(report.End.has_value());
+  kalvo::ElementsReadReport missing;
+  EXPECT_EQ(ElementList().ReadElements(PathText(dir.path() / "missing.els").c_str(), missing), 0);
+  EXPECT_FALSE(missing.Opened);
 }
 
 TEST_F(ElementsReader, AbundanceFormats) {
@@ -161,6 +200,22 @@ TEST_F(ElementsReader, RefusesAFileBeyond32767RecordsWhole) {
   EXPECT_EQ(Read(big), 0);
   EXPECT_FALSE(list.HasPool());
   EXPECT_EQ(list.InsertCount(), 0);
+  kalvo::ElementsReadReport report;
+  EXPECT_EQ(ElementList().ReadElements(PathText(dir.path() / "elements.els").c_str(), report), 0);
+  ASSERT_TRUE(report.End.has_value());
+  EXPECT_EQ(report.End->Line, 32768u);
+  EXPECT_EQ(report.End->Reason, kalvo::DataEndReason::TooManyRecords);
+
+  // A word too long ends the data in the first pass too, so what follows
+  // it is never counted against the limit.
+  std::string ended;
+  for (int i = 0; i < 10; ++i) ended += "Fe 56.0 90 1\n";
+  ended += "Fe 57.0 " + std::string(80, '2') + " 1\n";
+  for (int i = 0; i < 32760; ++i) ended += "Zn 64.0 48 1\n";
+  ElementList withLongWord;
+  EXPECT_EQ(withLongWord.ReadElements(PathText(dir.Write("long.els", ended)).c_str()), 1);
+  EXPECT_EQ(withLongWord.InsertCount(), 10);
+
   big.resize(lastRecord);  // exactly 32767 records fit
   ASSERT_EQ(Read(big), 1);
   EXPECT_EQ(list.InsertCount(), 32767);

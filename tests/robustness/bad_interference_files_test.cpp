@@ -141,3 +141,25 @@ TEST_F(BadInterferenceFiles, SearchArgumentsThatAreNotFiniteFindNothing) {
     EXPECT_EQ(Search(file, c.mass, c.threshold), c.results);
   }
 }
+
+// The joined interference path may take 255 characters, its converted
+// name 255 bytes: such a file opens.  One more names no file.
+TEST_F(BadInterferenceFiles, AnInterferencePathOf255CharactersOpens) {
+  const std::string folder = dir.path().string();
+  for (std::size_t length : {255u, 256u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - folder.size() - 1 - 4, 'i') + ".ils";
+    dir.Write(name, "100.0 50 Entry\n");
+    const std::string settings = "[Setup]\nLibrpath=" + folder + "\nKalvorname=light.els\nIntfLibrname=" + name +
+                                 "\n[interference]\n000=H\n";
+    SetEnvironment("KALVO_SETTINGS", dir.Write("kalvo.ini", settings).string());
+    const List list = NewList();
+    ASSERT_EQ(KalvoReadElements(list.get(), nullptr), 1);
+    Guarded<InterferenceRecord> record;
+    const std::int32_t found = KalvoFirstInterference(list.get(), &record.value, 100.0, 0.0);
+    EXPECT_EQ(found, length == 255 ? 1 : 0);
+    if (found != 0) {
+      EXPECT_EQ(WString(record.value.Formula), W("Entry"));
+    }
+  }
+}
