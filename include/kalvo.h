@@ -31,8 +31,10 @@
  * Text.  Wide text is UTF-16 in units of KalvoWideChar (wchar_t on Windows,
  * char16_t elsewhere) and ends with a zero unit.  Paths hold at most 255
  * units; a longer path, or one that cannot be converted to the platform's
- * file-name encoding without loss or within 255 bytes, names no file.  The
- * files themselves are 8-bit text.
+ * file-name encoding without loss or within 254 bytes (the elements file)
+ * or 255 bytes (the interference file and the log), names no file; so does
+ * a settings value that fills its 255 units, since it may have been cut.
+ * The files themselves are 8-bit text.
  *
  * Records.  IsotopeRecord (40 bytes) and InterferenceRecord (32 bytes) have
  * fixed layouts on every platform; the reserved bytes are padding whose
