@@ -1,33 +1,48 @@
-# The export list (src/exports/exports.txt) is the single source of the
-# library's exported names.  From it come the Linux version script and the
-# Windows module-definition file.
+# An export list (one name a line, '#' comments) is the single source of a
+# shared library's exported names.  From it come the Linux version script
+# and the Windows module-definition file.
+#
+# kalvo_export_files(<list> <library name> <prefix>) sets <prefix>_NAMES,
+# <prefix>_VERSION_SCRIPT and <prefix>_DEF_FILE.
+function(kalvo_export_files list library prefix)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list}")
+  file(STRINGS "${list}" _lines)
+  set(_names "")
+  foreach(_line IN LISTS _lines)
+    string(STRIP "${_line}" _line)
+    if(_line STREQUAL "" OR _line MATCHES "^#")
+      continue()
+    endif()
+    list(APPEND _names "${_line}")
+  endforeach()
+
+  # Version script: the listed names global, everything else local.  The
+  # node is anonymous, so no version symbol joins the dynamic symbol table.
+  set(_script "{\n  global:\n")
+  foreach(_name IN LISTS _names)
+    string(APPEND _script "    ${_name};\n")
+  endforeach()
+  string(APPEND _script "  local: *;\n};\n")
+  set(_map "${PROJECT_BINARY_DIR}/${library}.map")
+  file(CONFIGURE OUTPUT "${_map}" CONTENT "${_script}")
+
+  # Module-definition file: undecorated names, no ordinals.
+  set(_def "LIBRARY ${library}\nEXPORTS\n")
+  foreach(_name IN LISTS _names)
+    string(APPEND _def "    ${_name}\n")
+  endforeach()
+  set(_def_file "${PROJECT_BINARY_DIR}/${library}.def")
+  file(CONFIGURE OUTPUT "${_def_file}" CONTENT "${_def}")
+
+  set(${prefix}_NAMES "${_names}" PARENT_SCOPE)
+  set(${prefix}_VERSION_SCRIPT "${_map}" PARENT_SCOPE)
+  set(${prefix}_DEF_FILE "${_def_file}" PARENT_SCOPE)
+endfunction()
+
 set(KALVO_EXPORT_LIST "${PROJECT_SOURCE_DIR}/src/exports/exports.txt")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${KALVO_EXPORT_LIST}")
+kalvo_export_files("${KALVO_EXPORT_LIST}" kalvo KALVO_EXPORT)
+set(KALVO_VERSION_SCRIPT "${KALVO_EXPORT_VERSION_SCRIPT}")
+set(KALVO_DEF_FILE "${KALVO_EXPORT_DEF_FILE}")
 
-file(STRINGS "${KALVO_EXPORT_LIST}" _kalvo_lines)
-set(KALVO_EXPORT_NAMES "")
-foreach(_line IN LISTS _kalvo_lines)
-  string(STRIP "${_line}" _line)
-  if(_line STREQUAL "" OR _line MATCHES "^#")
-    continue()
-  endif()
-  list(APPEND KALVO_EXPORT_NAMES "${_line}")
-endforeach()
-
-# Version script: the listed names global, everything else local.  The node
-# is anonymous, so no version symbol joins the dynamic symbol table.
-set(_script "{\n  global:\n")
-foreach(_name IN LISTS KALVO_EXPORT_NAMES)
-  string(APPEND _script "    ${_name};\n")
-endforeach()
-string(APPEND _script "  local: *;\n};\n")
-set(KALVO_VERSION_SCRIPT "${PROJECT_BINARY_DIR}/kalvo.map")
-file(CONFIGURE OUTPUT "${KALVO_VERSION_SCRIPT}" CONTENT "${_script}")
-
-# Module-definition file: undecorated names, no ordinals.
-set(_def "LIBRARY kalvo\nEXPORTS\n")
-foreach(_name IN LISTS KALVO_EXPORT_NAMES)
-  string(APPEND _def "    ${_name}\n")
-endforeach()
-set(KALVO_DEF_FILE "${PROJECT_BINARY_DIR}/kalvo.def")
-file(CONFIGURE OUTPUT "${KALVO_DEF_FILE}" CONTENT "${_def}")
+set(KALVO_ANALYSIS_EXPORT_LIST "${PROJECT_SOURCE_DIR}/src/analysis/exports.txt")
+kalvo_export_files("${KALVO_ANALYSIS_EXPORT_LIST}" kalvo_analysis KALVO_ANALYSIS_EXPORT)

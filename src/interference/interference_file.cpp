@@ -135,4 +135,25 @@ std::vector<InterferenceItem> ReadIntfFile(WStringView path, double low, double 
   return entries;
 }
 
+std::optional<std::vector<IntfPiece>> ReadIntfPieces(WStringView path) {
+  platform::File file = platform::OpenTextForReading(path, kFileNameRoom);
+  if (!file) return std::nullopt;
+  std::vector<IntfPiece> pieces;
+  PieceReader reader(file.get());
+  std::size_t line = 1;
+  bool startsLine = true;
+  while (const std::optional<std::string_view> piece = reader.Next()) {
+    IntfPiece read;
+    read.Line = line;
+    read.StartsLine = startsLine;
+    LineFields fields(*piece);
+    read.Mass = fields.Number();
+    read.IsEntry = read.Mass && fields.Number() && !fields.Word().empty();
+    pieces.push_back(read);
+    startsLine = piece->back() == '\n';
+    if (startsLine) ++line;
+  }
+  return pieces;
+}
+
 }  // namespace kalvo

@@ -2,6 +2,7 @@
 // ascending mass.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "common/wide_text.hpp"
@@ -17,5 +18,16 @@ inline constexpr std::size_t kLinePieceRoom = 253;
 // fraction) reaches `minAbundance`, in file order.  Reading ends at the
 // first line above `high`.  A file that does not open gives none.
 std::vector<InterferenceItem> ReadIntfFile(WStringView path, double low, double high, double minAbundance);
+
+// One piece of the file as the reader meets it, for checking a file.
+struct IntfPiece {
+  std::size_t Line = 0;         // from 1: the line the piece belongs to
+  bool StartsLine = true;       // false for the rest of a line longer than a piece
+  std::optional<double> Mass;   // the first field, where it reads as a number
+  bool IsEntry = false;         // mass, abundance and formula all read
+};
+
+// Every piece of the file in order; none when the file does not open.
+std::optional<std::vector<IntfPiece>> ReadIntfPieces(WStringView path);
 
 }  // namespace kalvo

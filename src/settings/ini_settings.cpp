@@ -24,12 +24,14 @@ bool SameName(std::string_view utf8, WStringView wanted) {
   return true;
 }
 
-}  // namespace
-
-std::optional<WString> FindIniValue(std::string_view text, WStringView section, WStringView key) {
+// Calls visit(line, section, key, value) for each key line, with the
+// section null before the first section header; stops when visit returns
+// true.  Line numbers count from 1.
+template <class Visit>
+void WalkIni(std::string_view text, Visit&& visit) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  bool inSection = false;
-  while (!text.empty()) {
+  std::optional<std::string_view> section;
+  for (std::size_t number = 1; !text.empty(); ++number) {
     const std::size_t end = text.find('\n');
     std::string_view line = Trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -37,15 +39,37 @@ std::optional<WString> FindIniValue(std::string_view text, WStringView section, 
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      if (close != std::string_view::npos) inSection = SameName(Trim(line.substr(1, close - 1)), section);
+      if (close != std::string_view::npos) section = Trim(line.substr(1, close - 1));
       continue;
     }
-    if (!inSection) continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (SameName(Trim(line.substr(0, equals)), key)) return DecodeUtf8(Trim(line.substr(equals + 1)));
+    if (visit(number, section, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)))) return;
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WString> FindIniValue(std::string_view text, WStringView section, WStringView key) {
+  std::optional<WString> found;
+  WalkIni(text, [&](std::size_t, const std::optional<std::string_view>& inSection, std::string_view name,
+                    std::string_view value) {
+    if (!inSection || !SameName(*inSection, section) || !SameName(name, key)) return false;
+    found = DecodeUtf8(value);
+    return true;
+  });
+  return found;
+}
+
+std::vector<IniEntry> ListIniEntries(std::string_view text) {
+  std::vector<IniEntry> entries;
+  WalkIni(text, [&](std::size_t line, const std::optional<std::string_view>& section, std::string_view key,
+                    std::string_view value) {
+    entries.push_back({line, section ? std::optional<std::string>(*section) : std::nullopt, std::string(key),
+                       std::string(value)});
+    return false;
+  });
+  return entries;
 }
 
 }  // namespace kalvo

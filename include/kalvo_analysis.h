@@ -1,0 +1,266 @@
+/*
+ * kalvo_analysis.h -- the answers an analyst asks of the isotope data.
+ *
+ * Beside the element list of kalvo.h, this library answers the questions
+ * people ask of an elements file: the isotopes of an element, an isotope by
+ * name, the isotopes of a nominal mass, and what shows up within 0.2 u of a
+ * target (isobars, doubly charged ions, combinations of the components),
+ * each interference in conventional notation with its class, its distance
+ * from the target and the resolving power that separates the two.  It also
+ * checks elements, interference and settings files and says where and why
+ * their data end.  The command-line tool, the Python package and the
+ * browser page all show its answers, so they cannot disagree.
+ *
+ * Conventions that hold for every function below
+ * ----------------------------------------------
+ *
+ * Contexts.  A KalvoAnalysis context holds one elements file and the
+ * configuration around it.  The caller owns it from KalvoAnalysisCreate to
+ * KalvoAnalysisDestroy.  Nothing is read from the process environment: the
+ * files, the components and the figures of a question are arguments.
+ *
+ * Status values.  Every function that returns int32_t returns one of the
+ * KALVO_ANALYSIS_ status codes: 0 for success, a positive code otherwise.
+ * After a failure, KalvoAnalysisLastError gives the message a person
+ * reads; a success leaves the message empty.  Nothing throws, nothing is
+ * printed.
+ *
+ * Null arguments.  A null context gives KALVO_ANALYSIS_BAD_ARGUMENT (and
+ * no message, having nowhere to keep it); a null text where a text is
+ * required likewise, with a message.  A null `json` out-argument is
+ * allowed: the answer is made and kept on the context all the same.
+ *
+ * Text.  Every text in and out is UTF-8 and ends with a zero byte.  Paths
+ * hold at most 255 characters.
+ *
+ * Answers.  An answer is a JSON document (UTF-8, numbers in their
+ * shortest round-trip form, absent values as null).  Texts handed out --
+ * documents, messages, the records' texts -- belong to the context and stay
+ * valid until the next call on the same context or its destruction.
+ *
+ * Units.  Masses in u; abundances, thresholds and minimum abundances in
+ * percent (0 to 100); distances in u and in ppm of the target's mass; a
+ * resolving power is m/dm.
+ *
+ * Threads.  No process-wide state changes: separate contexts may be used
+ * from separate threads at once.  Calls on one context must not overlap.
+ */
+#ifndef KALVO_ANALYSIS_H
+#define KALVO_ANALYSIS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* KALVO_ANALYSIS_EXPORT marks the library's interface: dllimport for a
+ * host of the Windows DLL, default visibility in the library's own build. */
+#if defined(_WIN32)
+#  if defined(KALVO_ANALYSIS_BUILDING)
+#    define KALVO_ANALYSIS_EXPORT
+#  else
+#    define KALVO_ANALYSIS_EXPORT __declspec(dllimport)
+#  endif
+#elif defined(KALVO_ANALYSIS_BUILDING) && defined(__GNUC__)
+#  define KALVO_ANALYSIS_EXPORT __attribute__((visibility("default")))
+#else
+#  define KALVO_ANALYSIS_EXPORT
+#endif
+
+/* KALVO_ANALYSIS_CALL is the calling convention: the C convention. */
+#if defined(_WIN32) && !defined(_WIN64)
+#  define KALVO_ANALYSIS_CALL __cdecl
+#else
+#  define KALVO_ANALYSIS_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status codes. */
+#define KALVO_ANALYSIS_OK 0
+#define KALVO_ANALYSIS_BAD_ARGUMENT 1 /* an argument that makes no sense */
+#define KALVO_ANALYSIS_NOT_FOUND 2    /* the data have no such isotope or element */
+#define KALVO_ANALYSIS_FILE_ERROR 3   /* a file does not open or holds no data */
+#define KALVO_ANALYSIS_NO_ELEMENTS 4  /* an isotope question before an elements file was read */
+#define KALVO_ANALYSIS_NO_MEMORY 5
+#define KALVO_ANALYSIS_INTERNAL 6
+
+/* What a file check reads a file as. */
+#define KALVO_ANALYSIS_FILE_GUESS 0        /* by its name, else by its first line */
+#define KALVO_ANALYSIS_FILE_ELEMENTS 1
+#define KALVO_ANALYSIS_FILE_INTERFERENCE 2
+#define KALVO_ANALYSIS_FILE_SETTINGS 3
+
+/* The defaults of an interference search. */
+#define KALVO_ANALYSIS_DEFAULT_THRESHOLD 0.01
+#define KALVO_ANALYSIS_DEFAULT_COMPONENTS "Ar,O,N,H,C"
+
+typedef struct KalvoAnalysis KalvoAnalysis;
+
+/* One isotope, as the isotope questions answer it. */
+typedef struct KalvoAnalysisIsotope {
+  const char *Symbol;        /* "Fe" */
+  int32_t MassNumber;        /* 56 */
+  int32_t AtomicNumber;      /* 26; 0 for a symbol of no element */
+  double Mass;               /* u */
+  double Abundance;          /* percent */
+  double RSF;                /* relative sensitivity factor */
+} KalvoAnalysisIsotope;
+
+/* ---- Version and features ---------------------------------------------- */
+
+/* The library's version, "0.1.0".  Constant text. */
+KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void);
+
+/* 1 when the library has a feature, else 0: "isotopes", "interferences",
+ * "isobars", "notation", "classes", "many-targets", "check", "settings".
+ * A binding asks before it offers a feature. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
+
+/* ---- Contexts ------------------------------------------------------------ */
+
+/* Makes a context with no elements file into *context (null on failure). */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCreate(KalvoAnalysis **context);
+
+/* Destroys a context and everything it handed out.  Null is ignored. */
+KALVO_ANALYSIS_EXPORT void KALVO_ANALYSIS_CALL KalvoAnalysisDestroy(KalvoAnalysis *context);
+
+/* The message of the last failure on the context; empty after a success;
+ * empty for a null context. */
+KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisLastError(const KalvoAnalysis *context);
+
+/* ---- Configuration --------------------------------------------------------- */
+
+/* Takes a settings file (INI) as the library reads it: its data folder and
+ * file names (Setup/Librpath, Kalvorname, IntfLibrname, CONTROL/LASTMASS)
+ * and its component entries ("interference"/000, 001, ...).  What the
+ * settings hold is used where a call gives no value of its own; what they
+ * lack falls to the context's defaults.  *json: {"warnings": [...]} on the
+ * entries the library ignores or cannot use.  FILE_ERROR when the file does
+ * not open.  A null path forgets the settings. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis *context,
+                                                                            const char *path,
+                                                                            const char **json);
+
+/* The interference file a search reads when neither the search nor the
+ * settings name one (a front end passes its bundled file).  Null: none. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL
+KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis *context, const char *path);
+
+/* Reads an elements file into the context, in place of the one before.  A
+ * null path takes the file the settings name.  *json: {"elements_file",
+ * "isotope_count", "warnings": [...]}, the warnings saying where and why
+ * the data end before the file does.  FILE_ERROR when the file does not
+ * open or no isotope reads; the context keeps its earlier file then. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(KalvoAnalysis *context,
+                                                                         const char *path,
+                                                                         const char **json);
+
+/* ---- Elements (no elements file needed) ------------------------------------ */
+
+/* An element by symbol ("Fe", any letter case), atomic number ("26") or
+ * name ("iron", also "aluminum", "cesium", "sulphur").  *json: {"number",
+ * "symbol", "name"}, the name in IUPAC spelling. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnalysis *context,
+                                                                    const char *element,
+                                                                    const char **json);
+
+/* *json: {"elements": [{"number", "symbol", "name"}, ...]}. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(KalvoAnalysis *context,
+                                                                          const char **json);
+
+/* ---- Isotopes ----------------------------------------------------------------- */
+
+/* An isotope in a document has the members "isotope" ("56Fe"), "symbol",
+ * "mass_number", "element" (its name), "mass", "abundance_percent",
+ * "abundance_text" (as the file writes it) and "rsf".  After each of these
+ * calls KalvoAnalysisIsotopeRecords gives the same isotopes as records. */
+
+/* Every isotope of an element, in the order of the elements file.  *json:
+ * {"elements_file", "element", "isotopes": [...]}. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopes(KalvoAnalysis *context,
+                                                                     const char *element,
+                                                                     const char **json);
+
+/* One isotope: "56Fe", "Fe56", "Fe-56" or "iron-56".  *json: the isotope.
+ * NOT_FOUND when the elements file lacks it. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotope(KalvoAnalysis *context,
+                                                                    const char *isotope,
+                                                                    const char **json);
+
+/* The most abundant isotope of an element (the first of equals).  *json: the
+ * isotope.  NOT_FOUND when the elements file has none of the element. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisMainIsotope(KalvoAnalysis *context,
+                                                                        const char *element,
+                                                                        const char **json);
+
+/* The isotopes of the nominal mass of a mass (text: "40", "39.96"), from 0
+ * up to, not including, 299.5 u; in ascending mass.  *json:
+ * {"elements_file", "mass_number", "isotopes": [...]}. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisNominalMass(KalvoAnalysis *context,
+                                                                        const char *mass,
+                                                                        const char **json);
+
+/* The isotopes of the last isotope answer, valid as its document is. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
+    const KalvoAnalysis *context, const KalvoAnalysisIsotope **records, size_t *count);
+
+/* ---- Interferences ---------------------------------------------------------- */
+
+/* What shows up within 0.2 u of each target.  A target is a mass ("56.0"),
+ * an isotope ("56Fe") or an element ("Fe": each of its isotopes);
+ * target_count 0 asks about every isotope of the elements file.
+ *
+ * components: elements to combine, comma-separated, each a symbol, number
+ * or name with an optional ":" and minimum abundance in percent
+ * ("Ar,O:0.1,N"); null takes the settings' entries, else
+ * KALVO_ANALYSIS_DEFAULT_COMPONENTS.  interference_file: null takes the
+ * settings' file, else the context's default; "" reads none.
+ * threshold_percent: the smallest abundance shown, 0 to 100.  resolution:
+ * the instrument's m/dm, or 0 for none.
+ *
+ * The results are the interference file's entries within the window, the
+ * combinations of one to three component isotopes that reach the
+ * threshold, and every isotope of the elements file in the window
+ * (isobars), each once and in ascending mass; a target isotope is not
+ * listed at itself.  *json: {"elements_file", "interference_file",
+ * "components": [{"symbol", "minimum_abundance_percent"}],
+ * "threshold_percent", "window", "resolution", "warnings", "targets": [{
+ * "target": {"text", "mass", "isotope": {"symbol", "mass_number",
+ * "abundance_percent"} or null}, "resolved_count" (with a resolution),
+ * "interferences": [{"formula" (conventional notation: "40Ar16O"),
+ * "library_formula" (the library's text, null for an isobar the search
+ * does not combine), "isotopes": [{"symbol", "mass_number"}], "charge",
+ * "mass", "abundance_percent", "class", "source" ("file", "components" or
+ * "elements"), "isotope_count", "delta_mass", "delta_ppm",
+ * "resolving_power" (null where the masses coincide), "resolved" (with a
+ * resolution)}]}]}.
+ *
+ * The classes: "isobar" (one isotope), "doubly charged", "argon cluster"
+ * (argon alone), "argide" (argon with another element), "hydroxide"
+ * (oxygen and hydrogen), "oxide" (oxygen with another element), "hydride"
+ * (hydrogen with another element), "other polyatomic". */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
+    KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
+    const char *interference_file, double threshold_percent, double resolution, const char **json);
+
+/* ---- File checks -------------------------------------------------------------- */
+
+/* Checks a file as `kind` (a KALVO_ANALYSIS_FILE_ value) and gives every
+ * finding: where and why an elements file's data end, records skipped for
+ * a mass above 299, symbols of no element, negative masses, abundances that
+ * do not add up to 100 % within 0.1, isotopes listed twice; interference
+ * lines out of order of mass or longer than a line the reader takes whole;
+ * settings keys the library ignores, component entries naming no element,
+ * minimum abundances that are not percentages.  *json: {"files": [{"file",
+ * "kind", "findings": [{"file", "line", "message"}]}], "problems"}.  A
+ * file with findings is a success; FILE_ERROR only when it does not open. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAnalysis *context,
+                                                                      const char *path, int32_t kind,
+                                                                      const char **json);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KALVO_ANALYSIS_H */

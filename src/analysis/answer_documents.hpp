@@ -1,0 +1,42 @@
+// The JSON documents of the answers: the one form every front end reads,
+// so that the tool, the Python package and the page cannot disagree.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/element_data.hpp"
+#include "analysis/finding.hpp"
+#include "analysis/interference_answer.hpp"
+
+namespace kalvo::analysis {
+
+std::string ElementDocument(const Element& element);
+std::string PeriodicTableDocument();
+
+// {"elements_file", "element", "isotopes": [...]}
+std::string IsotopesOfElementDocument(const ElementData& data, const Element& element,
+                                      const std::vector<IsotopeFacts>& isotopes);
+// {"elements_file", "mass_number", "isotopes": [...]}
+std::string IsotopesOfMassDocument(const ElementData& data, int massNumber, const std::vector<IsotopeFacts>& isotopes);
+// The isotope's members alone.
+std::string IsotopeDocument(const IsotopeFacts& isotope);
+
+// {"elements_file", "isotope_count", "warnings": [...]}
+std::string ReadDocument(const ElementData& data, const std::vector<Finding>& warnings);
+// {"warnings": [...]}
+std::string WarningsDocument(const std::vector<Finding>& warnings);
+
+// The search's configuration, then {"targets": [{"target", "interferences"}]}.
+std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
+                                  const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
+
+// {"files": [{"file", "kind", "findings": [...]}], "problems": n}
+struct FileFindings {
+  std::string File;
+  std::string Kind;  // "elements", "interference" or "settings"
+  std::vector<Finding> Findings;
+};
+std::string CheckDocument(const std::vector<FileFindings>& files);
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,25 @@
+// Reading the texts a caller hands the layer: numbers, and quoting a bad
+// argument in a message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalvo::analysis {
+
+// A whole text that is a finite decimal number ("56", "-1.5", "2e3", "+7");
+// empty for anything else, "nan" and "inf" included.
+std::optional<double> ParseNumber(std::string_view text);
+
+// The text in single quotes for a message, cut to about 60 characters (at
+// a character boundary) with "..." when longer.
+std::string Quoted(std::string_view text);
+
+// ASCII letters folded to lower case; other bytes as they are.
+std::string LowerAscii(std::string_view text);
+
+// The text without white space at either end.
+std::string_view Trimmed(std::string_view text);
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,191 @@
+// The analysis library's C interface: each function turns the handle into
+// the context, runs one call behind the core's exception barrier and keeps
+// the answer or the message on the context.
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_context.hpp"
+#include "exports/c_barrier.hpp"
+#include "kalvo_analysis.h"
+
+struct KalvoAnalysis {
+  kalvo::analysis::Context Context;
+};
+
+using kalvo::analysis::Context;
+using kalvo::analysis::Outcome;
+using kalvo::analysis::Status;
+
+namespace {
+
+constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation",
+                                     "classes",  "many-targets",  "check",   "settings"};
+
+int32_t Code(Status status) { return static_cast<int32_t>(status); }
+
+// Keeps a call's answer as the document handed out, or its error as the
+// last message.
+int32_t Answer(Context& context, Outcome<std::string> outcome, const char** json) {
+  if (!outcome) {
+    context.LastError = outcome.Failure().Message;
+    context.Document.clear();
+    if (json != nullptr) *json = nullptr;
+    return Code(outcome.Failure().Code);
+  }
+  context.LastError.clear();
+  context.Document = std::move(*outcome);
+  if (json != nullptr) *json = context.Document.c_str();
+  return Code(Status::kOk);
+}
+
+int32_t MissingText(Context& context, const char* what, const char** json) {
+  return Answer(context, kalvo::analysis::BadArgument(std::string("no ") + what + " given"), json);
+}
+
+// Runs `body` on the context behind the barrier; running out of memory
+// leaves the status that says so.
+template <class Body>
+int32_t OnContext(KalvoAnalysis* handle, const char** json, Body&& body) noexcept {
+  if (json != nullptr) *json = nullptr;
+  if (handle == nullptr) return Code(Status::kBadArgument);
+  Context& context = handle->Context;
+  const int32_t status = kalvo::Guarded<int32_t>(-1, [&] { return body(context); });
+  if (status != -1) return status;
+  // What the barrier caught: assigning a short literal allocates nothing
+  // beyond the room the message already has or fails quietly.
+  kalvo::GuardedVoid([&] {
+    context.Document.clear();
+    context.LastError = "out of memory";
+  });
+  return Code(Status::kOutOfMemory);
+}
+
+}  // namespace
+
+extern "C" {
+
+KALVO_ANALYSIS_EXPORT const char* KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void) { return KALVO_ANALYSIS_VERSION; }
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char* name) {
+  if (name == nullptr) return 0;
+  for (const char* feature : kFeatures) {
+    if (std::string_view(feature) == name) return 1;
+  }
+  return 0;
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCreate(KalvoAnalysis** context) {
+  if (context == nullptr) return Code(Status::kBadArgument);
+  *context = kalvo::Guarded<KalvoAnalysis*>(nullptr, [] { return std::make_unique<KalvoAnalysis>().release(); });
+  return *context != nullptr ? Code(Status::kOk) : Code(Status::kOutOfMemory);
+}
+
+KALVO_ANALYSIS_EXPORT void KALVO_ANALYSIS_CALL KalvoAnalysisDestroy(KalvoAnalysis* context) {
+  kalvo::GuardedVoid([context] { std::unique_ptr<KalvoAnalysis> owned(context); });
+}
+
+KALVO_ANALYSIS_EXPORT const char* KALVO_ANALYSIS_CALL KalvoAnalysisLastError(const KalvoAnalysis* context) {
+  return context == nullptr ? "" : context->Context.LastError.c_str();
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis* context,
+                                                                            const char* path, const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, c.UseSettingsFile(path), json); });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis* context,
+                                                                                       const char* path) {
+  return OnContext(context, nullptr, [&](Context& c) {
+    c.SetDefaultInterferenceFile(path);
+    c.LastError.clear();
+    return Code(Status::kOk);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(KalvoAnalysis* context, const char* path,
+                                                                         const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, c.ReadElements(path), json); });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnalysis* context, const char* element,
+                                                                    const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    if (element == nullptr) return MissingText(c, "element", json);
+    Outcome<kalvo::analysis::Element> found = kalvo::analysis::FindElement(element);
+    if (!found) return Answer(c, found.Failure(), json);
+    return Answer(c, kalvo::analysis::ElementDocument(*found), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(KalvoAnalysis* context,
+                                                                          const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, kalvo::analysis::PeriodicTableDocument(), json); });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopes(KalvoAnalysis* context, const char* element,
+                                                                     const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    return element == nullptr ? MissingText(c, "element", json) : Answer(c, c.Isotopes(element), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotope(KalvoAnalysis* context, const char* isotope,
+                                                                    const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    return isotope == nullptr ? MissingText(c, "isotope", json) : Answer(c, c.Isotope(isotope), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisMainIsotope(KalvoAnalysis* context, const char* element,
+                                                                        const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    return element == nullptr ? MissingText(c, "element", json) : Answer(c, c.MainIsotope(element), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisNominalMass(KalvoAnalysis* context, const char* mass,
+                                                                        const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    return mass == nullptr ? MissingText(c, "mass", json) : Answer(c, c.NominalMass(mass), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(const KalvoAnalysis* context,
+                                                                           const KalvoAnalysisIsotope** records,
+                                                                           size_t* count) {
+  if (context == nullptr || records == nullptr || count == nullptr) return Code(Status::kBadArgument);
+  const std::vector<KalvoAnalysisIsotope>& kept = context->Context.IsotopeRecords();
+  *records = kept.empty() ? nullptr : kept.data();
+  *count = kept.size();
+  return Code(Status::kOk);
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
+    KalvoAnalysis* context, const char* const* targets, size_t target_count, const char* components,
+    const char* interference_file, double threshold_percent, double resolution, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    kalvo::analysis::InterferenceArguments arguments;
+    if (target_count > 0 && targets == nullptr) return MissingText(c, "targets", json);
+    for (size_t i = 0; i < target_count; ++i) {
+      if (targets[i] == nullptr) return MissingText(c, "target", json);
+      arguments.Targets.emplace_back(targets[i]);
+    }
+    if (components != nullptr) arguments.Components = components;
+    if (interference_file != nullptr) arguments.InterferenceFile = interference_file;
+    arguments.ThresholdPercent = threshold_percent;
+    arguments.Resolution = resolution;
+    return Answer(c, c.Interferences(arguments), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAnalysis* context, const char* path,
+                                                                      int32_t kind, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    if (path == nullptr) return MissingText(c, "file", json);
+    return Answer(c, c.CheckFile(path, static_cast<kalvo::analysis::FileKind>(kind)), json);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,136 @@
+#include "analysis/element_data.hpp"
+
+#include <cmath>
+
+#include "analysis/argument_text.hpp"
+#include "common/utf8_encoding.hpp"
+#include "platform/platform.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+constexpr std::size_t kLongestPath = 255;
+// The room of a file's converted name, terminator included.
+constexpr std::size_t kFileNameRoom = 256;
+
+Element ElementOfCode(SymbolCode code) {
+  if (std::optional<Element> element = ElementOfRecordCode(code)) return *element;
+  // A symbol the table lacks: shown as written.
+  Element unknown;
+  if ((code >> 8) != 0) unknown.Symbol.push_back(static_cast<char>(code >> 8));
+  if ((code & 0xFF) != 0) unknown.Symbol.push_back(static_cast<char>(code & 0xFF));
+  return unknown;
+}
+
+WString WideSymbol(const Element& element) { return DecodeUtf8(element.Symbol); }
+
+}  // namespace
+
+IsotopeFacts FactsOf(const IsotopeRecord& record) {
+  IsotopeFacts facts;
+  facts.Of = ElementOfCode(record.Name);
+  facts.Code = record.Name;
+  facts.Mass = record.Mass;
+  facts.MassNumber = static_cast<int>(std::trunc(record.Mass + 0.5));
+  facts.AbundancePercent = record.Abundance;
+  facts.AbundancePlaces = record.AbundanceFormat;
+  facts.Rsf = record.RSF;
+  return facts;
+}
+
+Outcome<WString> LibraryPath(std::string_view path, std::string_view what) {
+  bool malformed = false;
+  WString wide = DecodeUtf8(path, &malformed);
+  if (path.empty()) return BadArgument("no " + std::string(what) + " named");
+  if (malformed) return BadArgument(std::string(what) + " path is not UTF-8: " + Quoted(path));
+  if (wide.size() > kLongestPath) {
+    return BadArgument(std::string(what) + " path is longer than " + std::to_string(kLongestPath) +
+                       " characters: " + Quoted(path));
+  }
+  return wide;
+}
+
+Outcome<Done> RequireReadable(std::string_view path, std::string_view what) {
+  Outcome<WString> wide = LibraryPath(path, what);
+  if (!wide) return wide.Failure();
+  if (!platform::OpenTextForReading(*wide, kFileNameRoom)) {
+    return FileError("cannot open " + std::string(what) + " " + std::string(path));
+  }
+  return Done{};
+}
+
+Outcome<ElementReading> ReadElementsFile(std::string_view path) {
+  Outcome<Done> readable = RequireReadable(path, "elements file");
+  if (!readable) return readable.Failure();
+  ElementReading reading;
+  reading.Data = std::make_unique<ElementData>();
+  ElementData& data = *reading.Data;
+  data.Path_ = std::string(path);
+  const WString wide = *LibraryPath(path, "elements file");
+  if (data.List_.ReadElements(wide.c_str()) == 0) {
+    return FileError("cannot read elements file " + std::string(path) +
+                     ": it holds no isotope, or its first record does not read");
+  }
+  return reading;
+}
+
+std::vector<IsotopeFacts> ElementData::IsotopesOf(const Element& element) const {
+  std::vector<IsotopeFacts> isotopes;
+  const WString symbol = WideSymbol(element);
+  IsotopeNode cursor;
+  IsotopeNode node;
+  for (std::int32_t found = List_.FindElement(node, symbol.c_str(), cursor); found != 0;
+       found = ElementList::NextIsotope(node, cursor)) {
+    isotopes.push_back(FactsOf(node.Record));
+  }
+  return isotopes;
+}
+
+Outcome<IsotopeFacts> ElementData::IsotopeOf(const IsotopeName& isotope) const {
+  for (const IsotopeFacts& facts : IsotopesOf(isotope.Of)) {
+    if (facts.MassNumber == isotope.MassNumber) return facts;
+  }
+  return NotFound("no isotope " + isotope.Label() + " in " + Path_);
+}
+
+Outcome<IsotopeFacts> ElementData::MainIsotopeOf(const Element& element) const {
+  const std::vector<IsotopeFacts> isotopes = IsotopesOf(element);
+  if (isotopes.empty()) return NotFound("no isotope of " + element.Symbol + " in " + Path_);
+  // The first of the most abundant, as the library's main-isotope query.
+  const IsotopeFacts* best = &isotopes.front();
+  for (const IsotopeFacts& facts : isotopes) {
+    if (facts.AbundancePercent > best->AbundancePercent) best = &facts;
+  }
+  return *best;
+}
+
+std::vector<IsotopeFacts> ElementData::IsotopesOfNominalMass(double mass) const {
+  std::vector<IsotopeFacts> isotopes;
+  for (const IsotopeNode* node = List_.SlotHead(ElementList::MassSlotOf(mass)); node != nullptr;
+       node = node->MassLink) {
+    isotopes.push_back(FactsOf(node->Record));
+  }
+  return isotopes;
+}
+
+std::vector<IsotopeFacts> ElementData::AllIsotopes() const {
+  std::vector<IsotopeFacts> isotopes;
+  for (int slot = 0; slot < ElementList::kSlotCount; ++slot) {
+    for (const IsotopeNode* node = List_.SlotHead(slot); node != nullptr; node = node->MassLink) {
+      isotopes.push_back(FactsOf(node->Record));
+    }
+  }
+  return isotopes;
+}
+
+std::vector<IsotopeFacts> ElementData::IsotopesWithin(double low, double high) const {
+  std::vector<IsotopeFacts> isotopes;
+  for (int slot = ElementList::MassSlotOf(low); slot <= ElementList::MassSlotOf(high); ++slot) {
+    for (const IsotopeNode* node = List_.SlotHead(slot); node != nullptr; node = node->MassLink) {
+      if (node->Record.Mass >= low && node->Record.Mass <= high) isotopes.push_back(FactsOf(node->Record));
+    }
+  }
+  return isotopes;
+}
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,77 @@
+// An elements file read into the library's element list, owned by one
+// analysis context, and the isotope questions asked of it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/element_names.hpp"
+#include "analysis/finding.hpp"
+#include "analysis/isotope_names.hpp"
+#include "analysis/outcome.hpp"
+#include "elements/element_list.hpp"
+
+namespace kalvo::analysis {
+
+// One isotope of the list as an answer shows it.
+struct IsotopeFacts {
+  Element Of;  // Number 0 when the symbol names no element of the table
+  int MassNumber = 0;
+  double Mass = 0.0;              // u
+  double AbundancePercent = 0.0;  // as read
+  int AbundancePlaces = -1;       // decimal places as written
+  double Rsf = 1.0;
+  SymbolCode Code = 0;            // the record's symbol code
+  std::string Label() const { return std::to_string(MassNumber) + Of.Symbol; }
+};
+
+IsotopeFacts FactsOf(const IsotopeRecord& record);
+
+// The path of a file as the library takes it: UTF-16 of at most 255 units.
+// `what` names the file in messages ("elements file").
+Outcome<WString> LibraryPath(std::string_view path, std::string_view what);
+
+// An error naming the file when it does not open for reading.
+Outcome<Done> RequireReadable(std::string_view path, std::string_view what);
+
+class ElementData;
+
+// An elements file as read, and what the reading ended on before the end
+// of the file.
+struct ElementReading {
+  std::unique_ptr<ElementData> Data;
+  std::vector<Finding> Warnings;
+};
+
+// Reads a whole elements file.  An error when the file does not open or
+// the library reads no isotope from it.
+Outcome<ElementReading> ReadElementsFile(std::string_view path);
+
+class ElementData {
+ public:
+
+  const std::string& Path() const { return Path_; }
+  const ElementList& List() const { return List_; }
+
+  // In the order of the elements file.
+  std::vector<IsotopeFacts> IsotopesOf(const Element& element) const;
+  Outcome<IsotopeFacts> IsotopeOf(const IsotopeName& isotope) const;
+  Outcome<IsotopeFacts> MainIsotopeOf(const Element& element) const;
+  // The isotopes of a mass's nominal mass, in ascending mass.
+  std::vector<IsotopeFacts> IsotopesOfNominalMass(double mass) const;
+  // Every isotope, in ascending mass.
+  std::vector<IsotopeFacts> AllIsotopes() const;
+  // The isotopes with a mass in [low, high], in ascending mass: the mass
+  // slots of the nominal masses the range touches.
+  std::vector<IsotopeFacts> IsotopesWithin(double low, double high) const;
+
+ private:
+  friend Outcome<ElementReading> ReadElementsFile(std::string_view path);
+
+  ElementList List_;
+  std::string Path_;
+};
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,35 @@
+// The figures of an answer, rounded where arithmetic on doubles leaves
+// digits that no input carried: a percentage computed from a fraction
+// (7.380000000000001 % is 7.38 %), a sum of masses, a difference of two
+// masses.  Each rounding lies far below the precision of the data.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kalvo::analysis {
+
+// The shortest text that reads back as the same double ("7.38").
+std::string ShortestNumber(double value);
+
+// The value at `digits` significant digits, as the nearest double.
+double RoundedSignificant(double value, int digits);
+// The value at `places` decimal places, as the nearest double.
+double RoundedDecimals(double value, int places);
+
+// A sum of up to three isotope masses, u.
+inline double MassFigure(double mass) { return RoundedSignificant(mass, 14); }
+// An abundance in percent computed from a fraction.
+inline double PercentFigure(double fraction) { return RoundedSignificant(fraction * 100.0, 12); }
+
+// How far a mass lies from a target's: in u, in ppm of the target's mass,
+// and the resolving power m/dm that separates the two (none when they
+// coincide).
+struct Distance {
+  double DeltaMass = 0.0;
+  double DeltaPpm = 0.0;
+  std::optional<double> ResolvingPower;
+};
+Distance DistanceBetween(double targetMass, double mass);
+
+}  // namespace kalvo::analysis

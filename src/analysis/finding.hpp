@@ -1,0 +1,16 @@
+// A thing worth telling about a file or an argument: a warning beside an
+// answer, or a finding of a file check.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kalvo::analysis {
+
+struct Finding {
+  std::string File;               // empty when about no file
+  std::optional<long> Line;       // from 1
+  std::string Message;
+};
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,49 @@
+// A small writer of JSON text: the documents the analysis layer hands out.
+// Members and elements are separated and indented as they are added, texts
+// are escaped (bytes that are not UTF-8 become U+FFFD, so a document is
+// always valid), and numbers are written in their shortest round-trip form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvo::analysis {
+
+class JsonWriter {
+ public:
+  JsonWriter& BeginObject();
+  JsonWriter& EndObject();
+  JsonWriter& BeginArray();
+  JsonWriter& EndArray();
+  // The name of the next member of the object being written.
+  JsonWriter& Key(std::string_view name);
+
+  JsonWriter& String(std::string_view text);
+  // Not finite: null, since JSON has no such numbers.
+  JsonWriter& Number(double value);
+  JsonWriter& Integer(std::int64_t value);
+  JsonWriter& Bool(bool value);
+  JsonWriter& Null();
+
+  // Null when empty.
+  JsonWriter& OptionalNumber(const std::optional<double>& value);
+  JsonWriter& OptionalString(const std::optional<std::string>& value);
+
+  // The document, with a line end after it.
+  std::string Finish();
+
+ private:
+  void BeforeValue();
+  JsonWriter& Close(char bracket);
+  void NewLine();
+
+  std::string Text_;
+  // Per open container: whether it has a member yet.
+  std::vector<bool> HasMember_;
+  bool AfterKey_ = false;
+};
+
+}  // namespace kalvo::analysis
