@@ -98,14 +98,14 @@ extern "C" {
 typedef struct KalvoAnalysis KalvoAnalysis;
 
 /* One isotope, as the isotope questions answer it. */
-typedef struct KalvoAnalysisIsotope {
+typedef struct KalvoAnalysisIsotopeRecord {
   const char *Symbol;        /* "Fe" */
   int32_t MassNumber;        /* 56 */
   int32_t AtomicNumber;      /* 26; 0 for a symbol of no element */
   double Mass;               /* u */
   double Abundance;          /* percent */
   double RSF;                /* relative sensitivity factor */
-} KalvoAnalysisIsotope;
+} KalvoAnalysisIsotopeRecord;
 
 /* ---- Version and features ---------------------------------------------- */
 
@@ -203,7 +203,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisNominalMass(Kalvo
 
 /* The isotopes of the last isotope answer, valid as its document is. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
-    const KalvoAnalysis *context, const KalvoAnalysisIsotope **records, size_t *count);
+    const KalvoAnalysis *context, const KalvoAnalysisIsotopeRecord **records, size_t *count);
 
 /* ---- Interferences ---------------------------------------------------------- */
 

@@ -40,7 +40,7 @@ class Context {
   Outcome<std::string> Interferences(const InterferenceArguments& arguments);
   Outcome<std::string> CheckFile(std::string_view path, FileKind kind);
 
-  const std::vector<KalvoAnalysisIsotope>& IsotopeRecords() const { return Records_; }
+  const std::vector<KalvoAnalysisIsotopeRecord>& IsotopeRecords() const { return Records_; }
 
   // What the C interface hands out: kept until the next call.
   std::string Document;
@@ -53,7 +53,7 @@ class Context {
   std::unique_ptr<ElementData> Data_;
   std::optional<SettingsFacts> Settings_;
   std::optional<std::string> DefaultInterferenceFile_;
-  std::vector<KalvoAnalysisIsotope> Records_;
+  std::vector<KalvoAnalysisIsotopeRecord> Records_;
   std::vector<std::string> RecordSymbols_;
 };
 

@@ -153,10 +153,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisNominalMass(Kalvo
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(const KalvoAnalysis* context,
-                                                                           const KalvoAnalysisIsotope** records,
+                                                                           const KalvoAnalysisIsotopeRecord** records,
                                                                            size_t* count) {
   if (context == nullptr || records == nullptr || count == nullptr) return Code(Status::kBadArgument);
-  const std::vector<KalvoAnalysisIsotope>& kept = context->Context.IsotopeRecords();
+  const std::vector<KalvoAnalysisIsotopeRecord>& kept = context->Context.IsotopeRecords();
   *records = kept.empty() ? nullptr : kept.data();
   *count = kept.size();
   return Code(Status::kOk);

@@ -4,6 +4,7 @@
 
 #include "analysis/argument_text.hpp"
 #include "common/utf8_encoding.hpp"
+#include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
 
 namespace kalvo::analysis {
@@ -57,6 +58,14 @@ Outcome<Done> RequireReadable(std::string_view path, std::string_view what) {
     return FileError("cannot open " + std::string(what) + " " + std::string(path));
   }
   return Done{};
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view path) {
+  // Any path the platform can open, not only those the readers take.
+  constexpr std::size_t kAnyPathRoom = 32768;
+  const platform::File file = platform::OpenTextForReading(DecodeUtf8(path), kAnyPathRoom);
+  if (!file) return std::nullopt;
+  return platform::ReadContents(file.get());
 }
 
 Outcome<ElementReading> ReadElementsFile(std::string_view path) {

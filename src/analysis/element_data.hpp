@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ Outcome<WString> LibraryPath(std::string_view path, std::string_view what);
 
 // An error naming the file when it does not open for reading.
 Outcome<Done> RequireReadable(std::string_view path, std::string_view what);
+
+// The whole text of a file, for the checks; none when it does not open or
+// read.
+std::optional<std::string> ReadWholeFile(std::string_view path);
 
 class ElementData;
 

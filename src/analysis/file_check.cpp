@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -21,14 +20,6 @@ constexpr double kAbundanceSumTolerance = 0.1;
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && LowerAscii(text.substr(text.size() - end.size())) == end;
-}
-
-std::optional<std::string> Contents(std::string_view path) {
-  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
 }
 
 // By the name, else by the first line that says something: a section
@@ -118,7 +109,7 @@ void SettingsFindings(FileFindings& out, const SettingsFacts& facts) {
 }  // namespace
 
 Outcome<FileFindings> CheckOneFile(std::string_view path, FileKind kind) {
-  const std::optional<std::string> text = Contents(path);
+  const std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return FileError("cannot open " + std::string(path));
   if (kind == FileKind::kGuess) kind = GuessKind(path, *text);
   FileFindings out;

@@ -1,11 +1,9 @@
 #include "analysis/settings_facts.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "analysis/argument_text.hpp"
+#include "analysis/element_data.hpp"
 #include "analysis/figures.hpp"
 #include "common/utf8_encoding.hpp"
 #include "settings/ini_file_source.hpp"
@@ -25,18 +23,6 @@ constexpr const char* kReadKeys[][2] = {
     {"setup", "librpath"}, {"setup", "kalvorname"}, {"setup", "intflibrname"},
     {"control", "lastmass"}, {"filenames", "logfile"},
 };
-
-std::filesystem::path FileSystemPath(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::optional<std::string> Contents(std::string_view path) {
-  std::ifstream file(FileSystemPath(path), std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
 
 bool Has(SettingsSource& source, const WChar* section, const WChar* key) {
   WChar value[kSettingRoom] = {};
@@ -130,10 +116,10 @@ std::vector<ComponentChoice> ComponentsOf(SettingsSource& source, const std::vec
 }  // namespace
 
 Outcome<SettingsFacts> ReadSettingsFacts(std::string_view path) {
-  const std::optional<std::string> text = path.empty() ? std::nullopt : Contents(path);
+  const std::optional<std::string> text = path.empty() ? std::nullopt : ReadWholeFile(path);
   if (!text) return FileError("cannot open settings file " + std::string(path));
   const std::vector<IniEntry> lines = ListIniEntries(*text);
-  IniFileSource source(FileSystemPath(path));
+  IniFileSource source(DecodeUtf8(path));
   SettingsFacts facts;
   facts.Path = std::string(path);
   facts.NamesFiles = Has(source, kSetup.c_str(), kLibraryPath.c_str());

@@ -32,7 +32,9 @@ endif()
 foreach(file
     ${tool_files}
     ${LIBDIR}/libkalvo.so
+    ${LIBDIR}/libkalvo_analysis.so
     include/kalvo.h
+    include/kalvo_analysis.h
     ${LIBDIR}/cmake/kalvo/kalvoConfig.cmake
     ${LIBDIR}/cmake/kalvo/kalvoConfigVersion.cmake
     ${LIBDIR}/pkgconfig/kalvo.pc
@@ -44,8 +46,9 @@ foreach(file
   endif()
 endforeach()
 file(GLOB_RECURSE headers RELATIVE "${prefix}/include" "${prefix}/include/*")
-if(NOT headers STREQUAL "kalvo.h")
-  message(FATAL_ERROR "only kalvo.h belongs in include/, found: ${headers}")
+list(SORT headers)
+if(NOT headers STREQUAL "kalvo.h;kalvo_analysis.h")
+  message(FATAL_ERROR "only the public headers belong in include/, found: ${headers}")
 endif()
 
 set(expected_iron "Fe  55.93493554 u  91.754 %")

@@ -1,0 +1,48 @@
+/* The analysis header compiled as C99 with warnings as errors, and every
+ * export called once on the bundled data. */
+#include <stdio.h>
+#include <string.h>
+
+#include "kalvo_analysis.h"
+
+static int failures = 0;
+
+static void check(int condition, const char *what) {
+  if (!condition) {
+    fprintf(stderr, "failed: %s\n", what);
+    ++failures;
+  }
+}
+
+int main(void) {
+  KalvoAnalysis *context = NULL;
+  const char *json = NULL;
+  const char *targets[] = {"56Fe"};
+  const KalvoAnalysisIsotopeRecord *records = NULL;
+  size_t count = 0;
+
+  check(strlen(KalvoAnalysisVersion()) > 0, "version");
+  check(KalvoAnalysisHasFeature("isobars") == 1, "feature");
+  check(KalvoAnalysisCreate(&context) == KALVO_ANALYSIS_OK, "create");
+  check(KalvoAnalysisUseSettingsFile(context, NULL, &json) == KALVO_ANALYSIS_OK, "no settings");
+  check(KalvoAnalysisSetDefaultInterferenceFile(context, KALVO_TEST_DATA_DIR "/interfer.ils") == KALVO_ANALYSIS_OK,
+        "default interference file");
+  check(KalvoAnalysisReadElements(context, KALVO_TEST_DATA_DIR "/elements.els", &json) == KALVO_ANALYSIS_OK, "read");
+  check(KalvoAnalysisElement(context, "iron", &json) == KALVO_ANALYSIS_OK && strstr(json, "\"Fe\"") != NULL, "element");
+  check(KalvoAnalysisPeriodicTable(context, &json) == KALVO_ANALYSIS_OK, "table");
+  check(KalvoAnalysisIsotopes(context, "Fe", &json) == KALVO_ANALYSIS_OK, "isotopes");
+  check(KalvoAnalysisIsotopeRecords(context, &records, &count) == KALVO_ANALYSIS_OK && count == 4, "records");
+  check(KalvoAnalysisIsotope(context, "Fe-56", &json) == KALVO_ANALYSIS_OK, "isotope");
+  check(KalvoAnalysisMainIsotope(context, "Fe", &json) == KALVO_ANALYSIS_OK, "main isotope");
+  check(KalvoAnalysisNominalMass(context, "56", &json) == KALVO_ANALYSIS_OK, "nominal mass");
+  check(KalvoAnalysisInterferences(context, targets, 1, NULL, NULL, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000.0, &json) ==
+            KALVO_ANALYSIS_OK && strstr(json, "40Ar16O") != NULL,
+        "interferences");
+  check(KalvoAnalysisCheckFile(context, KALVO_TEST_DATA_DIR "/interfer.ils", KALVO_ANALYSIS_FILE_GUESS, &json) ==
+            KALVO_ANALYSIS_OK,
+        "check");
+  check(KalvoAnalysisIsotope(context, "59Fe", &json) == KALVO_ANALYSIS_NOT_FOUND && json == NULL, "not found");
+  check(strlen(KalvoAnalysisLastError(context)) > 0, "last error");
+  KalvoAnalysisDestroy(context);
+  return failures == 0 ? 0 : 1;
+}

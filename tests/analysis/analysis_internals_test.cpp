@@ -1,0 +1,68 @@
+// The layer's pieces that every answer relies on: reading formulas back,
+// classes, the JSON writer and the rounding of figures.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/figures.hpp"
+#include "analysis/json_writer.hpp"
+#include "analysis/notation.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+struct FormulaCase {
+  const char* Text;
+  std::size_t Isotopes;
+  int Charge;
+  const char* Class;
+};
+
+TEST(Notation, FormulasReadBackWithTheirClass) {
+  const FormulaCase cases[] = {
+      {"112Cd++", 1, 2, kDoublyCharged}, {"87Rb", 1, 1, kIsobar},           {"40Ar40Ar", 2, 1, kArgonCluster},
+      {"40Ar16O", 2, 1, kArgide},        {"40Ca16O1H", 3, 1, kHydroxide},    {"16O1H", 2, 1, kHydroxide},
+      {"48Ca16O", 2, 1, kOxide},         {"54Fe1H1H", 3, 1, kHydride},       {"14N14N", 2, 1, kOtherPolyatomic},
+      {"16O16O", 2, 1, kOtherPolyatomic}, {"CO2", 0, 1, kOtherPolyatomic},  {"40Ar16", 0, 1, kOtherPolyatomic},
+      {"", 0, 1, kOtherPolyatomic},      {"40ar", 0, 1, kOtherPolyatomic},
+  };
+  for (const FormulaCase& c : cases) {
+    const Formula formula = ReadFormula(c.Text);
+    EXPECT_EQ(formula.Isotopes.size(), c.Isotopes) << c.Text;
+    EXPECT_EQ(formula.Charge, c.Charge) << c.Text;
+    EXPECT_EQ(ClassOf(formula), c.Class) << c.Text;
+    if (c.Isotopes > 0) {
+      EXPECT_EQ(formula.Text(), c.Text);
+    }
+  }
+}
+
+TEST(JsonWriter, WritesValidJsonWhateverTheText) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("quote\"and\\slash").String("line\nend\ttab\x01");
+  json.Key("not utf-8").String("\xFF\xFE ok");
+  json.Key("numbers").BeginArray().Number(7.38).Number(1e300 * 1e300).Integer(-3).EndArray();
+  json.Key("empty").BeginObject().EndObject();
+  json.Key("flags").BeginArray().Bool(true).Null().EndArray();
+  json.EndObject();
+  const nlohmann::json parsed = nlohmann::json::parse(json.Finish());
+  EXPECT_EQ(parsed["quote\"and\\slash"], "line\nend\ttab\x01");
+  EXPECT_EQ(parsed["not utf-8"], "\xEF\xBF\xBD\xEF\xBF\xBD ok");
+  EXPECT_EQ(parsed["numbers"], nlohmann::json::parse("[7.38, null, -3]"));
+  EXPECT_TRUE(parsed["empty"].empty());
+  EXPECT_EQ(parsed["flags"], nlohmann::json::parse("[true, null]"));
+}
+
+TEST(Figures, RoundingRemovesWhatArithmeticLeaves) {
+  EXPECT_EQ(ShortestNumber(PercentFigure(0.0738)), "7.38");
+  EXPECT_EQ(ShortestNumber(MassFigure(39.9623831237 + 15.9949146193)), "55.957297743");
+  const Distance distance = DistanceBetween(55.9349375, 55.9572977430);
+  EXPECT_EQ(ShortestNumber(distance.DeltaMass), "0.022360243");
+  ASSERT_TRUE(distance.ResolvingPower.has_value());
+  EXPECT_EQ(ShortestNumber(*distance.ResolvingPower), "2501.54");
+  EXPECT_FALSE(DistanceBetween(56.0, 56.0).ResolvingPower.has_value());
+}
+
+}  // namespace
+}  // namespace kalvo::analysis

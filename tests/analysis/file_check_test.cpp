@@ -1,0 +1,118 @@
+// File checks through the C interface: one small file a finding.
+#include <gtest/gtest.h>
+
+#include "analysis_host.hpp"
+#include "support/test_support.hpp"
+
+namespace kalvo_test {
+namespace {
+
+// The findings' messages of one checked file, each with its line.
+std::vector<std::pair<long, std::string>> Findings(const Answer& answer) {
+  std::vector<std::pair<long, std::string>> findings;
+  for (const Json& finding : answer.Document["files"][0]["findings"]) {
+    findings.emplace_back(finding["line"].is_null() ? 0L : finding["line"].get<long>(), finding["message"]);
+  }
+  return findings;
+}
+
+Answer Check(AnalysisHost& host, const std::filesystem::path& file, int32_t kind = KALVO_ANALYSIS_FILE_GUESS) {
+  const std::string path = file.string();
+  return host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisCheckFile(c, path.c_str(), kind, json); });
+}
+
+bool Has(const std::vector<std::pair<long, std::string>>& findings, long line, const std::string& part) {
+  for (const auto& [at, message] : findings) {
+    if (at == line && message.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(FileCheck, TheBundledFilesAreClean) {
+  AnalysisHost host;
+  for (const char* name : {"elements.els", "interfer.ils"}) {
+    const Answer answer = Check(host, std::filesystem::path(KALVO_TEST_DATA_DIR) / name);
+    ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+    EXPECT_EQ(answer.Document["problems"], 0) << name << ": " << answer.Document.dump();
+  }
+}
+
+TEST(FileCheck, SettingsKeysTheLibraryIgnoresOrCannotUse) {
+  AnalysisHost host;
+  TempDir dir;
+  const auto file = dir.Write("setup.conf",
+                              "stray=1\n"            // 1
+                              "[Setup]\n"            // 2
+                              "Librpath=/data\n"     // 3
+                              "Colour=blue\n"        // 4
+                              "librpath=/other\n"    // 5
+                              "[interference]\n"     // 6
+                              "000=Ar\n"             // 7
+                              "001=Qz\n"             // 8
+                              "002=O,abc\n"          // 9
+                              "003=N,150\n"          // 10
+                              "005=H\n");            // 11
+  const Answer answer = Check(host, file, KALVO_ANALYSIS_FILE_SETTINGS);
+  ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+  EXPECT_EQ(answer.Document["files"][0]["kind"], "settings");
+  const auto findings = Findings(answer);
+  EXPECT_TRUE(Has(findings, 1, "before any section"));
+  EXPECT_TRUE(Has(findings, 3, "no IntfLibrname"));
+  EXPECT_TRUE(Has(findings, 4, "does not read"));
+  EXPECT_TRUE(Has(findings, 5, "set again"));
+  EXPECT_TRUE(Has(findings, 8, "names no element"));
+  EXPECT_TRUE(Has(findings, 9, "not a number"));
+  EXPECT_TRUE(Has(findings, 10, "0 to 100"));
+  EXPECT_TRUE(Has(findings, 11, "first missing number"));
+  EXPECT_EQ(findings.size(), 8u) << answer.Document.dump(1);
+}
+
+TEST(FileCheck, InterferenceLinesOutOfOrderOrTooLong) {
+  AnalysisHost host;
+  TempDir dir;
+  const std::string longLine = "20.5 1.0 " + std::string(300, 'X') + "\n";
+  const auto file = dir.Write("lines.ils",
+                              "10.0 5.0 A++\n"   // 1
+                              "12.0 5.0 B++\n"   // 2
+                              "11.0 5.0 C++\n"   // 3: below line 2
+                              + longLine +       // 4
+                              "30.0 1.0 D++\n");  // 5
+  const Answer answer = Check(host, file);
+  ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+  EXPECT_EQ(answer.Document["files"][0]["kind"], "interference");
+  const auto findings = Findings(answer);
+  EXPECT_TRUE(Has(findings, 3, "comes after a line of mass 12"));
+  EXPECT_TRUE(Has(findings, 4, "longer than 252"));
+  EXPECT_EQ(findings.size(), 2u) << answer.Document.dump(1);
+}
+
+TEST(FileCheck, ElementsRecordsThatReadButSayNothingGood) {
+  AnalysisHost host;
+  TempDir dir;
+  const auto file = dir.Write("odd.els",
+                              "H  1.0078250319 99.9885 1.0\n"
+                              "H  2.01410177784 0.0115 1.0\n"
+                              "Fe 53.9396082 5.845 1.0\n"
+                              "Fe 55.9349375 80.0 1.0\n"      // iron adds up to 86.845
+                              "Fe 55.9349375 1.0 1.0\n"       // 56Fe again
+                              "Xq 20.0 100.0 1.0\n");          // no element
+  const Answer answer = Check(host, file);
+  ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+  const auto findings = Findings(answer);
+  std::string all;
+  for (const auto& finding : findings) all += finding.second + "\n";
+  EXPECT_NE(all.find("Fe add up to 86.845"), std::string::npos) << all;
+  EXPECT_NE(all.find("56Fe is listed more than once"), std::string::npos) << all;
+  EXPECT_NE(all.find("'Xq'"), std::string::npos) << all;
+  EXPECT_EQ(all.find(" H "), std::string::npos) << "hydrogen adds up: " << all;
+}
+
+TEST(FileCheck, AFileThatDoesNotOpen) {
+  AnalysisHost host;
+  const Answer answer = Check(host, "no/such/file.els");
+  EXPECT_EQ(answer.Status, KALVO_ANALYSIS_FILE_ERROR);
+  EXPECT_NE(answer.Error.find("no/such/file.els"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalvo_test

@@ -1,0 +1,182 @@
+// Interferences through the C interface, on the bundled data: isobars
+// whatever the components, notation, classes, distances, many targets.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+#include "analysis_host.hpp"
+
+namespace kalvo_test {
+namespace {
+
+struct Isobar {
+  const char* Target;
+  const char* Expected;
+};
+
+TEST(InterferenceAnswers, EveryIsotopeInTheWindowIsAnIsobarWhateverTheComponents) {
+  AnalysisHost host;
+  const Isobar cases[] = {{"87Sr", "87Rb"}, {"87Rb", "87Sr"}, {"58Fe", "58Ni"}, {"58Ni", "58Fe"},
+                          {"40Ar", "40K"},  {"40Ar", "40Ca"}, {"40Ca", "40Ar"}, {"204Pb", "204Hg"}};
+  for (const Isobar& isobar : cases) {
+    for (const char* components : {"Ar,O,N,H,C", "O"}) {
+      const Answer answer = host.Interferences({isobar.Target}, components);
+      ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+      const Json* row = RowOf(answer, isobar.Expected);
+      ASSERT_NE(row, nullptr) << isobar.Expected << " at " << isobar.Target << " with " << components;
+      EXPECT_EQ((*row)["class"], "isobar");
+      EXPECT_EQ((*row)["isotope_count"], 1);
+    }
+  }
+}
+
+TEST(InterferenceAnswers, AnIsobarThatIsAlsoAComponentIsListedOnceAndNeverTheTarget) {
+  AnalysisHost host;
+  const Answer answer = host.Interferences({"40Ar"}, "Ar,K,Ca");
+  int potassium = 0;
+  for (const Json& row : Rows(answer)) {
+    potassium += row["formula"] == "40K";
+    EXPECT_NE(row["formula"], "40Ar") << "the target is not its own interference";
+  }
+  EXPECT_EQ(potassium, 1);
+  EXPECT_EQ((*RowOf(answer, "40K"))["source"], "components");
+}
+
+TEST(InterferenceAnswers, FormulasAreWrittenIsotopeByIsotopeInTheComponentsOrder) {
+  AnalysisHost host;
+  const Answer iron = host.Interferences({"56Fe"});
+  ASSERT_NE(RowOf(iron, "40Ar16O"), nullptr);
+  ASSERT_NE(RowOf(iron, "40Ar14N2H"), nullptr) << "deuterium is 2H, not a count";
+  EXPECT_EQ((*RowOf(iron, "40Ar16O"))["isotopes"], Json::parse(R"([{"symbol":"Ar","mass_number":40},
+                                                                    {"symbol":"O","mass_number":16}])"));
+  EXPECT_NE(RowOf(iron, "112Cd++"), nullptr);
+  EXPECT_NE(RowOf(host.Interferences({"56Fe"}, "O,Ar"), "16O40Ar"), nullptr);
+  EXPECT_NE(RowOf(host.Interferences({"80Se"}), "40Ar40Ar"), nullptr);
+  EXPECT_NE(RowOf(host.Interferences({"56Fe"}, "Fe,H"), "54Fe1H1H"), nullptr);
+}
+
+struct Classified {
+  const char* Target;
+  const char* Components;
+  const char* Formula;
+  const char* Class;
+};
+
+TEST(InterferenceAnswers, EveryRowHasAClass) {
+  AnalysisHost host;
+  const Classified cases[] = {
+      {"87Sr", "Ar", "87Rb", "isobar"},          {"56Fe", "Ar,O", "112Cd++", "doubly charged"},
+      {"56Fe", "Ar,O", "40Ar16O", "argide"},     {"80Se", "Ar", "40Ar40Ar", "argon cluster"},
+      {"63Cu", "Ar,Na", "40Ar23Na", "argide"},   {"57Fe", "Ca,O,H", "40Ca16O1H", "hydroxide"},
+      {"64Zn", "Ca,O", "48Ca16O", "oxide"},      {"56Fe", "Fe,H", "54Fe1H1H", "hydride"},
+      {"28Si", "N,C,O", "14N14N", "other polyatomic"},
+  };
+  for (const Classified& c : cases) {
+    const Answer answer = host.Interferences({c.Target}, c.Components);
+    const Json* row = RowOf(answer, c.Formula);
+    ASSERT_NE(row, nullptr) << c.Formula << " at " << c.Target;
+    EXPECT_EQ((*row)["class"], c.Class) << c.Formula;
+  }
+}
+
+TEST(InterferenceAnswers, DistanceAndResolvingPower) {
+  AnalysisHost host;
+  const Answer answer = host.Interferences({"56Fe"}, nullptr, 3000);
+  const Json& cadmium = *RowOf(answer, "112Cd++");
+  EXPECT_NEAR(cadmium["resolving_power"].get<double>(), 3401, 1);
+  EXPECT_FALSE(cadmium["resolved"].get<bool>());
+  const Json& oxide = *RowOf(answer, "40Ar16O");
+  EXPECT_NEAR(oxide["resolving_power"].get<double>(), 2501, 1);
+  EXPECT_TRUE(oxide["resolved"].get<bool>());
+  EXPECT_NEAR(oxide["delta_mass"].get<double>(), 0.0223622, 1e-7);
+  EXPECT_NEAR(oxide["delta_ppm"].get<double>(), 399.79, 0.01);
+  std::size_t resolved = 0;
+  for (const Json& row : Rows(answer)) resolved += row["resolved"].get<bool>();
+  EXPECT_EQ(answer.Document["targets"][0]["resolved_count"], resolved);
+  const Answer rubidium = host.Interferences({"87Sr"});
+  EXPECT_NEAR((*RowOf(rubidium, "87Rb"))["resolving_power"].get<double>(), 287000, 1000);
+}
+
+TEST(InterferenceAnswers, NumbersCarryNoBinaryArtefacts) {
+  AnalysisHost host;
+  const char* json = nullptr;
+  ASSERT_EQ(KalvoAnalysisInterferences(host.Context(), nullptr, 0, nullptr, nullptr, 0.01, 3000, &json),
+            KALVO_ANALYSIS_OK);
+  // A run of zeros or nines before a last digit is what arithmetic leaves.
+  const std::regex artefact("[0-9]\\.[0-9]*(0000000|9999999)[0-9]");
+  std::cmatch match;
+  EXPECT_FALSE(std::regex_search(json, match, artefact)) << match.str();
+  EXPECT_EQ(Json::parse(json)["targets"].size(), 288u) << "no targets: every isotope of the file";
+}
+
+TEST(InterferenceAnswers, ManyTargetsInTheOrderGiven) {
+  AnalysisHost host;
+  const Answer answer = host.Interferences({"Fe", "75As", "56.0"});
+  ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+  std::vector<std::string> texts;
+  for (const Json& target : answer.Document["targets"]) texts.push_back(target["target"]["text"]);
+  EXPECT_EQ(texts, (std::vector<std::string>{"54Fe", "56Fe", "57Fe", "58Fe", "75As", "56.0"}));
+  const Json& mass = answer.Document["targets"][5]["target"];
+  EXPECT_EQ(mass["mass"], 56.0);
+  EXPECT_TRUE(mass["isotope"].is_null());
+  EXPECT_EQ(answer.Document["targets"][1]["target"]["isotope"]["mass_number"], 56);
+}
+
+struct BadSearch {
+  std::vector<std::string> Targets;
+  const char* Components;
+  double Threshold;
+  double Resolution;
+  int32_t Status;
+  const char* MessagePart;
+};
+
+TEST(InterferenceAnswers, BadSearchesAreRefusedWithTheRange) {
+  AnalysisHost host;
+  const BadSearch cases[] = {
+      {{"1000"}, nullptr, 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "299.5 u"},
+      {{"-3"}, nullptr, 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "out of range"},
+      {{"Qq"}, nullptr, 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "not a mass, an isotope"},
+      {{"59Fe"}, nullptr, 0.01, 0, KALVO_ANALYSIS_NOT_FOUND, "no isotope 59Fe"},
+      {{"56Fe"}, nullptr, 101, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
+      {{"56Fe"}, nullptr, -1, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
+      {{"56Fe"}, nullptr, 0.01, -5, KALVO_ANALYSIS_BAD_ARGUMENT, "resolution"},
+      {{"56Fe"}, "Ar,O:150", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
+      {{"56Fe"}, "Ar,,O", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "empty entry"},
+      {{"56Fe"}, "Ar,Xq", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "unknown element"},
+  };
+  for (const BadSearch& bad : cases) {
+    const Answer answer = host.Interferences(bad.Targets, bad.Components, bad.Resolution, bad.Threshold);
+    EXPECT_EQ(answer.Status, bad.Status) << bad.Targets[0];
+    EXPECT_NE(answer.Error.find(bad.MessagePart), std::string::npos) << answer.Error;
+  }
+}
+
+TEST(InterferenceAnswers, AComponentNamedTwiceCountsOnceWithAWarning) {
+  AnalysisHost host;
+  const Answer twice = host.Interferences({"56Fe"}, "Ar,O,argon,18");
+  ASSERT_EQ(twice.Status, KALVO_ANALYSIS_OK) << twice.Error;
+  EXPECT_EQ(twice.Document["components"].size(), 2u);
+  ASSERT_EQ(twice.Document["warnings"].size(), 1u);
+  EXPECT_NE(twice.Document["warnings"][0]["message"].get<std::string>().find("Ar"), std::string::npos);
+  EXPECT_EQ(Rows(twice), Rows(host.Interferences({"56Fe"}, "Ar,O")));
+}
+
+TEST(InterferenceAnswers, SeparateContextsAnswerAtOnceAsOneDoes) {
+  const std::vector<std::string> targets = {"56Fe", "Se", "87Sr", "40Ar"};
+  const Json alone = AnalysisHost().Interferences(targets, nullptr, 3000).Document;
+  std::vector<Json> answers(4);
+  std::vector<std::thread> threads;
+  for (Json& answer : answers) {
+    threads.emplace_back([&] {
+      AnalysisHost host;
+      for (int round = 0; round < 5; ++round) answer = host.Interferences(targets, nullptr, 3000).Document;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const Json& answer : answers) EXPECT_EQ(answer, alone);
+}
+
+}  // namespace
+}  // namespace kalvo_test
