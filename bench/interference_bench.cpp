@@ -2,7 +2,9 @@
 // the reference search, in one run.  Google Benchmark times one pass over a
 // row's query masses; the table at the end gives per-query medians, their
 // ratio, the candidates each search computed, the results and the most
-// memory one query held.
+// memory one query held.  Row T asks for every isotope of the elements
+// file in turn, as a whole interference table does, and gives the time of
+// the whole pass as well.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ using kalvo_bench::WorkloadList;
 struct Measurement {
   bool Done = false;
   double MedianSeconds = 0.0;  // median over the masses of each mass's median
+  double PassSeconds = 0.0;    // median over the passes of a whole pass's time
   std::uint64_t Candidates = 0;
   std::size_t PeakBytes = 0;
   std::vector<QueryOutcome> Outcomes;
@@ -37,6 +40,7 @@ struct Row {
   std::vector<double> Masses;
   int LibraryPasses = 0;
   int ReferencePasses = 0;  // 0: the reference does not finish in reasonable time
+  bool WholeTable = false;  // its masses are every isotope of the elements file
   Measurement Library;
   Measurement Reference;
 };
@@ -50,6 +54,7 @@ double Median(std::vector<double> values) {
 
 void Measure(benchmark::State& state, Row& row, bool reference) {
   std::vector<std::vector<double>> samples(row.Masses.size());
+  std::vector<double> passes;
   Measurement measurement;
   measurement.Outcomes.resize(row.Masses.size());
   for (auto _ : state) {
@@ -67,10 +72,12 @@ void Measure(benchmark::State& state, Row& row, bool reference) {
       pass += seconds;
     }
     state.SetIterationTime(pass);
+    passes.push_back(pass);
   }
   std::vector<double> medians;
   for (const std::vector<double>& perMass : samples) medians.push_back(Median(perMass));
   measurement.MedianSeconds = Median(medians);
+  measurement.PassSeconds = Median(passes);
   for (double mass : row.Masses) {
     measurement.Candidates += reference ? row.List->ReferenceCandidates(mass) : row.List->LibraryCandidates(mass);
   }
@@ -123,6 +130,19 @@ void PrintTable(const std::vector<Row>& rows) {
   }
 }
 
+// The rows whose masses make one table of their own: a whole pass's time.
+void PrintWholeTables(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    if (!row.WholeTable || !row.Library.Done || !row.Reference.Done) continue;
+    std::printf("\nWhole table %s: %zu targets, every isotope of the elements file; one pass through the library\n"
+                "%s (median of %d passes), through the reference search %s (one pass): %.0fx; identical: %s\n",
+                row.Name.c_str(), row.Masses.size(), Duration(row.Library.PassSeconds).c_str(), row.LibraryPasses,
+                Duration(row.Reference.PassSeconds).c_str(),
+                row.Library.PassSeconds > 0.0 ? row.Reference.PassSeconds / row.Library.PassSeconds : 0.0,
+                row.Library.Outcomes == row.Reference.Outcomes ? "yes" : "NO");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,11 +162,12 @@ int main(int argc, char** argv) {
   std::vector<double> everyMass;
   for (int mass = 2; mass <= 250; ++mass) everyMass.push_back(mass);
   std::vector<Row> rows;
-  rows.push_back({"P", lists[0].get(), everyMass, 30, 3, {}, {}});
-  rows.push_back({"M", lists[1].get(), everyMass, 30, 2, {}, {}});
+  rows.push_back({"P", lists[0].get(), everyMass, 30, 3, false, {}, {}});
+  rows.push_back({"M", lists[1].get(), everyMass, 30, 2, false, {}, {}});
   for (double mass : {20.0, 56.0, 100.0, 150.0, 200.0, 250.0}) {
-    rows.push_back({"A " + std::to_string(static_cast<int>(mass)), lists[2].get(), {mass}, 300, 1, {}, {}});
+    rows.push_back({"A " + std::to_string(static_cast<int>(mass)), lists[2].get(), {mass}, 300, 1, false, {}, {}});
   }
+  rows.push_back({"T", lists[2].get(), kalvo_bench::IsotopeMassesOf(data / "elements.els"), 10, 1, true, {}, {}});
 
   for (Row& row : rows) {
     benchmark::RegisterBenchmark((row.Name + "/library").c_str(),
@@ -164,5 +185,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintTable(rows);
+  PrintWholeTables(rows);
   return 0;
 }

@@ -63,6 +63,18 @@ std::vector<std::string> ElementsOf(const std::filesystem::path& elementsFile) {
   return symbols;
 }
 
+std::vector<double> IsotopeMassesOf(const std::filesystem::path& elementsFile) {
+  const std::unique_ptr<KalvoList> handle = ReadList(elementsFile);
+  const kalvo::ElementList* list = &handle->Elements;
+  std::vector<double> masses;
+  for (int slot = 0; slot < kalvo::ElementList::kSlotCount; ++slot) {
+    for (const kalvo::IsotopeNode* node = list->SlotHead(slot); node != nullptr; node = node->MassLink) {
+      masses.push_back(node->Record.Mass);
+    }
+  }
+  return masses;
+}
+
 void QueryOutcome::Add(const InterferenceRecord& record) {
   auto mix = [this](std::uint64_t value) {
     Digest = (Digest ^ value) * 0x9E3779B97F4A7C15u;

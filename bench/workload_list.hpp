@@ -29,6 +29,10 @@ struct Workload {
 // their lightest isotope.
 std::vector<std::string> ElementsOf(const std::filesystem::path& elementsFile);
 
+// The mass of every isotope of an elements file, ascending: the targets of
+// the whole table.
+std::vector<double> IsotopeMassesOf(const std::filesystem::path& elementsFile);
+
 // What one query handed out: the number of results and a digest of every
 // field of every result, in order.
 struct QueryOutcome {
