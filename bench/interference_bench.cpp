@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
+#include "reading_rows.hpp"
 #include "workload_list.hpp"
 
 namespace {
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
   const Workload workloads[] = {{"P", common, 0.001},
                                 {"M", metals, 0.001},
                                 {"A", kalvo_bench::ElementsOf(data / "elements.els"), 0.01}};
+  kalvo_bench::ReadingRows reading(std::filesystem::temp_directory_path(), kalvo_bench::ElementsOf(data / "elements.els"));
+  reading.Register();
   std::vector<std::unique_ptr<WorkloadList>> lists;
   for (const Workload& workload : workloads) lists.push_back(std::make_unique<WorkloadList>(workload, data));
 
@@ -186,5 +189,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintTable(rows);
   PrintWholeTables(rows);
+  reading.PrintTable();
   return 0;
 }

@@ -38,22 +38,37 @@ IsotopeNode* ElementList::TakeNode() {
 }
 
 IsotopeNode* ElementList::NewIsotopeOf(IsotopeNode& elementNode) {
-  IsotopeNode* last = &elementNode;
-  while (last->NextIso != nullptr) last = last->NextIso;
+  // The element node keeps its chain's last isotope, so an isotope joins
+  // the end of the chain without walking it.
+  IsotopeNode* last = elementNode.LastIso;
   IsotopeNode* node = TakeNode();
   if (node == nullptr) return nullptr;
   last->NextIso = node;
   node->PrevIso = last;
+  elementNode.LastIso = node;
   return node;
 }
 
 void ElementList::LinkIntoMassTable(IsotopeNode& node) {
-  // Equal masses keep the order of insertion: walk past every node that is
-  // not strictly heavier.
-  IsotopeNode** link = &masstable_[static_cast<std::size_t>(MassSlotOf(node.Record.Mass))];
+  // Equal masses keep the order of insertion: the node goes before the
+  // first node that is strictly heavier.  A chain in ascending mass whose
+  // last node is not heavier takes the node at its end at once, as does
+  // any chain for a mass that is not a number (nothing is heavier).
+  const auto slot = static_cast<std::size_t>(MassSlotOf(node.Record.Mass));
+  IsotopeNode*& tail = MassTails_[slot];
+  const bool notANumber = std::isnan(node.Record.Mass);
+  if (notANumber) SlotUnordered_[slot] = true;
+  if (tail != nullptr && (notANumber || (!SlotUnordered_[slot] && !(tail->Record.Mass > node.Record.Mass)))) {
+    node.MassLink = nullptr;
+    tail->MassLink = &node;
+    tail = &node;
+    return;
+  }
+  IsotopeNode** link = &masstable_[slot];
   while (*link != nullptr && !((*link)->Record.Mass > node.Record.Mass)) link = &(*link)->MassLink;
   node.MassLink = *link;
   *link = &node;
+  if (node.MassLink == nullptr) tail = &node;
 }
 
 std::int32_t ElementList::Insert(const IsotopeNode& values) {
@@ -93,6 +108,8 @@ std::int32_t ElementList::Insert(const IsotopeNode& values) {
   target->ElemLink = nullptr;
   target->NextIso = nullptr;
   target->MassLink = nullptr;
+  // A new element node is the last isotope of its own chain.
+  target->LastIso = target->PrevIso == nullptr ? target : nullptr;
   LinkIntoMassTable(*target);
   return 1;
 }

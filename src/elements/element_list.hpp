@@ -79,6 +79,10 @@ class ElementList {
   std::size_t PoolLength_ = 0;
   std::array<IsotopeNode, kBucketCount> hashtable_{};
   std::array<IsotopeNode*, kSlotCount> masstable_{};
+  // The last node of each mass slot, and whether a slot holds a mass that
+  // is not a number (its chain is then not in ascending mass).
+  std::array<IsotopeNode*, kSlotCount> MassTails_{};
+  std::array<bool, kSlotCount> SlotUnordered_{};
   std::uint16_t InsertCount_ = 0;
   IsotopeNode MassCursor_{};
   IsotopeNode IsotopeCursor_{};

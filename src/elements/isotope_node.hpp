@@ -26,6 +26,7 @@ struct IsotopeNode {
   IsotopeNode* NextIso = nullptr;            // next isotope of the element
   IsotopeNode* PrevIso = nullptr;            // previous isotope of the element
   IsotopeNode* MassLink = nullptr;           // next node of the mass slot
+  IsotopeNode* LastIso = nullptr;            // of an element node: the last isotope of its chain
 
   void SetValues(SymbolCode name, double mass, double abundance, double rsf,
                  std::int16_t abundanceFormat) {

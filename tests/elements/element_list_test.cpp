@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "elements/element_list.hpp"
@@ -127,6 +128,37 @@ TEST(ElementList, MassTableKeepsAscendingMassAndInsertionOrderForTies) {
   std::vector<double> abundances;
   for (const IsotopeNode* n = list.SlotHead(40); n != nullptr; n = n->MassLink) abundances.push_back(n->Record.Abundance);
   EXPECT_EQ(abundances, (std::vector<double>{1.0, 1.0, 7.0, 1.0}));
+}
+
+// Each mass goes before the first mass of its slot that is strictly
+// heavier, whatever order the masses come in, masses that are not numbers
+// included (they land in slot 0 and are heavier than nothing).
+TEST(ElementList, MassSlotOrderForAnyOrderOfInsertion) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<double>> sequences{
+      {0.3, nan, 0.1, 0.2, nan, 0.4, 0.35, -0.0, 0.0},
+      {0.1, 0.2, 0.2, 0.3},
+      {0.4, 0.3, 0.2, 0.1},
+      {nan, 0.2, 0.1},
+      {0.2, 0.1, nan, 0.15},
+  };
+  auto text = [](const std::vector<double>& masses) {
+    std::string out;
+    for (double m : masses) out += (std::isnan(m) ? std::string("nan") : std::to_string(m)) + " ";
+    return out;
+  };
+  for (const std::vector<double>& masses : sequences) {
+    ElementList list;
+    list.InstallPool(masses.size());
+    std::vector<double> expected;
+    for (double m : masses) {
+      ASSERT_EQ(list.Insert(Values(kAr, m)), 1);
+      auto place = expected.begin();
+      while (place != expected.end() && !(*place > m)) ++place;
+      expected.insert(place, m);
+    }
+    EXPECT_EQ(text(SlotMasses(list, 0)), text(expected)) << text(masses);
+  }
 }
 
 TEST(ElementList, ExhaustedPoolRefusesAndChangesNothing) {
