@@ -14,7 +14,7 @@ namespace kalvo_bench {
 namespace {
 
 constexpr int kRecords = 32767;
-constexpr int kPasses = 5;
+constexpr int kPasses = 15;
 
 // Masses spread over the slots 1 to 298 in a scattered order, none equal.
 double MassOf(int record) { return 1.0 + static_cast<double>(static_cast<long>(record) * 7919 % 29700) / 100.0; }
