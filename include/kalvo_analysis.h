@@ -113,7 +113,8 @@ typedef struct KalvoAnalysisIsotopeRecord {
 KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void);
 
 /* 1 when the library has a feature, else 0: "isotopes", "interferences",
- * "isobars", "notation", "classes", "many-targets", "check", "settings".
+ * "isobars", "notation", "classes", "many-targets", "check", "settings",
+ * "choose", "picture".
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -243,6 +244,61 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
     KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
     const char *interference_file, double threshold_percent, double resolution, const char **json);
+
+/* ---- Choosing an isotope ------------------------------------------------------- */
+
+/* Ranks the isotopes of an element (symbol, number or name) for
+ * measurement in a sample on an instrument of resolving power
+ * `resolution` (m/dm, above 0; required).  Isotope arithmetic over the
+ * data, not a model of an instrument: how much oxide, hydride or doubly
+ * charged ion forms depends on the instrument and its tuning.
+ *
+ * Each isotope's window is searched as KalvoAnalysisInterferences does,
+ * with the plasma's elements (`plasma`: a component list; null as
+ * `components` there) and then the matrix's as components.  matrix:
+ * "Ca:1000,Cl,Na", each element with an optional concentration relative
+ * to the analyte (above 0, default 1); null or "" for none.  formation:
+ * "oxide=0.02,doubly-charged=0.03", a factor (0 or more) per class, a
+ * hyphen for a space; null or "" for none.  interference_file and
+ * threshold_percent as there.
+ *
+ * For each isotope: the interferences in its window and how many the
+ * resolving power leaves, the resolving power that frees it of all (the
+ * largest m/dm; an isobar's is far beyond any instrument), the worst one
+ * left, and the screening figure: the summed abundance of those left, each
+ * scaled by the concentrations of its matrix elements and its class's
+ * factor, over the isotope's abundance.  The recommendation: the most
+ * abundant isotope the resolving power frees of everything; without one,
+ * the lowest figure, and the verdict says that nothing is free.
+ *
+ * *json: {"elements_file", "interference_file", "element": {"number",
+ * "symbol", "name"}, "resolution", "threshold_percent", "window",
+ * "components": [symbol, ...], "matrix": [{"symbol", "concentration"}],
+ * "formation": [{"class", "factor"}], "warnings", "isotopes": [{"isotope",
+ * "mass", "abundance_percent", "interference_count", "unresolved_count",
+ * "free", "needed_resolving_power" (null without interferences or where
+ * masses coincide), "hardest" and "worst_unresolved" (an interference or
+ * null), "screening_figure", "interferences": [{"formula", "class",
+ * "mass", "abundance_percent", "scaled_abundance_percent",
+ * "resolving_power", "resolved"}]}], "recommended" (the isotope, "56Fe"),
+ * "any_free", "verdict" (the recommendation in words), "note" (what the
+ * figure is and is not)}. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
+    KalvoAnalysis *context, const char *element, const char *plasma, const char *matrix, const char *formation,
+    const char *interference_file, double threshold_percent, double resolution, const char **json);
+
+/* ---- Pictures --------------------------------------------------------------------- */
+
+/* The picture of the last interference or choice answer on the context: a
+ * self-contained SVG 1.1 document (no script, font or file from outside),
+ * one panel per target or isotope, each the window as a spectrum on a
+ * logarithmic abundance axis: a stick per result in its class's colour,
+ * and with a resolution each result as a Gaussian peak of full width at
+ * half maximum m/R with their sum; the target marked, the strongest
+ * labelled.  *svg stays valid until the next call of this function on the
+ * context or its destruction; the answer's document stays valid too.
+ * NOT_FOUND before any such answer. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnalysis *context, const char **svg);
 
 /* ---- File checks -------------------------------------------------------------- */
 

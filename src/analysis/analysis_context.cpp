@@ -1,8 +1,11 @@
 #include "analysis/analysis_context.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/answer_documents.hpp"
+#include "analysis/choice_document.hpp"
+#include "analysis/choose_answer.hpp"
 #include "analysis/file_check.hpp"
 #include "analysis/interference_answer.hpp"
 
@@ -97,23 +100,23 @@ Outcome<std::string> Context::NominalMass(std::string_view massText) {
   return IsotopesOfMassDocument(**data, ElementList::MassSlotOf(*mass), isotopes);
 }
 
-Outcome<std::string> Context::Interferences(const InterferenceArguments& arguments) {
-  Outcome<ElementData*> data = Data();
-  if (!data) return data.Failure();
+Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>& components,
+                                                const std::optional<std::string>& interferenceFile,
+                                                double thresholdPercent, double resolution,
+                                                std::vector<Finding>& warnings) const {
   InterferenceQuery query;
-  std::vector<Finding> warnings;
-  if (arguments.Components) {
-    Outcome<ComponentList> components = ParseComponents(*arguments.Components);
-    if (!components) return components.Failure();
-    query.Components = components->Choices;
-    for (std::string& warning : components->Warnings) warnings.push_back({"", std::nullopt, std::move(warning)});
+  if (components) {
+    Outcome<ComponentList> list = ParseComponents(*components);
+    if (!list) return list.Failure();
+    query.Components = list->Choices;
+    for (std::string& warning : list->Warnings) warnings.push_back({"", std::nullopt, std::move(warning)});
   } else if (Settings_ && Settings_->Components) {
     query.Components = *Settings_->Components;
   } else {
     query.Components = ParseComponents(KALVO_ANALYSIS_DEFAULT_COMPONENTS)->Choices;
   }
-  if (arguments.InterferenceFile) {
-    if (!arguments.InterferenceFile->empty()) query.InterferencePath = *arguments.InterferenceFile;
+  if (interferenceFile) {
+    if (!interferenceFile->empty()) query.InterferencePath = *interferenceFile;
   } else if (Settings_ && Settings_->NamesFiles) {
     query.InterferencePath = Settings_->InterferencePath;
   } else {
@@ -123,21 +126,74 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
     Outcome<Done> readable = RequireReadable(*query.InterferencePath, "interference file");
     if (!readable) return readable.Failure();
   }
-  if (!IsPercentage(arguments.ThresholdPercent)) {
-    return BadArgument("the threshold is not a percentage from 0 to 100: " + ShortestNumber(arguments.ThresholdPercent));
+  if (!IsPercentage(thresholdPercent)) {
+    return BadArgument("the threshold is not a percentage from 0 to 100: " + ShortestNumber(thresholdPercent));
   }
-  query.ThresholdPercent = arguments.ThresholdPercent;
-  if (!(arguments.Resolution >= 0.0) || !std::isfinite(arguments.Resolution)) {
-    return BadArgument("the resolution is not a number above 0: " + ShortestNumber(arguments.Resolution));
+  query.ThresholdPercent = thresholdPercent;
+  if (!(resolution >= 0.0) || !std::isfinite(resolution)) {
+    return BadArgument("the resolution is not a number above 0: " + ShortestNumber(resolution));
   }
-  if (arguments.Resolution > 0.0) query.Resolution = arguments.Resolution;
+  if (resolution > 0.0) query.Resolution = resolution;
+  return query;
+}
+
+Outcome<std::string> Context::Interferences(const InterferenceArguments& arguments) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  std::vector<Finding> warnings;
+  Outcome<InterferenceQuery> query = SearchQuery(arguments.Components, arguments.InterferenceFile,
+                                                 arguments.ThresholdPercent, arguments.Resolution, warnings);
+  if (!query) return query.Failure();
 
   Outcome<std::vector<Target>> targets = ResolveTargets(**data, arguments.Targets);
   if (!targets) return targets.Failure();
   std::vector<TargetAnswer> answers;
   answers.reserve(targets->size());
-  for (const Target& target : *targets) answers.push_back(AnswerTarget(**data, query, target));
-  return InterferencesDocument(**data, query, answers, warnings);
+  for (const Target& target : *targets) answers.push_back(AnswerTarget(**data, *query, target));
+  std::string document = InterferencesDocument(**data, *query, answers, warnings);
+  Picture_ = InterferencesPicture(*query, answers);
+  return document;
+}
+
+Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  Outcome<Element> element = FindElement(arguments.Element);
+  if (!element) return element.Failure();
+  if (!(arguments.Resolution > 0.0)) {
+    return BadArgument("choosing an isotope needs the instrument's resolving power, a number above 0");
+  }
+  std::vector<Finding> warnings;
+  Outcome<InterferenceQuery> search = SearchQuery(arguments.Plasma, arguments.InterferenceFile,
+                                                  arguments.ThresholdPercent, arguments.Resolution, warnings);
+  if (!search) return search.Failure();
+  std::vector<std::string> matrixWarnings;
+  Outcome<std::vector<MatrixElement>> matrix = ParseMatrix(arguments.Matrix, matrixWarnings);
+  if (!matrix) return matrix.Failure();
+  for (std::string& warning : matrixWarnings) warnings.push_back({"", std::nullopt, std::move(warning)});
+  Outcome<std::vector<FormationFactor>> formation = ParseFormation(arguments.Formation);
+  if (!formation) return formation.Failure();
+
+  ChooseQuery query{std::move(*search), std::move(*matrix), std::move(*formation)};
+  // The matrix's elements join the plasma's as components, after the
+  // plasma gas: formulas name them in that order (40Ar35Cl, 40Ca16O).
+  std::vector<ComponentChoice>& components = query.Search.Components;
+  std::size_t at = components.empty() ? 0 : 1;
+  for (const MatrixElement& member : query.Matrix) {
+    const bool inPlasma = std::any_of(components.begin(), components.end(),
+                                      [&](const ComponentChoice& c) { return c.Of.Number == member.Of.Number; });
+    if (!inPlasma) components.insert(components.begin() + static_cast<std::ptrdiff_t>(at++), {member.Of, std::nullopt});
+  }
+  Outcome<ChooseAnswer> answer = AnswerChoose(**data, query, *element);
+  if (!answer) return answer.Failure();
+  std::string document = ChoiceDocument(**data, query, *answer, warnings);
+  Picture_ = ChoosePicture(query, *answer);
+  return document;
+}
+
+Outcome<std::string> Context::PictureOfLastAnswer() const {
+  if (!Picture_) return NotFound("no interference or choice answer to draw yet");
+  return Picture_->Svg();
 }
 
 Outcome<std::string> Context::CheckFile(std::string_view path, FileKind kind) {

@@ -11,8 +11,10 @@
 
 #include "analysis/element_data.hpp"
 #include "analysis/file_check.hpp"
+#include "analysis/interference_answer.hpp"
 #include "analysis/outcome.hpp"
 #include "analysis/settings_facts.hpp"
+#include "analysis/window_pictures.hpp"
 #include "kalvo_analysis.h"
 
 namespace kalvo::analysis {
@@ -27,6 +29,18 @@ struct InterferenceArguments {
   double Resolution = 0.0;  // 0: none
 };
 
+// What a choice of isotope is asked with; empty members as for an
+// interference question.
+struct ChooseArguments {
+  std::string Element;
+  std::optional<std::string> Plasma;  // the components; none: as an interference question's
+  std::string Matrix;                 // "Ca:1000,Cl"; "": none
+  std::string Formation;              // "oxide=0.02"; "": none
+  std::optional<std::string> InterferenceFile;
+  double ThresholdPercent = KALVO_ANALYSIS_DEFAULT_THRESHOLD;
+  double Resolution = 0.0;
+};
+
 class Context {
  public:
   Outcome<std::string> UseSettingsFile(const char* path);
@@ -38,6 +52,9 @@ class Context {
   Outcome<std::string> MainIsotope(std::string_view element);
   Outcome<std::string> NominalMass(std::string_view mass);
   Outcome<std::string> Interferences(const InterferenceArguments& arguments);
+  Outcome<std::string> Choose(const ChooseArguments& arguments);
+  // The SVG picture of the last interference or choice answer.
+  Outcome<std::string> PictureOfLastAnswer() const;
   Outcome<std::string> CheckFile(std::string_view path, FileKind kind);
 
   const std::vector<KalvoAnalysisIsotopeRecord>& IsotopeRecords() const { return Records_; }
@@ -45,9 +62,16 @@ class Context {
   // What the C interface hands out: kept until the next call.
   std::string Document;
   std::string LastError;
+  std::string PictureSvg;  // kept apart, so that a picture leaves its answer's document
 
  private:
   Outcome<ElementData*> Data();
+  // The search an interference or choice question describes: its
+  // components (`components`, else the settings', else the default), its
+  // interference file, threshold and resolution, checked.
+  Outcome<InterferenceQuery> SearchQuery(const std::optional<std::string>& components,
+                                         const std::optional<std::string>& interferenceFile, double thresholdPercent,
+                                         double resolution, std::vector<Finding>& warnings) const;
   void KeepRecords(const std::vector<IsotopeFacts>& isotopes);
 
   std::unique_ptr<ElementData> Data_;
@@ -55,6 +79,7 @@ class Context {
   std::optional<std::string> DefaultInterferenceFile_;
   std::vector<KalvoAnalysisIsotopeRecord> Records_;
   std::vector<std::string> RecordSymbols_;
+  std::optional<Picture> Picture_;
 };
 
 }  // namespace kalvo::analysis

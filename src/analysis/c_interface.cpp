@@ -20,8 +20,8 @@ using kalvo::analysis::Status;
 
 namespace {
 
-constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation",
-                                     "classes",  "many-targets",  "check",   "settings"};
+constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
+                                     "many-targets", "check", "settings", "choose", "picture"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -177,6 +177,38 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
     arguments.ThresholdPercent = threshold_percent;
     arguments.Resolution = resolution;
     return Answer(c, c.Interferences(arguments), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
+    KalvoAnalysis* context, const char* element, const char* plasma, const char* matrix, const char* formation,
+    const char* interference_file, double threshold_percent, double resolution, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    if (element == nullptr) return MissingText(c, "element", json);
+    kalvo::analysis::ChooseArguments arguments;
+    arguments.Element = element;
+    if (plasma != nullptr) arguments.Plasma = plasma;
+    if (matrix != nullptr) arguments.Matrix = matrix;
+    if (formation != nullptr) arguments.Formation = formation;
+    if (interference_file != nullptr) arguments.InterferenceFile = interference_file;
+    arguments.ThresholdPercent = threshold_percent;
+    arguments.Resolution = resolution;
+    return Answer(c, c.Choose(arguments), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnalysis* context, const char** svg) {
+  if (svg != nullptr) *svg = nullptr;
+  return OnContext(context, nullptr, [&](Context& c) {
+    Outcome<std::string> picture = c.PictureOfLastAnswer();
+    if (!picture) {
+      c.LastError = picture.Failure().Message;
+      return Code(picture.Failure().Code);
+    }
+    c.LastError.clear();
+    c.PictureSvg = std::move(*picture);
+    if (svg != nullptr) *svg = c.PictureSvg.c_str();
+    return Code(Status::kOk);
   });
 }
 

@@ -17,6 +17,7 @@ static void check(int condition, const char *what) {
 int main(void) {
   KalvoAnalysis *context = NULL;
   const char *json = NULL;
+  const char *svg = NULL;
   const char *targets[] = {"56Fe"};
   const KalvoAnalysisIsotopeRecord *records = NULL;
   size_t count = 0;
@@ -38,6 +39,10 @@ int main(void) {
   check(KalvoAnalysisInterferences(context, targets, 1, NULL, NULL, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000.0, &json) ==
             KALVO_ANALYSIS_OK && strstr(json, "40Ar16O") != NULL,
         "interferences");
+  check(KalvoAnalysisChoose(context, "Fe", NULL, "Ca:10", "oxide=0.02", NULL, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 4000.0,
+                            &json) == KALVO_ANALYSIS_OK && strstr(json, "\"recommended\": \"56Fe\"") != NULL,
+        "choose");
+  check(KalvoAnalysisPicture(context, &svg) == KALVO_ANALYSIS_OK && strstr(svg, "<svg") != NULL, "picture");
   check(KalvoAnalysisCheckFile(context, KALVO_TEST_DATA_DIR "/interfer.ils", KALVO_ANALYSIS_FILE_GUESS, &json) ==
             KALVO_ANALYSIS_OK,
         "check");

@@ -1,0 +1,27 @@
+// The pictures of the answers: an interference answer's targets, or a
+// choice's isotopes, as panels of the window plot (window_plot.hpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/choose_answer.hpp"
+#include "analysis/interference_answer.hpp"
+#include "analysis/window_plot.hpp"
+
+namespace kalvo::analysis {
+
+// What a picture shows, kept until it is drawn.
+struct Picture {
+  std::string Heading;
+  std::vector<PlotPanel> Panels;
+  std::string Svg() const;
+};
+
+// One panel per target.
+Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers);
+
+// One panel per isotope, with what the resolving power leaves of it.
+Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer);
+
+}  // namespace kalvo::analysis
