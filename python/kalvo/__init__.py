@@ -1,0 +1,64 @@
+"""kalvo: element and isotope data, and what interferes at a mass, for mass spectrometry.
+
+    >>> import kalvo
+    >>> with kalvo.Elements.read() as data:        # the bundled data; or read("my.els")
+    ...     data.isotope("56Fe").abundance
+    0.91754
+
+Every answer comes from the shared library libkalvo_analysis, the one the
+command-line tool `kalvo` uses, so the two never disagree.
+
+Units, one for each quantity, everywhere in the package:
+
+- masses, mass differences and windows in u (unified atomic mass units);
+- abundances, thresholds and components' minimum abundances as fractions
+  of 1: 0.91754 for 56Fe, 0.0001 for the default threshold of 0.01 %;
+- differences also in ppm of the target's mass; resolving powers as m/dm.
+
+Notation: an isotope is written with its mass number first, '56Fe'; the
+queries also take 'Fe56', 'Fe-56' and 'iron-56'.  An element is a symbol
+('Fe'), an atomic number (26) or an IUPAC name ('iron'; also 'aluminum',
+'caesium', 'sulphur').  Formulas are written isotope by isotope, mass
+number first, in the order of the components: '40Ar16O', '40Ar14N2H',
+'112Cd++'; each interference also carries the library's own text.
+
+Errors are exceptions of one family, kalvo.Error, with the tool's messages:
+NotFoundError (also a KeyError) for a name that names nothing,
+InvalidArgumentError (also a ValueError) for an argument that cannot be
+right, DataFileError (also an OSError) for a file that cannot be read, and
+LibraryLoadError when the library cannot be loaded.
+
+The library is found through the environment variable KALVO_LIBRARY (a
+file, or a folder that holds it) when it is set; else beside the package
+(its own folder, or where `cmake --install` put the library); else on the
+system's search path.  library_path() tells which file was loaded.
+"""
+from __future__ import annotations
+
+from ._elements import BUNDLED, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements, element, periodic_table
+from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
+from ._native import library_path, library_version
+from ._results import Element, Interference, Interferences, Isotope, Nuclide
+
+__version__ = "0.1.0"
+
+__all__ = [
+    "BUNDLED",
+    "DEFAULT_COMPONENTS",
+    "DEFAULT_THRESHOLD",
+    "DataFileError",
+    "Element",
+    "Elements",
+    "Error",
+    "Interference",
+    "Interferences",
+    "InvalidArgumentError",
+    "Isotope",
+    "LibraryLoadError",
+    "NotFoundError",
+    "Nuclide",
+    "element",
+    "library_path",
+    "library_version",
+    "periodic_table",
+]

@@ -1,0 +1,44 @@
+"""Where the bundled data files are.
+
+The elements file and the interference file that come with kalvo are
+looked for in the package's own folder (a wheel that carries them), where
+`cmake --install` put them (recorded at install), the source tree that
+holds this package, and the data folders of the usual prefixes.
+"""
+from __future__ import annotations
+
+from pathlib import Path
+from typing import List, Optional
+
+from ._errors import DataFileError
+from ._library import PACKAGE_DIR
+
+ELEMENTS_FILE = "elements.els"
+INTERFERENCE_FILE = "interfer.ils"
+
+
+def _folders() -> List[Path]:
+    folders = [PACKAGE_DIR / "data"]
+    try:
+        from . import _installed  # type: ignore[attr-defined]
+
+        folders.append((PACKAGE_DIR / _installed.DATA_DIR).resolve())
+    except ImportError:
+        pass
+    folders.append(PACKAGE_DIR.parent.parent / "data")
+    folders += [Path("/usr/local/share/kalvo"), Path("/usr/share/kalvo")]
+    return folders
+
+
+def bundled_folder() -> Optional[Path]:
+    """The first folder that holds the bundled elements file, or None."""
+    return next((f for f in _folders() if (f / ELEMENTS_FILE).is_file()), None)
+
+
+def bundled(name: str) -> str:
+    """The path of a bundled data file; DataFileError when there is none."""
+    folder = bundled_folder()
+    if folder is None or not (folder / name).is_file():
+        looked = ", ".join(str(f) for f in _folders())
+        raise DataFileError(f"no bundled {name} found (looked in {looked}); give its path")
+    return str(folder / name)

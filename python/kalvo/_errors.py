@@ -1,0 +1,30 @@
+"""The one family of exceptions that the package raises."""
+from __future__ import annotations
+
+
+class Error(Exception):
+    """Every failure that kalvo reports; the message is the command-line tool's."""
+
+    @property
+    def message(self) -> str:
+        return str(self)
+
+
+class NotFoundError(Error, KeyError):
+    """A name that names nothing: an unknown element, an isotope the elements file does not hold."""
+
+    def __str__(self) -> str:
+        # KeyError would quote the message as if it were a key.
+        return str(self.args[0]) if self.args else ""
+
+
+class InvalidArgumentError(Error, ValueError):
+    """An argument that cannot be right: a malformed isotope, a mass or threshold out of range."""
+
+
+class DataFileError(Error, OSError):
+    """A file that cannot be opened or read."""
+
+
+class LibraryLoadError(Error, OSError):
+    """The analysis library could not be loaded; the message says where the package looked."""

@@ -1,0 +1,116 @@
+"""Finding and loading the analysis library.
+
+The package holds no answers of its own: every answer comes from the shared
+library libkalvo_analysis (kalvo_analysis.dll on Windows), which the
+command-line tool uses too.  The library is looked for, in this order:
+
+1. the file that the environment variable KALVO_LIBRARY names (or, when it
+   names a folder, the library in that folder); when it is set, nothing else
+   is tried, so a wrong setting is never hidden by another copy;
+2. beside the package: in the package's own folder (a wheel that carries
+   the library), then where an installed tree put it (recorded at install);
+3. the system's search path (ld.so's cache and LD_LIBRARY_PATH, or the
+   Windows DLL search order).
+
+A candidate of another width than the interpreter (a 32-bit DLL for a
+64-bit Python) is passed over.  When nothing loads, LibraryLoadError lists
+every place looked at and why each failed.
+"""
+from __future__ import annotations
+
+import ctypes
+import os
+import struct
+import sys
+import threading
+from pathlib import Path
+from typing import List, Optional, Tuple
+
+from ._errors import LibraryLoadError
+
+LIBRARY_NAME = "kalvo_analysis.dll" if os.name == "nt" else "libkalvo_analysis.so"
+PACKAGE_DIR = Path(__file__).resolve().parent
+
+_INTERPRETER_BITS = struct.calcsize("P") * 8
+_lock = threading.Lock()
+_loaded: Optional[Tuple[ctypes.CDLL, str]] = None
+
+
+def binary_width(path: Path) -> Optional[int]:
+    """The width in bits of an ELF or PE binary, or None when it is neither."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(64)
+            if head[:4] == b"\x7fELF" and len(head) > 4:
+                return {1: 32, 2: 64}.get(head[4])
+            if head[:2] == b"MZ" and len(head) >= 64:
+                (pe_offset,) = struct.unpack_from("<I", head, 0x3C)
+                f.seek(pe_offset)
+                pe = f.read(6)
+                if len(pe) == 6 and pe[:4] == b"PE\0\0":
+                    (machine,) = struct.unpack_from("<H", pe, 4)
+                    return {0x014C: 32, 0x8664: 64, 0xAA64: 64}.get(machine)
+    except OSError:
+        return None
+    return None
+
+
+def _installed_library_dir() -> Optional[Path]:
+    """The library folder that `cmake --install` recorded beside the package."""
+    try:
+        from . import _installed  # type: ignore[attr-defined]
+    except ImportError:
+        return None
+    return (PACKAGE_DIR / _installed.LIBRARY_DIR).resolve()
+
+
+def _candidates() -> List[Tuple[str, str]]:
+    """(where, what to load) in the order of the search."""
+    chosen = os.environ.get("KALVO_LIBRARY", "")
+    if chosen:
+        path = Path(chosen)
+        if path.is_dir():
+            path = path / LIBRARY_NAME
+        return [("KALVO_LIBRARY", str(path))]
+    found = [("beside the package", str(PACKAGE_DIR / LIBRARY_NAME))]
+    installed = _installed_library_dir()
+    if installed is not None:
+        found.append(("the installed tree", str(installed / LIBRARY_NAME)))
+    found.append(("the system's search path", LIBRARY_NAME))
+    return found
+
+
+def _try_load(what: str) -> Tuple[Optional[ctypes.CDLL], str]:
+    """The loaded library, or None and why it did not load."""
+    by_path = os.sep in what or (os.altsep is not None and os.altsep in what)
+    if by_path:
+        path = Path(what)
+        if not path.is_file():
+            return None, "no such file"
+        width = binary_width(path)
+        if width is not None and width != _INTERPRETER_BITS:
+            return None, f"a {width}-bit library, and this Python is {_INTERPRETER_BITS}-bit"
+    try:
+        return ctypes.CDLL(what), ""
+    except OSError as error:
+        return None, str(error) or type(error).__name__
+
+
+def load() -> Tuple[ctypes.CDLL, str]:
+    """The analysis library and where it was found, loaded once per process."""
+    global _loaded
+    with _lock:
+        if _loaded is None:
+            tried = []
+            for where, what in _candidates():
+                library, why = _try_load(what)
+                if library is not None:
+                    _loaded = (library, what)
+                    break
+                tried.append(f"  {where}: {what}: {why}")
+            else:
+                raise LibraryLoadError(
+                    f"cannot load the kalvo analysis library {LIBRARY_NAME} "
+                    f"({sys.implementation.name} {_INTERPRETER_BITS}-bit); looked in:\n"
+                    + "\n".join(tried))
+        return _loaded

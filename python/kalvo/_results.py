@@ -1,0 +1,120 @@
+"""The answers, as frozen dataclasses.
+
+Units, the same everywhere in the package: masses and mass differences in u
+(unified atomic mass units), abundances and thresholds as fractions of 1
+(0.91754 for 56Fe, not 91.754 %), differences also in ppm of the target's
+mass, resolving powers as m/dm.
+"""
+from __future__ import annotations
+
+from dataclasses import dataclass
+from typing import Iterator, Optional, Tuple, overload
+
+
+@dataclass(frozen=True)
+class Element:
+    """An element of the periodic table."""
+
+    symbol: str
+    """Its symbol, 'Fe'."""
+    number: int
+    """Its atomic number, 26."""
+    name: str
+    """Its IUPAC name in English, 'iron'."""
+
+
+@dataclass(frozen=True)
+class Isotope:
+    """One isotope of an elements file."""
+
+    symbol: str
+    """The element's symbol, 'Fe'."""
+    mass_number: int
+    """The mass number, 56."""
+    mass: float
+    """The exact mass in u."""
+    abundance: float
+    """The natural abundance as a fraction of 1 (0.91754)."""
+    rsf: float
+    """The relative sensitivity factor that the file gives."""
+    notation: str
+    """The conventional notation, mass number first: '56Fe'."""
+
+
+@dataclass(frozen=True)
+class Nuclide:
+    """One isotope of an interference's formula, by name only."""
+
+    symbol: str
+    mass_number: int
+
+
+@dataclass(frozen=True)
+class Interference:
+    """Something that shows up near the target's mass."""
+
+    formula: str
+    """Conventional notation, isotope by isotope with the mass number first,
+    in the order the components were given: '40Ar16O', '112Cd++'."""
+    library_formula: str
+    """The library's own text of the formula: 'Ar40O16'."""
+    mass: float
+    """Its mass (or m/z, for a doubly charged ion) in u."""
+    abundance: float
+    """Its abundance as a fraction of 1: the product of its isotopes'
+    abundances, or the interference file's value."""
+    class_: str
+    """What kind of interference it is: 'isobar', 'doubly charged', 'argide',
+    'argon cluster', 'oxide', 'hydroxide', 'hydride' or 'other polyatomic'."""
+    isotopes: Tuple[Nuclide, ...]
+    """The isotopes of the formula, in its order (empty for an entry of the
+    interference file that names none)."""
+    source: str
+    """Where it comes from: 'isobar', 'components' or 'file'."""
+    delta: Optional[float]
+    """Its mass minus the target's mass, in u."""
+    delta_ppm: Optional[float]
+    """The same difference in ppm of the target's mass."""
+    resolving_power: Optional[float]
+    """The resolving power m/dm needed to separate it from the target."""
+    resolved: Optional[bool]
+    """Whether the resolving power of the query separates it; None when the
+    query gave no resolving power."""
+
+
+@dataclass(frozen=True)
+class Interferences:
+    """The answer to an interference query: the target, the query's
+    settings as the library applied them, and the interferences in ascending
+    mass.  Iterating over it, indexing it and len() reach the interferences."""
+
+    target_mass: float
+    """The mass searched around, in u."""
+    target: Optional[Isotope]
+    """The isotope searched around, when the target named one."""
+    window: float
+    """Half the width of the window searched, in u."""
+    threshold: float
+    """The smallest abundance listed, as a fraction of 1."""
+    components: Tuple[str, ...]
+    """The components combined, in the order given."""
+    interference_file: Optional[str]
+    """The interference file read, or None."""
+    resolution: Optional[float]
+    """The resolving power of the query, or None."""
+    interferences: Tuple[Interference, ...]
+
+    def __iter__(self) -> Iterator[Interference]:
+        return iter(self.interferences)
+
+    def __len__(self) -> int:
+        return len(self.interferences)
+
+    @overload
+    def __getitem__(self, index: int) -> Interference: ...
+
+    @overload
+    def __getitem__(self, index: slice) -> Tuple[Interference, ...]: ...
+
+    def __getitem__(self, index):  # type: ignore[no-untyped-def]
+        return self.interferences[index]

@@ -1,0 +1,81 @@
+"""Interference queries: isobars, notation, classes, differences and resolving powers."""
+import pytest
+
+import kalvo
+from conftest import by_formula
+
+FE56_MASS = 55.93493554
+
+
+def test_at_56fe(data):
+    found = data.interferences("56Fe")
+    assert found.target_mass == FE56_MASS
+    assert found.target is not None and found.target.notation == "56Fe"
+    assert found.components == ("Ar", "O", "N", "H", "C")
+    assert found.threshold == 0.0001
+    rows = by_formula(found)
+    argon_oxide = rows["40Ar16O"]
+    assert argon_oxide.library_formula == "Ar40O16"
+    assert argon_oxide.isotopes == (kalvo.Nuclide("Ar", 40), kalvo.Nuclide("O", 16))
+    assert argon_oxide.class_ == "argide"
+    assert argon_oxide.mass == pytest.approx(55.9573, abs=1e-4)
+    assert argon_oxide.abundance == pytest.approx(0.99358, abs=1e-4)
+    assert argon_oxide.delta == pytest.approx(argon_oxide.mass - FE56_MASS, abs=1e-12)
+    assert argon_oxide.delta_ppm == pytest.approx(399.8, abs=0.1)
+    assert argon_oxide.resolving_power == pytest.approx(2501, abs=1)
+    assert argon_oxide.resolved is None
+    assert rows["112Cd++"].class_ == "doubly charged"
+    assert rows["40Ar14N2H"].isotopes[-1] == kalvo.Nuclide("H", 2)
+    masses = [row.mass for row in found]
+    assert masses == sorted(masses)
+    assert all(abs(m - FE56_MASS) <= found.window for m in masses)
+
+
+@pytest.mark.parametrize("target, isobars", [
+    ("87Sr", {"87Rb"}),
+    ("58Fe", {"58Ni"}),
+    ("58Ni", {"58Fe"}),
+    ("40Ar", {"40K", "40Ca"}),
+])
+def test_isobars_are_always_listed(data, target, isobars):
+    for components in (("Ar", "O", "N", "H", "C"), ()):
+        rows = by_formula(data.interferences(target, components=components))
+        assert isobars <= {f for f, row in rows.items() if row.class_ == "isobar"}, (target, components)
+
+
+@pytest.mark.parametrize("resolution, resolved", [(3000, True), (2000, False)])
+def test_resolution_says_what_is_separated(data, resolution, resolved):
+    found = data.interferences("56Fe", resolution=resolution)
+    assert found.resolution == resolution
+    rows = by_formula(found)
+    assert rows["40Ar16O"].resolved is resolved
+    assert rows["112Cd++"].resolved is False  # needs about 3500
+
+
+def test_threshold_and_components(data):
+    high = data.interferences("56Fe", threshold=0.01)
+    assert all(row.abundance >= 0.01 for row in high)
+    assert "40Ar16O" in by_formula(high)
+    # Formulas follow the order of the components.
+    assert "16O40Ar" in by_formula(data.interferences("56Fe", components=("O", "Ar")))
+    # A component's own minimum abundance: no 2H at 1 %.
+    rows = by_formula(data.interferences("56Fe", components=("Ar", "O", "N", ("H", 0.01), "C")))
+    assert "40Ar15NH" in rows and "40Ar14N2H" not in rows
+
+
+def test_interference_file_of_ones_own_or_none(data, tmp_path):
+    mine = tmp_path / "mine.ils"
+    mine.write_text("55.9400 50.0 Test++\r\n60.0 50.0 Far++\r\n", newline="")
+    found = data.interferences("56Fe", interference_file=mine)
+    assert found.interference_file == str(mine)
+    rows = by_formula(found)
+    assert "Test++" in rows and "Far++" not in rows and "112Cd++" not in rows
+    none = data.interferences("56Fe", interference_file=None)
+    assert none.interference_file is None
+    assert "112Cd++" not in by_formula(none) and "40Ar16O" in by_formula(none)
+
+
+def test_at_a_mass(data):
+    found = data.interferences(56.0)
+    assert found.target_mass == 56.0 and found.target is None
+    assert "40Ar16O" in by_formula(found)
