@@ -36,14 +36,17 @@ system's search path.  library_path() tells which file was loaded.
 from __future__ import annotations
 
 from ._elements import BUNDLED, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements, element, periodic_table
-from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
+from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
-from ._results import Element, Interference, Interferences, Isotope, Nuclide
+from ._results import Component, Element, Finding, Interference, Interferences, Isotope, Nuclide
 
 __version__ = "0.1.0"
 
 __all__ = [
     "BUNDLED",
+    "Component",
+    "DataWarning",
+    "Finding",
     "DEFAULT_COMPONENTS",
     "DEFAULT_THRESHOLD",
     "DataFileError",

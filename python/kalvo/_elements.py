@@ -2,63 +2,108 @@
 from __future__ import annotations
 
 import os
-import threading
-from typing import Any, Iterable, List, Optional, Tuple, Union
+import warnings
+from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
 from . import _native
-from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled
-from ._results import Element, Interference, Interferences, Isotope, Nuclide
+from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, bundled_folder
+from ._errors import DataWarning, InvalidArgumentError
+from ._results import Component, Element, Finding, Interference, Interferences, Isotope, Nuclide
 from ._units import fraction_to_percent, percent_to_fraction
 
 PathLike = Union[str, "os.PathLike[str]"]
 ElementName = Union[str, int]
-Component = Union[str, Tuple[str, float]]
+ComponentSpec = Union[ElementName, Tuple[ElementName, float]]
+Target = Union[str, float]
 
 DEFAULT_COMPONENTS: Tuple[str, ...] = ("Ar", "O", "N", "H", "C")
 DEFAULT_THRESHOLD = 0.0001
-"""The smallest abundance an interference query lists by default: 0.01 %."""
+"""The smallest abundance an interference query lists unless told: 0.0001, that is 0.01 %."""
 
 
 class _Bundled:
     def __repr__(self) -> str:
-        return "BUNDLED"
+        return "kalvo.BUNDLED"
 
 
 BUNDLED: Any = _Bundled()
-"""Stands for the interference file that comes with kalvo."""
+"""The interference file that comes with kalvo (or that a settings file names)."""
 
 
 class Elements:
-    """The isotopes of one elements file, and the queries on them.
+    """The isotopes of one elements file, and the questions asked of them.
 
-    Read with ``Elements.read()`` (the bundled file) or
-    ``Elements.read("my.els")``; use it as a context manager, or call
-    ``close()``, to release the library's memory at once.  The file is read
-    once; every query reuses it, whatever components it names.  One Elements
-    may be shared by threads (its calls take turns); separate Elements
-    answer in parallel.
+    Make one with Elements.read().  Use it as a context manager, or call
+    close(), to free the library's memory at once.  The file is read once;
+    every query reuses it, whatever components the query names.  One
+    Elements may be shared by threads (their calls on it take turns);
+    separate Elements answer in parallel.
     """
 
-    def __init__(self, context: "_native.Context", path: str) -> None:
+    def __init__(self, context: _native.Context, read: Any, settings_warnings: Sequence[Finding]) -> None:
         self._context = context
-        self._path = path
-        self._lock = threading.Lock()
+        self._path: str = read["elements_file"]
+        self._isotope_count: int = read["isotope_count"]
+        self._warnings = tuple(settings_warnings) + _findings(read.get("warnings"))
 
     @classmethod
-    def read(cls, path: Optional[PathLike] = None) -> "Elements":
-        """Reads an elements file: the bundled one when no path is given."""
-        chosen = os.fspath(path) if path is not None else bundled(ELEMENTS_FILE)
-        return cls(_native.Context.open(chosen), chosen)
+    def read(cls, path: Optional[PathLike] = None, *, settings: Optional[PathLike] = None) -> "Elements":
+        """Reads an elements file: the one at `path`, else the one a settings
+        file names, else the one that comes with kalvo.
+
+        settings: an INI settings file of the library (its data folder and
+            file names, its components); what it says is used where a query
+            gives no value of its own.  The environment variable
+            KALVO_SETTINGS is never read.
+
+        Where the library's reading ends before the file does, or the
+        settings hold entries it ignores, a kalvo.DataWarning says which line
+        and why (the same text as the tool's); Elements.warnings keeps them.
+        kalvo.DataFileError when the file does not open or holds no isotope.
+        """
+        context = _native.Context()
+        try:
+            lib = context.library
+            settings_warnings: Tuple[Finding, ...] = ()
+            if settings is not None:
+                answer = context.call(lib.UseSettingsFile, _native.path(settings, "settings file"))
+                settings_warnings = _findings(answer.get("warnings"))
+            folder = bundled_folder()
+            if folder is not None and (folder / INTERFERENCE_FILE).is_file():
+                context.call(lib.SetDefaultInterferenceFile,
+                             _native.path(folder / INTERFERENCE_FILE, "interference file"), answers=False)
+            if path is not None:
+                chosen: Optional[bytes] = _native.path(path, "elements file")
+            elif settings is not None:
+                chosen = None
+            else:
+                chosen = _native.path(bundled(ELEMENTS_FILE), "elements file")
+            elements = cls(context, context.call(lib.ReadElements, chosen), settings_warnings)
+        except BaseException:
+            context.close()
+            raise
+        for finding in elements._warnings:
+            warnings.warn(str(finding), DataWarning, stacklevel=2)
+        return elements
 
     @property
     def path(self) -> str:
         """The elements file that was read."""
         return self._path
 
+    @property
+    def isotope_count(self) -> int:
+        """How many isotopes the library read from it."""
+        return self._isotope_count
+
+    @property
+    def warnings(self) -> Tuple[Finding, ...]:
+        """What reading the file and the settings said: where and why the data end."""
+        return self._warnings
+
     def close(self) -> None:
-        """Releases the data; later queries raise kalvo.Error.  Closing twice is harmless."""
-        with self._lock:
-            self._context.close()
+        """Frees the data; later queries raise kalvo.Error.  Closing twice is harmless."""
+        self._context.close()
 
     def __enter__(self) -> "Elements":
         return self
@@ -67,129 +112,216 @@ class Elements:
         self.close()
 
     def __repr__(self) -> str:
-        return f"Elements.read({self._path!r})"
-
-    def _ask(self, question: str, *args: Any) -> Any:
-        with self._lock:
-            return self._context.ask(question, *args)
+        return f"<kalvo.Elements {self._path!r}, {self._isotope_count} isotopes>"
 
     def isotopes(self, element: ElementName) -> List[Isotope]:
         """Every isotope of an element, in the order of the elements file.
 
-        The element is a symbol ('Fe'), an atomic number (26) or a name
-        ('iron').  An element the file holds no isotope of gives [].
+        element: a symbol ('Fe'), an atomic number (26) or a name ('iron').
+        An element of which the file holds no isotope gives [].
         """
-        return [_isotope(row) for row in self._ask("isotopes", str(element))]
+        answer = self._context.call(self._context.library.Isotopes, _native.text(str(element), "element"))
+        return [_isotope(row) for row in answer["isotopes"]]
 
     def isotope(self, name: str) -> Isotope:
-        """One isotope by element and mass number: '56Fe', 'Fe56', 'Fe-56', 'iron-56'.
+        """One isotope: '56Fe', 'Fe56', 'Fe-56' or 'iron-56'.
 
         kalvo.NotFoundError when the file does not hold it.
         """
-        return _isotope(self._ask("isotope", name))
+        return _isotope(self._context.call(self._context.library.Isotope, _native.text(name, "isotope")))
 
     def main_isotope(self, element: ElementName) -> Isotope:
-        """The most abundant isotope of an element."""
-        return _isotope(self._ask("main_isotope", str(element)))
+        """The most abundant isotope of an element (the first of equals).
 
-    def nominal_mass(self, mass: float) -> List[Isotope]:
-        """Every isotope of a nominal mass (a mass in u, rounded to the nearest
-        whole number), in ascending exact mass."""
-        return [_isotope(row) for row in self._ask("nominal_mass", float(mass))]
+        kalvo.NotFoundError when the file holds no isotope of it.
+        """
+        answer = self._context.call(self._context.library.MainIsotope, _native.text(str(element), "element"))
+        return _isotope(answer)
+
+    def nominal_mass(self, mass: Union[float, str]) -> List[Isotope]:
+        """Every isotope of the nominal mass of `mass` (in u, rounded to the
+        nearest whole number: 40 or 39.96), in ascending exact mass.  Masses
+        from 0 up to, not including, 299.5 u."""
+        answer = self._context.call(self._context.library.NominalMass, _number_text(mass, "mass"))
+        return [_isotope(row) for row in answer["isotopes"]]
 
     def interferences(
         self,
-        target: Union[str, float],
+        target: Target,
         *,
         threshold: float = DEFAULT_THRESHOLD,
-        components: Iterable[Component] = DEFAULT_COMPONENTS,
+        components: Optional[Iterable[ComponentSpec]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         resolution: Optional[float] = None,
     ) -> Interferences:
-        """Everything that lies within the window around a target.
+        """What shows up within 0.2 u of a target.
 
-        target: an isotope ('56Fe') or a mass in u (56.0).
+        target: an isotope ('56Fe', 'Fe-56') or a mass in u (56.0).
         threshold: the smallest abundance listed, as a fraction of 1.
-        components: the elements combined, each a symbol, a number or a
-            name, or a pair (element, minimum abundance as a fraction of 1);
-            formulas name them in this order.
-        interference_file: a file of doubly charged ions and other entries;
-            kalvo.BUNDLED (the default) for the one that comes with kalvo,
-            None for none.
-        resolution: the resolving power of the instrument; each
-            interference then says whether it separates it.
+        components: the elements combined in one to three isotopes, each a
+            symbol, number or name, or a pair (element, minimum abundance as
+            a fraction of 1); formulas name them in this order.  None: the
+            settings' components, else kalvo.DEFAULT_COMPONENTS.
+        interference_file: a file of entries such as doubly charged ions;
+            kalvo.BUNDLED (the settings' file, else the one that comes with
+            kalvo), or None for no file.
+        resolution: the instrument's resolving power m/dm; each interference
+            then says whether it is separated from the target.
 
-        Every isotope of the file inside the window is listed too, as an
-        isobar, whatever the components.
+        Every isotope of the elements file inside the window is listed as
+        an isobar, whatever the components.  For an element, or many
+        targets at once, see interferences_many().
         """
-        file = interference_file
-        if file is BUNDLED:
-            file = bundled(INTERFERENCE_FILE)
-        report = self._ask(
-            "interferences",
-            target if isinstance(target, str) else float(target),
+        found = self.interferences_many((target,), threshold=threshold, components=components,
+                                        interference_file=interference_file, resolution=resolution)
+        if len(found) != 1:
+            raise InvalidArgumentError(
+                f"{target!r} names {len(found)} targets; interferences_many() answers for each of them")
+        return found[0]
+
+    def interferences_many(
+        self,
+        targets: Optional[Iterable[Target]] = None,
+        *,
+        threshold: float = DEFAULT_THRESHOLD,
+        components: Optional[Iterable[ComponentSpec]] = None,
+        interference_file: Optional[PathLike] = BUNDLED,
+        resolution: Optional[float] = None,
+    ) -> List[Interferences]:
+        """interferences() for many targets at once, one answer a target.
+
+        targets: isotopes, masses and elements ('Fe': each of its isotopes);
+            None for every isotope of the elements file.
+        The other arguments are those of interferences().
+        """
+        # The library reads a resolving power of 0 as none given.
+        if resolution is not None and resolution == 0:
+            raise InvalidArgumentError("resolution must be above 0")
+        texts = [] if targets is None else [_target_text(t) for t in targets]
+        if targets is not None and not texts:
+            return []
+        if interference_file is BUNDLED:
+            file: Optional[bytes] = None
+        elif interference_file is None:
+            file = b""
+        else:
+            file = _native.path(interference_file, "interference file")
+        lib = self._context.library
+        answer = self._context.call(
+            lib.Interferences,
+            _native.text_array(texts), len(texts),
+            None if components is None else _components_text(components),
+            file,
             fraction_to_percent(threshold),
-            [_component(c) for c in components],
-            None if file is None else os.fspath(file),
-            None if resolution is None else float(resolution),
+            0.0 if resolution is None else float(resolution),
         )
-        return _interferences(report)
+        for finding in _findings(answer.get("warnings")):
+            warnings.warn(str(finding), DataWarning, stacklevel=3)
+        return [_interferences(answer, target) for target in answer["targets"]]
 
 
-def _component(component: Component) -> Tuple[str, Optional[float]]:
-    if isinstance(component, (str, int)):
-        return (str(component), None)
-    element, minimum = component
-    return (str(element), fraction_to_percent(minimum))
+def _number_text(value: Union[float, str], what: str) -> bytes:
+    # A whole number as written, any other the shortest text that reads
+    # back as the same double.
+    if isinstance(value, str):
+        written = value
+    elif isinstance(value, int) and not isinstance(value, bool):
+        written = str(value)
+    else:
+        written = repr(float(value))
+    return _native.text(written, what)
+
+
+def _target_text(target: Target) -> bytes:
+    return _number_text(target, "target") if not isinstance(target, str) else _native.text(target, "target")
+
+
+def _components_text(components: Iterable[ComponentSpec]) -> bytes:
+    parts = []
+    for component in components:
+        if isinstance(component, (str, int)):
+            element, minimum = component, None
+        else:
+            element, minimum = component
+        part = str(element)
+        if minimum is not None:
+            part += ":" + repr(fraction_to_percent(minimum))
+        parts.append(part)
+    return _native.text(",".join(parts), "components")
+
+
+def _optional_float(value: Any) -> Optional[float]:
+    # JSON writes a whole number without a point; the fields are floats.
+    return None if value is None else float(value)
+
+
+def _findings(rows: Any) -> Tuple[Finding, ...]:
+    return tuple(Finding(file=r.get("file"), line=r.get("line"), message=r["message"]) for r in rows or ())
 
 
 def _isotope(row: Any) -> Isotope:
     return Isotope(
         symbol=row["symbol"],
         mass_number=row["mass_number"],
-        mass=row["mass"],
+        mass=float(row["mass"]),
         abundance=percent_to_fraction(row["abundance_percent"]),
-        rsf=row["rsf"],
+        rsf=float(row["rsf"]),
         notation=row["isotope"],
+        element=row["element"],
     )
 
 
 def _interference(row: Any) -> Interference:
     return Interference(
         formula=row["formula"],
-        library_formula=row.get("library_formula", row["formula"]),
-        mass=row["mass"],
+        library_formula=row["library_formula"],
+        mass=float(row["mass"]),
         abundance=percent_to_fraction(row["abundance_percent"]),
-        class_=row.get("class", ""),
-        isotopes=tuple(Nuclide(i["symbol"], i["mass_number"]) for i in row.get("isotopes", ())),
+        class_=row["class"],
+        isotopes=tuple(Nuclide(i["symbol"], i["mass_number"]) for i in row["isotopes"]),
+        charge=row["charge"],
         source=row["source"],
-        delta=row.get("delta_mass"),
-        delta_ppm=row.get("delta_ppm"),
-        resolving_power=row.get("resolving_power"),
+        delta=float(row["delta_mass"]),
+        delta_ppm=float(row["delta_ppm"]),
+        resolving_power=_optional_float(row["resolving_power"]),
         resolved=row.get("resolved"),
     )
 
 
-def _interferences(report: Any) -> Interferences:
+def _interferences(answer: Any, one: Any) -> Interferences:
+    target = one["target"]
+    isotope = target["isotope"]
     return Interferences(
-        target_mass=report["target_mass"],
-        target=None,
-        window=report["window"],
-        threshold=percent_to_fraction(report["threshold_percent"]),
-        components=tuple(report["components"]),
-        interference_file=report.get("interference_file"),
-        resolution=report.get("resolution"),
-        interferences=tuple(_interference(row) for row in report["interferences"]),
+        target=target["text"],
+        target_mass=float(target["mass"]),
+        target_isotope=None if isotope is None else Nuclide(isotope["symbol"], isotope["mass_number"]),
+        window=float(answer["window"]),
+        threshold=percent_to_fraction(answer["threshold_percent"]),
+        components=tuple(
+            Component(c["symbol"], None if c["minimum_abundance_percent"] is None
+                      else percent_to_fraction(c["minimum_abundance_percent"]))
+            for c in answer["components"]),
+        elements_file=answer["elements_file"],
+        interference_file=answer["interference_file"],
+        resolution=_optional_float(answer["resolution"]),
+        resolved_count=one.get("resolved_count"),
+        interferences=tuple(_interference(row) for row in one["interferences"]),
     )
+
+
+def _element(row: Any) -> Element:
+    return Element(symbol=row["symbol"], number=row["number"], name=row["name"])
 
 
 def element(name: ElementName) -> Element:
     """An element of the periodic table by symbol ('Fe'), atomic number (26)
-    or name ('iron', also 'aluminum', 'caesium', 'sulphur')."""
-    row = _native.ask_static("element", str(name))
-    return Element(symbol=row["symbol"], number=row["number"], name=row["name"])
+    or name ('iron'; also 'aluminum', 'cesium', 'sulphur').
+
+    kalvo.InvalidArgumentError or kalvo.NotFoundError when none is named.
+    """
+    return _element(_native.stand_alone("Element", _native.text(str(name), "element")))
 
 
 def periodic_table() -> List[Element]:
-    """Every element of the library's periodic table, in order of atomic number."""
-    return [Element(symbol=r["symbol"], number=r["number"], name=r["name"]) for r in _native.ask_static("table")]
+    """Every element of the library's periodic table, by atomic number."""
+    return [_element(row) for row in _native.stand_alone("PeriodicTable")["elements"]]

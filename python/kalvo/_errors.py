@@ -28,3 +28,7 @@ class DataFileError(Error, OSError):
 
 class LibraryLoadError(Error, OSError):
     """The analysis library could not be loaded; the message says where the package looked."""
+
+
+class DataWarning(UserWarning):
+    """Data that the library reads only in part, or settings entries it ignores."""

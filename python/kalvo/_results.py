@@ -39,6 +39,8 @@ class Isotope:
     """The relative sensitivity factor that the file gives."""
     notation: str
     """The conventional notation, mass number first: '56Fe'."""
+    element: str
+    """The element's IUPAC name, 'iron'."""
 
 
 @dataclass(frozen=True)
@@ -68,40 +70,59 @@ class Interference:
     'argon cluster', 'oxide', 'hydroxide', 'hydride' or 'other polyatomic'."""
     isotopes: Tuple[Nuclide, ...]
     """The isotopes of the formula, in its order (empty for an entry of the
-    interference file that names none)."""
+    interference file whose text names none)."""
+    charge: int
+    """Its charge: 1, or 2 for a doubly charged ion."""
     source: str
-    """Where it comes from: 'isobar', 'components' or 'file'."""
-    delta: Optional[float]
+    """Where it comes from: 'elements' (an isotope of the elements file),
+    'components' (a combination of them) or 'file' (the interference file)."""
+    delta: float
     """Its mass minus the target's mass, in u."""
-    delta_ppm: Optional[float]
+    delta_ppm: float
     """The same difference in ppm of the target's mass."""
     resolving_power: Optional[float]
-    """The resolving power m/dm needed to separate it from the target."""
+    """The resolving power m/dm needed to separate it from the target; None
+    where the two masses coincide."""
     resolved: Optional[bool]
     """Whether the resolving power of the query separates it; None when the
     query gave no resolving power."""
 
 
 @dataclass(frozen=True)
-class Interferences:
-    """The answer to an interference query: the target, the query's
-    settings as the library applied them, and the interferences in ascending
-    mass.  Iterating over it, indexing it and len() reach the interferences."""
+class Component:
+    """An element that an interference search combines."""
 
+    symbol: str
+    minimum_abundance: Optional[float]
+    """The smallest abundance of its isotopes that takes part, as a fraction
+    of 1; None where the query's threshold applies."""
+
+
+@dataclass(frozen=True)
+class Interferences:
+    """The answer for one target: the target, the search as the library ran
+    it, and the interferences in ascending mass.  Iterating over it,
+    indexing it and len() reach the interferences."""
+
+    target: str
+    """The target as given: '56Fe', '56.0'."""
     target_mass: float
     """The mass searched around, in u."""
-    target: Optional[Isotope]
-    """The isotope searched around, when the target named one."""
+    target_isotope: Optional[Nuclide]
+    """The isotope searched around, when the target is one."""
     window: float
-    """Half the width of the window searched, in u."""
+    """Half the width of the window searched, in u (0.2)."""
     threshold: float
     """The smallest abundance listed, as a fraction of 1."""
-    components: Tuple[str, ...]
+    components: Tuple[Component, ...]
     """The components combined, in the order given."""
+    elements_file: str
     interference_file: Optional[str]
     """The interference file read, or None."""
     resolution: Optional[float]
     """The resolving power of the query, or None."""
+    resolved_count: Optional[int]
+    """How many interferences that resolving power separates, or None."""
     interferences: Tuple[Interference, ...]
 
     def __iter__(self) -> Iterator[Interference]:
@@ -118,3 +139,16 @@ class Interferences:
 
     def __getitem__(self, index):  # type: ignore[no-untyped-def]
         return self.interferences[index]
+
+
+@dataclass(frozen=True)
+class Finding:
+    """Something a file's reading or check found: where, and what."""
+
+    file: Optional[str]
+    line: Optional[int]
+    message: str
+
+    def __str__(self) -> str:
+        where = ":".join(str(part) for part in (self.file, self.line) if part is not None)
+        return f"{where}: {self.message}" if where else self.message

@@ -5,8 +5,6 @@ import subprocess
 import sys
 from pathlib import Path
 
-import pytest
-
 PYTHON_DIR = Path(__file__).resolve().parents[1]
 QUERY = (
     "import kalvo\n"
@@ -51,7 +49,8 @@ def test_pip_installs_from_the_tree_offline(tmp_path):
     source = tmp_path / "source"
     shutil.copytree(PYTHON_DIR, source, ignore=shutil.ignore_patterns("__pycache__", "tests", "build", "*.egg-info"))
     venv = tmp_path / "venv"
-    run(sys.executable, "-m", "venv", str(venv))
+    # Debian's setuptools and wheel build it, so nothing comes from an index.
+    run(sys.executable, "-m", "venv", "--system-site-packages", str(venv))
     python = venv / "bin" / "python"
     run(str(python), "-m", "pip", "install", "--no-index", "--no-build-isolation", "--quiet", str(source),
         env=clean_environment(PIP_DISABLE_PIP_VERSION_CHECK="1"))

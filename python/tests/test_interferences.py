@@ -10,12 +10,12 @@ FE56_MASS = 55.93493554
 def test_at_56fe(data):
     found = data.interferences("56Fe")
     assert found.target_mass == FE56_MASS
-    assert found.target is not None and found.target.notation == "56Fe"
-    assert found.components == ("Ar", "O", "N", "H", "C")
+    assert (found.target, found.target_isotope) == ("56Fe", kalvo.Nuclide("Fe", 56))
+    assert [c.symbol for c in found.components] == ["Ar", "O", "N", "H", "C"]
     assert found.threshold == 0.0001
     rows = by_formula(found)
     argon_oxide = rows["40Ar16O"]
-    assert argon_oxide.library_formula == "Ar40O16"
+    assert (argon_oxide.source, argon_oxide.charge) == ("components", 1)
     assert argon_oxide.isotopes == (kalvo.Nuclide("Ar", 40), kalvo.Nuclide("O", 16))
     assert argon_oxide.class_ == "argide"
     assert argon_oxide.mass == pytest.approx(55.9573, abs=1e-4)
@@ -24,7 +24,8 @@ def test_at_56fe(data):
     assert argon_oxide.delta_ppm == pytest.approx(399.8, abs=0.1)
     assert argon_oxide.resolving_power == pytest.approx(2501, abs=1)
     assert argon_oxide.resolved is None
-    assert rows["112Cd++"].class_ == "doubly charged"
+    cadmium = rows["112Cd++"]
+    assert (cadmium.class_, cadmium.source, cadmium.charge) == ("doubly charged", "file", 2)
     assert rows["40Ar14N2H"].isotopes[-1] == kalvo.Nuclide("H", 2)
     masses = [row.mass for row in found]
     assert masses == sorted(masses)
@@ -38,7 +39,7 @@ def test_at_56fe(data):
     ("40Ar", {"40K", "40Ca"}),
 ])
 def test_isobars_are_always_listed(data, target, isobars):
-    for components in (("Ar", "O", "N", "H", "C"), ()):
+    for components in (("Ar", "O", "N", "H", "C"), ("Xe",)):
         rows = by_formula(data.interferences(target, components=components))
         assert isobars <= {f for f, row in rows.items() if row.class_ == "isobar"}, (target, components)
 
@@ -60,7 +61,7 @@ def test_threshold_and_components(data):
     assert "16O40Ar" in by_formula(data.interferences("56Fe", components=("O", "Ar")))
     # A component's own minimum abundance: no 2H at 1 %.
     rows = by_formula(data.interferences("56Fe", components=("Ar", "O", "N", ("H", 0.01), "C")))
-    assert "40Ar15NH" in rows and "40Ar14N2H" not in rows
+    assert "40Ar15N1H" in rows and "40Ar14N2H" not in rows
 
 
 def test_interference_file_of_ones_own_or_none(data, tmp_path):
@@ -77,5 +78,5 @@ def test_interference_file_of_ones_own_or_none(data, tmp_path):
 
 def test_at_a_mass(data):
     found = data.interferences(56.0)
-    assert found.target_mass == 56.0 and found.target is None
+    assert (found.target, found.target_mass, found.target_isotope) == ("56.0", 56.0, None)
     assert "40Ar16O" in by_formula(found)

@@ -58,7 +58,8 @@ def test_width_of_a_binary(tmp_path, content, bits):
 def test_kalvo_library_names_the_file_or_its_folder():
     for given in (BUILT, BUILT.parent):
         status, out, err = run_python(LOAD, {"KALVO_LIBRARY": str(given)})
-        assert (status, out) == (0, str(BUILT)), err
+        assert status == 0, err
+        assert Path(out).resolve() == BUILT.resolve()
 
 
 def test_kalvo_library_is_the_only_place_looked_at_when_set(tmp_path):

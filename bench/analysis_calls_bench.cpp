@@ -1,0 +1,85 @@
+// The analysis library's calls as a binding makes them through its C
+// interface: the question asked and the answer's document handed out.
+// bench/python_overhead.py runs this beside the Python package's calls to
+// tell what the package adds.  The one argument is the data folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kalvo_analysis.h"
+
+namespace {
+
+std::string g_data_dir;
+
+// A context with the bundled elements file read, as Elements.read() makes it.
+class Context {
+ public:
+  Context() {
+    if (KalvoAnalysisCreate(&context_) != KALVO_ANALYSIS_OK) std::abort();
+    const std::string elements = g_data_dir + "/elements.els";
+    const std::string interference = g_data_dir + "/interfer.ils";
+    const char* json = nullptr;
+    if (KalvoAnalysisSetDefaultInterferenceFile(context_, interference.c_str()) != KALVO_ANALYSIS_OK ||
+        KalvoAnalysisReadElements(context_, elements.c_str(), &json) != KALVO_ANALYSIS_OK) {
+      std::fprintf(stderr, "cannot read %s: %s\n", elements.c_str(), KalvoAnalysisLastError(context_));
+      std::exit(1);
+    }
+  }
+  ~Context() { KalvoAnalysisDestroy(context_); }
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  KalvoAnalysis* get() const { return context_; }
+
+ private:
+  KalvoAnalysis* context_ = nullptr;
+};
+
+template <class Ask>
+void Measure(benchmark::State& state, Ask ask) {
+  const Context context;
+  const char* json = nullptr;
+  for (auto _ : state) {
+    if (ask(context.get(), &json) != KALVO_ANALYSIS_OK) {
+      state.SkipWithError(KalvoAnalysisLastError(context.get()));
+      break;
+    }
+    benchmark::DoNotOptimize(json);
+  }
+}
+
+void IsotopesFe(benchmark::State& state) {
+  Measure(state, [](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotopes(c, "Fe", json); });
+}
+
+void Isotope56Fe(benchmark::State& state) {
+  Measure(state, [](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotope(c, "56Fe", json); });
+}
+
+void Interferences56Fe(benchmark::State& state) {
+  Measure(state, [](KalvoAnalysis* c, const char** json) {
+    const char* targets[] = {"56Fe"};
+    return KalvoAnalysisInterferences(c, targets, 1, nullptr, nullptr, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 0.0, json);
+  });
+}
+
+}  // namespace
+
+// The names are the ones python_overhead.py pairs with its own calls.
+BENCHMARK(IsotopesFe)->Name("isotopes Fe");
+BENCHMARK(Isotope56Fe)->Name("isotope 56Fe");
+BENCHMARK(Interferences56Fe)->Name("interferences 56Fe");
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s [benchmark options] DATA-DIR\n", argv[0]);
+    return 2;
+  }
+  g_data_dir = argv[1];
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

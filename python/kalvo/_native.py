@@ -1,0 +1,172 @@
+"""The analysis library's C interface, bound with ctypes.
+
+Every answer is the library's JSON document; this module hands the
+arguments over as UTF-8, turns a failing status into the package's
+exception with the library's message, and parses the document.  A context
+hands out texts that stay valid only until its next call, so every call on
+one context and the copying of its answer happen under that context's lock.
+"""
+from __future__ import annotations
+
+import json
+import os
+import threading
+from ctypes import POINTER, byref, c_char_p, c_double, c_int32, c_size_t, c_void_p
+from typing import Any, Callable, Dict, Optional, Sequence, Type
+
+from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
+from ._library import load
+
+OK = 0
+_ERRORS: Dict[int, Type[Error]] = {
+    1: InvalidArgumentError,
+    2: NotFoundError,
+    3: DataFileError,
+}
+# The features the package offers; a library without them is refused.
+REQUIRED_FEATURES = ("isotopes", "interferences", "isobars", "notation", "classes", "settings")
+
+_TEXT_OUT = (c_void_p, c_char_p, POINTER(c_char_p))
+_PROTOTYPES: Dict[str, tuple] = {
+    "KalvoAnalysisVersion": (c_char_p, ()),
+    "KalvoAnalysisHasFeature": (c_int32, (c_char_p,)),
+    "KalvoAnalysisCreate": (c_int32, (POINTER(c_void_p),)),
+    "KalvoAnalysisDestroy": (None, (c_void_p,)),
+    "KalvoAnalysisLastError": (c_char_p, (c_void_p,)),
+    "KalvoAnalysisUseSettingsFile": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisSetDefaultInterferenceFile": (c_int32, (c_void_p, c_char_p)),
+    "KalvoAnalysisReadElements": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisElement": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisPeriodicTable": (c_int32, (c_void_p, POINTER(c_char_p))),
+    "KalvoAnalysisIsotopes": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisIsotope": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisMainIsotope": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisNominalMass": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisInterferences": (
+        c_int32,
+        (c_void_p, POINTER(c_char_p), c_size_t, c_char_p, c_char_p, c_double, c_double, POINTER(c_char_p)),
+    ),
+    "KalvoAnalysisCheckFile": (c_int32, (c_void_p, c_char_p, c_int32, POINTER(c_char_p))),
+}
+
+
+class _Library:
+    """The loaded library with its functions' prototypes set once."""
+
+    def __init__(self) -> None:
+        self.handle, self.path = load()
+        for name, (restype, argtypes) in _PROTOTYPES.items():
+            try:
+                function = getattr(self.handle, name)
+            except AttributeError:
+                raise LibraryLoadError(f"{self.path} is not the kalvo analysis library this package needs: "
+                                       f"it lacks {name}") from None
+            function.restype = restype
+            function.argtypes = argtypes
+            setattr(self, name[len("KalvoAnalysis"):], function)
+        missing = [f for f in REQUIRED_FEATURES if not self.HasFeature(f.encode())]
+        if missing:
+            raise LibraryLoadError(f"{self.path} (version {self.version}) lacks the features {', '.join(missing)}")
+
+    @property
+    def version(self) -> str:
+        return self.Version().decode()
+
+
+_library: Optional[_Library] = None
+_library_lock = threading.Lock()
+
+
+def library() -> _Library:
+    global _library
+    if _library is None:
+        with _library_lock:
+            if _library is None:
+                _library = _Library()
+    return _library
+
+
+def library_path() -> str:
+    """The file of the analysis library in use (loading it if need be)."""
+    return library().path
+
+
+def library_version() -> str:
+    """The analysis library's version, '0.1.0'."""
+    return library().version
+
+
+def text(value: str, what: str) -> bytes:
+    """A text argument as the library takes it: UTF-8, no zero byte inside."""
+    try:
+        encoded = value.encode("utf-8")
+    except UnicodeEncodeError:
+        raise InvalidArgumentError(f"{what} is not valid text: {value!r}") from None
+    if b"\0" in encoded:
+        raise InvalidArgumentError(f"{what} holds a null character: {value!r}")
+    return encoded
+
+
+def path(value: "str | os.PathLike[str]", what: str) -> bytes:
+    """A path argument: the bytes that name the file (UTF-8 on Windows)."""
+    name = os.fspath(value)
+    if os.name == "nt":
+        return text(name, what)
+    encoded = os.fsencode(name)
+    if b"\0" in encoded:
+        raise InvalidArgumentError(f"{what} holds a null character: {name!r}")
+    return encoded
+
+
+class Context:
+    """One analysis context: an elements file and the questions asked of it."""
+
+    def __init__(self) -> None:
+        self.library = library()
+        handle = c_void_p()
+        status = self.library.Create(byref(handle))
+        if status != OK or not handle:
+            raise MemoryError("cannot make an analysis context")
+        self._handle: Optional[c_void_p] = handle
+        self._lock = threading.Lock()
+        self._answer = c_char_p()
+
+    def close(self) -> None:
+        with self._lock:
+            if self._handle is not None:
+                self.library.Destroy(self._handle)
+                self._handle = None
+
+    def __del__(self) -> None:
+        handle = getattr(self, "_handle", None)
+        if handle is not None:
+            self.library.Destroy(handle)
+
+    def call(self, function: Callable[..., int], *args: Any, answers: bool = True) -> Any:
+        """Calls function(context, *args[, &answer]) and parses the answer."""
+        with self._lock:
+            if self._handle is None:
+                raise Error("the elements data are closed")
+            if answers:
+                status = function(self._handle, *args, byref(self._answer))
+            else:
+                status = function(self._handle, *args)
+            if status != OK:
+                message = (self.library.LastError(self._handle) or b"").decode("utf-8", "replace")
+                raise _ERRORS.get(status, Error)(message or f"kalvo analysis status {status}")
+            document = self._answer.value if answers else None
+        return json.loads(document) if document else None
+
+
+def text_array(values: Sequence[bytes]) -> Any:
+    """A C array of texts for the interference targets."""
+    return (c_char_p * len(values))(*values)
+
+
+def stand_alone(question: str, *args: Any) -> Any:
+    """A question that needs no elements file, on a context of its own."""
+    context = Context()
+    try:
+        return context.call(getattr(context.library, question), *args)
+    finally:
+        context.close()

@@ -1,0 +1,57 @@
+"""The package and `kalvo --json` give the same answers: both come from the analysis library."""
+from decimal import Decimal
+
+import pytest
+
+from conftest import tool_json
+
+
+def fraction(percent):
+    """The double nearest the tool's percentage read as a fraction."""
+    return float(Decimal(repr(percent)) / 100)
+
+
+def same_isotope(mine, theirs):
+    assert (mine.notation, mine.symbol, mine.mass_number, mine.mass, mine.rsf, mine.element) == (
+        theirs["isotope"], theirs["symbol"], theirs["mass_number"], theirs["mass"], theirs["rsf"], theirs["element"])
+    assert mine.abundance == fraction(theirs["abundance_percent"])
+
+
+@pytest.mark.parametrize("element", ["Fe", "Sn", "iron", "92"])
+def test_isotopes(data, element):
+    theirs = tool_json("isotopes", element)["isotopes"]
+    mine = data.isotopes(element)
+    assert len(mine) == len(theirs)
+    for a, b in zip(mine, theirs):
+        same_isotope(a, b)
+
+
+def test_one_isotope_main_isotope_and_nominal_mass(data):
+    same_isotope(data.isotope("Fe-56"), tool_json("isotope", "Fe-56"))
+    same_isotope(data.main_isotope("Cl"), tool_json("main", "Cl"))
+    for a, b in zip(data.nominal_mass(40), tool_json("mass", "40")["isotopes"], strict=True):
+        same_isotope(a, b)
+
+
+@pytest.mark.parametrize("target, options, kwargs", [
+    ("56Fe", [], {}),
+    ("56Fe", ["--resolution", "3000"], {"resolution": 3000}),
+    ("87Sr", ["--threshold", "0.5"], {"threshold": 0.005}),
+    ("80Se", ["--components", "Ar,O:0.1,H"], {"components": ("Ar", ("O", 0.001), "H")}),
+    ("56.0", [], {}),
+])
+def test_interferences(data, target, options, kwargs):
+    theirs = tool_json("interferences", target, *options)
+    one = theirs["targets"][0]
+    mine = data.interferences(target, **kwargs)
+    assert (mine.target_mass, mine.resolution, mine.resolved_count) == (
+        one["target"]["mass"], theirs["resolution"], one.get("resolved_count"))
+    assert [c.symbol for c in mine.components] == [c["symbol"] for c in theirs["components"]]
+    assert len(mine) == len(one["interferences"])
+    for a, b in zip(mine, one["interferences"]):
+        assert (a.formula, a.library_formula, a.class_, a.source, a.charge, a.mass) == (
+            b["formula"], b["library_formula"], b["class"], b["source"], b["charge"], b["mass"])
+        assert [(n.symbol, n.mass_number) for n in a.isotopes] == [(i["symbol"], i["mass_number"]) for i in b["isotopes"]]
+        assert (a.delta, a.delta_ppm, a.resolving_power, a.resolved) == (
+            b["delta_mass"], b["delta_ppm"], b["resolving_power"], b.get("resolved"))
+        assert a.abundance == fraction(b["abundance_percent"])
