@@ -260,15 +260,9 @@ def _findings(rows: Any) -> Tuple[Finding, ...]:
 
 
 def _isotope(row: Any) -> Isotope:
-    return Isotope(
-        symbol=row["symbol"],
-        mass_number=row["mass_number"],
-        mass=float(row["mass"]),
-        abundance=percent_to_fraction(row["abundance_percent"]),
-        rsf=float(row["rsf"]),
-        notation=row["isotope"],
-        element=row["element"],
-    )
+    # Positional, in the order of the fields: this runs for every isotope.
+    return Isotope(row["symbol"], row["mass_number"], float(row["mass"]),
+                   percent_to_fraction(row["abundance_percent"]), float(row["rsf"]), row["isotope"], row["element"])
 
 
 def _interference(row: Any) -> Interference:

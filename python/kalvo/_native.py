@@ -130,6 +130,7 @@ class Context:
         self._handle: Optional[c_void_p] = handle
         self._lock = threading.Lock()
         self._answer = c_char_p()
+        self._answer_ref = byref(self._answer)
 
     def close(self) -> None:
         with self._lock:
@@ -148,7 +149,7 @@ class Context:
             if self._handle is None:
                 raise Error("the elements data are closed")
             if answers:
-                status = function(self._handle, *args, byref(self._answer))
+                status = function(self._handle, *args, self._answer_ref)
             else:
                 status = function(self._handle, *args)
             if status != OK:
