@@ -3,7 +3,9 @@
 The elements file and the interference file that come with kalvo are
 looked for in the package's own folder (a wheel that carries them), where
 `cmake --install` put them (recorded at install), the source tree that
-holds this package, and the data folders of the usual prefixes.
+holds this package, the installed tree of the library in use
+(<prefix>/share/kalvo beside <prefix>/lib), and the data folders of the
+usual prefixes.
 """
 from __future__ import annotations
 
@@ -11,6 +13,7 @@ from pathlib import Path
 from typing import List, Optional
 
 from ._errors import DataFileError
+from . import _library
 from ._library import PACKAGE_DIR
 
 ELEMENTS_FILE = "elements.els"
@@ -26,6 +29,9 @@ def _folders() -> List[Path]:
     except ImportError:
         pass
     folders.append(PACKAGE_DIR.parent.parent / "data")
+    library = Path(_library.loaded_path() or "")
+    if library.is_absolute():
+        folders.append(library.resolve().parent.parent / "share" / "kalvo")
     folders += [Path("/usr/local/share/kalvo"), Path("/usr/share/kalvo")]
     return folders
 

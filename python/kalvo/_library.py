@@ -96,6 +96,11 @@ def _try_load(what: str) -> Tuple[Optional[ctypes.CDLL], str]:
         return None, str(error) or type(error).__name__
 
 
+def loaded_path() -> Optional[str]:
+    """What was loaded (a path, or the name the system's search found), if anything yet."""
+    return None if _loaded is None else _loaded[1]
+
+
 def load() -> Tuple[ctypes.CDLL, str]:
     """The analysis library and where it was found, loaded once per process."""
     global _loaded

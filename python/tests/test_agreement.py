@@ -1,9 +1,11 @@
 """The package and `kalvo --json` give the same answers: both come from the analysis library."""
 from decimal import Decimal
 
+import kalvo
+
 import pytest
 
-from conftest import tool_json
+from conftest import BAD_INPUT, BAD_INPUT_IDS, run_tool, tool_json
 
 
 def fraction(percent):
@@ -55,3 +57,23 @@ def test_interferences(data, target, options, kwargs):
         assert (a.delta, a.delta_ppm, a.resolving_power, a.resolved) == (
             b["delta_mass"], b["delta_ppm"], b["resolving_power"], b.get("resolved"))
         assert a.abundance == fraction(b["abundance_percent"])
+
+
+@pytest.mark.parametrize("ask, error, tool_args", BAD_INPUT, ids=BAD_INPUT_IDS)
+def test_bad_input_gets_the_tools_message(data, ask, error, tool_args):
+    with pytest.raises(error) as caught:
+        ask(data)
+    status, out, err = run_tool(*tool_args)
+    assert status != 0 and out == ""
+    assert err == f"kalvo: {caught.value}\n"
+
+
+def test_data_that_end_early_are_said(tmp_path):
+    broken = tmp_path / "broken.els"
+    broken.write_text("Fe 55.93493554 91.754 1.0\r\nnot a record\r\nCu 62.9295975 69.15 1.0\r\n", newline="")
+    with pytest.warns(kalvo.DataWarning, match=r"broken\.els:2: ") as said:
+        with kalvo.Elements.read(broken) as data:
+            assert data.isotopes("Cu") == []
+            assert [str(w) for w in data.warnings] == [str(w.message) for w in said]
+    status, _, err = run_tool("isotopes", "Cu", "--elements", str(broken))
+    assert str(said[0].message) in err
