@@ -136,9 +136,11 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisLastError(con
  * file names (Setup/Librpath, Kalvorname, IntfLibrname, CONTROL/LASTMASS)
  * and its component entries ("interference"/000, 001, ...).  What the
  * settings hold is used where a call gives no value of its own; what they
- * lack falls to the context's defaults.  *json: {"warnings": [...]} on the
- * entries the library ignores or cannot use.  FILE_ERROR when the file does
- * not open.  A null path forgets the settings. */
+ * lack falls to the context's defaults.  *json: {"settings_file",
+ * "elements_file", "interference_file", "components" (each null where the
+ * settings say nothing), "warnings": [...] (on entries the library cannot
+ * use)}.  FILE_ERROR when the file does not open.  A null path forgets the
+ * settings. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis *context,
                                                                             const char *path,
                                                                             const char **json);
@@ -302,18 +304,24 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnal
 
 /* ---- File checks -------------------------------------------------------------- */
 
-/* Checks a file as `kind` (a KALVO_ANALYSIS_FILE_ value) and gives every
+/* Checks files as `kind` (a KALVO_ANALYSIS_FILE_ value) and gives every
  * finding: where and why an elements file's data end, records skipped for
  * a mass above 299, symbols of no element, negative masses, abundances that
  * do not add up to 100 % within 0.1, isotopes listed twice; interference
  * lines out of order of mass or longer than a line the reader takes whole;
  * settings keys the library ignores, component entries naming no element,
  * minimum abundances that are not percentages.  *json: {"files": [{"file",
- * "kind", "findings": [{"file", "line", "message"}]}], "problems"}.  A
- * file with findings is a success; FILE_ERROR only when it does not open. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAnalysis *context,
-                                                                      const char *path, int32_t kind,
-                                                                      const char **json);
+ * "kind", "findings": [{"file", "line" (null where none applies),
+ * "message"}]}], "problems"}.  Files with findings are a success;
+ * FILE_ERROR only when a file does not open. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFiles(KalvoAnalysis *context,
+                                                                       const char *const *paths,
+                                                                       size_t path_count, int32_t kind,
+                                                                       const char **json);
+
+/* KalvoAnalysisCheckFiles of the one file `path`. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAnalysis *context, const char *path,
+                                                                      int32_t kind, const char **json);
 
 #ifdef __cplusplus
 }

@@ -31,12 +31,12 @@ void Context::KeepRecords(const std::vector<IsotopeFacts>& isotopes) {
 Outcome<std::string> Context::UseSettingsFile(const char* path) {
   if (path == nullptr) {
     Settings_.reset();
-    return WarningsDocument({});
+    return SettingsDocument(nullptr);
   }
   Outcome<SettingsFacts> facts = ReadSettingsFacts(path);
   if (!facts) return facts.Failure();
   Settings_ = std::move(*facts);
-  return WarningsDocument(Settings_->Warnings);
+  return SettingsDocument(&*Settings_);
 }
 
 void Context::SetDefaultInterferenceFile(const char* path) {
@@ -196,10 +196,14 @@ Outcome<std::string> Context::PictureOfLastAnswer() const {
   return Picture_->Svg();
 }
 
-Outcome<std::string> Context::CheckFile(std::string_view path, FileKind kind) {
-  Outcome<FileFindings> findings = CheckOneFile(path, kind);
-  if (!findings) return findings.Failure();
-  return CheckDocument({*findings});
+Outcome<std::string> Context::CheckFiles(const std::vector<std::string>& paths, FileKind kind) {
+  std::vector<FileFindings> files;
+  for (const std::string& path : paths) {
+    Outcome<FileFindings> findings = CheckOneFile(path, kind);
+    if (!findings) return findings.Failure();
+    files.push_back(std::move(*findings));
+  }
+  return CheckDocument(files);
 }
 
 }  // namespace kalvo::analysis

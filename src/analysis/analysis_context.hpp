@@ -55,7 +55,7 @@ class Context {
   Outcome<std::string> Choose(const ChooseArguments& arguments);
   // The SVG picture of the last interference or choice answer.
   Outcome<std::string> PictureOfLastAnswer() const;
-  Outcome<std::string> CheckFile(std::string_view path, FileKind kind);
+  Outcome<std::string> CheckFiles(const std::vector<std::string>& paths, FileKind kind);
 
   const std::vector<KalvoAnalysisIsotopeRecord>& IsotopeRecords() const { return Records_; }
 

@@ -67,6 +67,17 @@ void WriteFindings(JsonWriter& json, const char* key, const std::vector<Finding>
   json.EndArray();
 }
 
+void WriteComponents(JsonWriter& json, const std::vector<ComponentChoice>& components) {
+  json.BeginArray();
+  for (const ComponentChoice& component : components) {
+    json.BeginObject();
+    json.Key("symbol").String(component.Of.Symbol);
+    json.Key("minimum_abundance_percent").OptionalNumber(component.MinimumPercent);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 void WriteTarget(JsonWriter& json, const Target& target) {
   json.BeginObject();
   json.Key("text").String(target.Text);
@@ -167,10 +178,19 @@ std::string ReadDocument(const ElementData& data, const std::vector<Finding>& wa
   return json.Finish();
 }
 
-std::string WarningsDocument(const std::vector<Finding>& warnings) {
+std::string SettingsDocument(const SettingsFacts* facts) {
   JsonWriter json;
   json.BeginObject();
-  WriteFindings(json, "warnings", warnings);
+  json.Key("settings_file").OptionalString(facts ? std::optional<std::string>(facts->Path) : std::nullopt);
+  json.Key("elements_file").OptionalString(facts ? facts->ElementsPath : std::nullopt);
+  json.Key("interference_file").OptionalString(facts ? facts->InterferencePath : std::nullopt);
+  json.Key("components");
+  if (facts && facts->Components) {
+    WriteComponents(json, *facts->Components);
+  } else {
+    json.Null();
+  }
+  WriteFindings(json, "warnings", facts ? facts->Warnings : std::vector<Finding>());
   json.EndObject();
   return json.Finish();
 }
@@ -181,14 +201,8 @@ std::string InterferencesDocument(const ElementData& data, const InterferenceQue
   json.BeginObject();
   json.Key("elements_file").String(data.Path());
   json.Key("interference_file").OptionalString(query.InterferencePath);
-  json.Key("components").BeginArray();
-  for (const ComponentChoice& component : query.Components) {
-    json.BeginObject();
-    json.Key("symbol").String(component.Of.Symbol);
-    json.Key("minimum_abundance_percent").OptionalNumber(component.MinimumPercent);
-    json.EndObject();
-  }
-  json.EndArray();
+  json.Key("components");
+  WriteComponents(json, query.Components);
   json.Key("threshold_percent").Number(query.ThresholdPercent);
   json.Key("window").Number(kWindowHalfWidth);
   json.Key("resolution").OptionalNumber(query.Resolution);

@@ -8,6 +8,7 @@
 #include "analysis/element_data.hpp"
 #include "analysis/finding.hpp"
 #include "analysis/interference_answer.hpp"
+#include "analysis/settings_facts.hpp"
 
 namespace kalvo::analysis {
 
@@ -24,8 +25,9 @@ std::string IsotopeDocument(const IsotopeFacts& isotope);
 
 // {"elements_file", "isotope_count", "warnings": [...]}
 std::string ReadDocument(const ElementData& data, const std::vector<Finding>& warnings);
-// {"warnings": [...]}
-std::string WarningsDocument(const std::vector<Finding>& warnings);
+// {"settings_file", "elements_file", "interference_file", "components",
+// "warnings": [...]}; all null and no warnings without a settings file.
+std::string SettingsDocument(const SettingsFacts* facts);
 
 // The search's configuration, then {"targets": [{"target", "interferences"}]}.
 std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,

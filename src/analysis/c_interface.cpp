@@ -212,12 +212,24 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnal
   });
 }
 
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFiles(KalvoAnalysis* context,
+                                                                       const char* const* paths, size_t path_count,
+                                                                       int32_t kind, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    std::vector<std::string> files;
+    if (path_count > 0 && paths == nullptr) return MissingText(c, "files", json);
+    for (size_t i = 0; i < path_count; ++i) {
+      if (paths[i] == nullptr) return MissingText(c, "file", json);
+      files.emplace_back(paths[i]);
+    }
+    return Answer(c, c.CheckFiles(files, static_cast<kalvo::analysis::FileKind>(kind)), json);
+  });
+}
+
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAnalysis* context, const char* path,
                                                                       int32_t kind, const char** json) {
-  return OnContext(context, json, [&](Context& c) {
-    if (path == nullptr) return MissingText(c, "file", json);
-    return Answer(c, c.CheckFile(path, static_cast<kalvo::analysis::FileKind>(kind)), json);
-  });
+  const char* const paths[] = {path};
+  return KalvoAnalysisCheckFiles(context, paths, 1, kind, json);
 }
 
 }  // extern "C"

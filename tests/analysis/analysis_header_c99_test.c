@@ -19,6 +19,7 @@ int main(void) {
   const char *json = NULL;
   const char *svg = NULL;
   const char *targets[] = {"56Fe"};
+  const char *files[] = {KALVO_TEST_DATA_DIR "/interfer.ils"};
   const KalvoAnalysisIsotopeRecord *records = NULL;
   size_t count = 0;
 
@@ -46,6 +47,7 @@ int main(void) {
   check(KalvoAnalysisCheckFile(context, KALVO_TEST_DATA_DIR "/interfer.ils", KALVO_ANALYSIS_FILE_GUESS, &json) ==
             KALVO_ANALYSIS_OK,
         "check");
+  check(KalvoAnalysisCheckFiles(context, files, 1, KALVO_ANALYSIS_FILE_GUESS, &json) == KALVO_ANALYSIS_OK, "check");
   check(KalvoAnalysisIsotope(context, "59Fe", &json) == KALVO_ANALYSIS_NOT_FOUND && json == NULL, "not found");
   check(strlen(KalvoAnalysisLastError(context)) > 0, "last error");
   KalvoAnalysisDestroy(context);

@@ -18,7 +18,8 @@ std::vector<std::pair<long, std::string>> Findings(const Answer& answer) {
 
 Answer Check(AnalysisHost& host, const std::filesystem::path& file, int32_t kind = KALVO_ANALYSIS_FILE_GUESS) {
   const std::string path = file.string();
-  return host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisCheckFile(c, path.c_str(), kind, json); });
+  const char* paths[] = {path.c_str()};
+  return host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisCheckFiles(c, paths, 1, kind, json); });
 }
 
 bool Has(const std::vector<std::pair<long, std::string>>& findings, long line, const std::string& part) {
