@@ -9,6 +9,7 @@ import csv
 import io
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,6 +17,7 @@ import unittest
 
 TOOL = os.environ.get("KALVO_TOOL", "")
 VERSION = os.environ.get("KALVO_VERSION", "")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 FE56_MASS = 55.93493554
 
@@ -25,7 +27,7 @@ def run(*args, env=None):
     environment = dict(os.environ)
     environment.pop("KALVO_SETTINGS", None)
     environment.update(env or {})
-    done = subprocess.run([TOOL, *args], capture_output=True, text=True, env=environment, timeout=120)
+    done = subprocess.run([TOOL, *args], capture_output=True, text=True, env=environment, timeout=300)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -36,8 +38,19 @@ def run_json(*args, env=None):
     return json.loads(out)
 
 
-def by_formula(results):
-    return {row["formula"]: row for row in results["interferences"]}
+def run_csv(*args):
+    status, out, err = run(*args, "--csv")
+    if status != 0:
+        raise AssertionError(f"kalvo {' '.join(args)} --csv: status {status}: {err}")
+    return list(csv.DictReader(io.StringIO(out)))
+
+
+def rows(answer, target=0):
+    return answer["targets"][target]["interferences"]
+
+
+def by_formula(answer, target=0):
+    return {row["formula"]: row for row in rows(answer, target)}
 
 
 class TempFiles:
@@ -54,288 +67,352 @@ class TempFiles:
         return path
 
 
-class TestIsotopeQueries(unittest.TestCase):
-    def test_isotope_by_mass_number(self):
-        for name in ("56Fe", "Fe56", "fe-56"):
-            with self.subTest(name=name):
-                iron = run_json("isotope", name)
-                self.assertEqual(iron["isotope"], "56Fe")
-                self.assertEqual(iron["mass"], FE56_MASS)
-                self.assertEqual(iron["abundance_percent"], 91.754)
-                self.assertEqual(iron["mass_number"], 56)
+def bundled_records():
+    with open(os.path.join(DATA, "elements.els"), encoding="ascii") as f:
+        return [line.rstrip("\r\n") for line in f if line.strip()]
 
-    def test_isotopes_of_an_element_in_file_order(self):
-        chlorine = run_json("isotopes", "Cl")
-        self.assertEqual([row["isotope"] for row in chlorine], ["35Cl", "37Cl"])
-        self.assertEqual(chlorine[0]["mass"], 34.96885269)
-        iron = run_json("isotopes", "fe")
-        self.assertEqual([row["isotope"] for row in iron], ["54Fe", "56Fe", "57Fe", "58Fe"])
-        self.assertAlmostEqual(sum(row["abundance_percent"] for row in iron), 100.0, places=2)
 
-    def test_main_isotope(self):
-        self.assertEqual(run_json("main", "Cl")["isotope"], "35Cl")
-        self.assertEqual(run_json("main", "fe")["isotope"], "56Fe")
+class TestIsobars(unittest.TestCase):
+    """1. Every isotope in the window, whatever the components."""
 
-    def test_every_isotope_of_a_nominal_mass_ascending(self):
-        forty = run_json("mass", "40")
-        self.assertEqual([row["isotope"] for row in forty], ["40Ar", "40Ca", "40K"])
-        masses = [row["mass"] for row in forty]
-        self.assertEqual(masses, sorted(masses))
-        self.assertEqual([row["isotope"] for row in run_json("mass", "39.7")], ["40Ar", "40Ca", "40K"])
+    def test_isobars_are_always_there(self):
+        cases = [("87Sr", "87Rb"), ("87Rb", "87Sr"), ("58Fe", "58Ni"), ("58Ni", "58Fe"),
+                 ("40Ar", "40K"), ("40Ar", "40Ca"), ("40K", "40Ar"), ("204Pb", "204Hg")]
+        for target, isobar in cases:
+            for components in (None, "O"):
+                with self.subTest(target=target, components=components):
+                    extra = ["--components", components] if components else []
+                    found = by_formula(run_json("interferences", target, *extra))
+                    self.assertIn(isobar, found)
+                    self.assertEqual(found[isobar]["class"], "isobar")
+                    self.assertNotIn(target, found)
 
-    def test_an_empty_list_is_an_answer(self):
-        self.assertEqual(run_json("mass", "5"), [])
-        self.assertEqual(run_json("isotopes", "Tc"), [])
-        status, out, _ = run("isotopes", "Tc")
+    def test_an_isobar_that_is_also_a_component_is_listed_once(self):
+        formulas = [row["formula"] for row in rows(run_json("interferences", "40Ar", "--components", "K,Ca"))]
+        self.assertEqual(formulas.count("40K"), 1)
+        self.assertEqual(formulas.count("40Ca"), 1)
+
+    def test_the_table_shows_them(self):
+        status, out, _ = run("interferences", "87Sr")
         self.assertEqual(status, 0)
-        self.assertIn("none in", out)
-
-    def test_table_for_people_is_aligned(self):
-        status, out, err = run("isotopes", "Fe")
-        self.assertEqual((status, err), (0, ""))
-        lines = out.splitlines()
-        self.assertTrue(lines[0].startswith("Isotopes of Iron (Fe, atomic number 26)"))
-        header, rows = lines[1], lines[2:]
-        self.assertEqual(len(rows), 4)
-        self.assertIn("56Fe", rows[1])
-        self.assertIn("55.93493554", rows[1])
-        # Right-aligned numbers: every line of the table ends at one column.
-        self.assertEqual({len(line) for line in [header, *rows]}, {len(header)})
-        self.assertFalse(any(line.endswith(" ") for line in lines))
-
-    def test_csv_reads_back(self):
-        status, out, _ = run("isotopes", "Cl", "--csv")
-        self.assertEqual(status, 0)
-        rows = list(csv.DictReader(io.StringIO(out)))
-        self.assertEqual([row["isotope"] for row in rows], ["35Cl", "37Cl"])
-        self.assertEqual(float(rows[1]["mass"]), 36.96590257)
+        self.assertRegex(out, r"(?m)^87Rb +86\.909181 +27\.83 +isobar ")
 
 
-class TestElements(unittest.TestCase):
-    def test_element_by_symbol_number_or_name(self):
-        for text in ("Fe", "FE", "26", "iron", "IRON"):
-            with self.subTest(text=text):
-                self.assertEqual(run_json("element", text), {"number": 26, "symbol": "Fe", "name": "Iron"})
-        self.assertEqual(run_json("element", "H")["number"], 1)
+class TestNotation(unittest.TestCase):
+    """2. Isotope by isotope, mass number first, in the order of the components."""
 
-    def test_periodic_table(self):
-        table = run_json("table")
-        self.assertEqual(len(table), 103)
-        self.assertEqual(table[0], {"number": 1, "symbol": "H", "name": "Hydrogen"})
-        self.assertEqual(table[-1]["symbol"], "Lr")
-        self.assertEqual([row["number"] for row in table], list(range(1, 104)))
+    def test_conventional_formulas(self):
+        cases = [("56Fe", None, "40Ar16O"), ("56Fe", None, "40Ar14N2H"), ("56Fe", None, "112Cd++"),
+                 ("80Se", None, "40Ar40Ar"), ("56Fe", "O,Ar", "16O40Ar"), ("56Fe", "Fe,H", "54Fe1H1H")]
+        for target, components, formula in cases:
+            with self.subTest(formula=formula):
+                extra = ["--components", components] if components else []
+                self.assertIn(formula, by_formula(run_json("interferences", target, *extra)))
+
+    def test_json_gives_the_library_text_and_the_isotopes(self):
+        oxide = by_formula(run_json("interferences", "56Fe"))["40Ar16O"]
+        self.assertEqual(oxide["isotopes"], [{"symbol": "Ar", "mass_number": 40},
+                                             {"symbol": "O", "mass_number": 16}])
+        self.assertEqual(sorted(re.findall(r"[A-Z][a-z]?\d+", oxide["library_formula"])), ["Ar40", "O16"])
 
 
-class TestInterferences(unittest.TestCase):
-    def test_at_an_isotope(self):
-        results = run_json("interferences", "56Fe")
-        self.assertEqual(results["target"], "56Fe")
-        self.assertEqual(results["target_mass"], FE56_MASS)
-        self.assertEqual(results["components"], ["Ar", "O", "N", "H", "C"])
-        found = by_formula(results)
-        argon_oxide = found["Ar40O16"]
-        self.assertAlmostEqual(argon_oxide["mass"], 55.9573, places=4)
-        self.assertEqual(argon_oxide["isotope_count"], 2)
-        self.assertEqual(argon_oxide["source"], "components")
-        self.assertAlmostEqual(argon_oxide["abundance_percent"], 99.367, places=2)
-        self.assertAlmostEqual(argon_oxide["delta_mass"], argon_oxide["mass"] - FE56_MASS, places=12)
-        self.assertAlmostEqual(argon_oxide["delta_ppm"], 399.8, places=1)
-        self.assertAlmostEqual(argon_oxide["resolving_power"], 2501, delta=1)
-        # Doubly charged ions come from the bundled interference file.
-        cadmium = found["112Cd++"]
-        self.assertEqual((cadmium["source"], cadmium["isotope_count"]), ("file", 0))
-        # On the neutral-mass scale of the targets: half the atom's mass.
-        self.assertEqual(round(cadmium["resolving_power"]), 3401)
-        masses = [row["mass"] for row in results["interferences"]]
-        self.assertEqual(masses, sorted(masses))
-        self.assertTrue(all(abs(m - FE56_MASS) <= 0.2 for m in masses))
-        self.assertNotIn("resolved", argon_oxide)
+class TestClasses(unittest.TestCase):
+    """3. A class for each row, in the table, JSON, CSV and the help."""
 
-    def test_resolution_says_what_is_separated(self):
-        for resolution, resolved in (("3000", True), ("2000", False)):
-            with self.subTest(resolution=resolution):
-                found = by_formula(run_json("interferences", "56Fe", "--resolution", resolution))
-                self.assertIs(found["Ar40O16"]["resolved"], resolved)
-                self.assertIs(found["112Cd++"]["resolved"], False)  # needs about 3500
+    CASES = [("87Sr", "Ar", "87Rb", "isobar"), ("56Fe", "Ar,O", "112Cd++", "doubly charged"),
+             ("56Fe", "Ar,O", "40Ar16O", "argide"), ("80Se", "Ar", "40Ar40Ar", "argon cluster"),
+             ("57Fe", "Ca,O,H", "40Ca16O1H", "hydroxide"), ("64Zn", "Ca,O", "48Ca16O", "oxide"),
+             ("56Fe", "Fe,H", "54Fe1H1H", "hydride"), ("28Si", "N", "14N14N", "other polyatomic")]
 
-    def test_at_a_mass(self):
-        results = run_json("interferences", "56.0")
-        self.assertEqual(results["target_mass"], 56.0)
-        argon_oxide = by_formula(results)["Ar40O16"]
-        self.assertNotIn("resolving_power", argon_oxide)
+    def test_every_output_carries_the_class(self):
+        for target, components, formula, klass in self.CASES:
+            with self.subTest(formula=formula):
+                self.assertEqual(by_formula(run_json("interferences", target, "--components", components))
+                                 [formula]["class"], klass)
+                csv_rows = {row["formula"]: row for row in run_csv("interferences", target,
+                                                                   "--components", components)}
+                self.assertEqual(csv_rows[formula]["class"], klass)
+                _, out, _ = run("interferences", target, "--components", components)
+                self.assertRegex(out, rf"(?m)^{re.escape(formula)} .* {klass} ")
 
-    def test_threshold_and_components(self):
-        high = run_json("interferences", "56Fe", "--threshold", "1")
-        self.assertTrue(all(row["abundance_percent"] >= 1 for row in high["interferences"]))
-        self.assertIn("Ar40O16", by_formula(high))
-        # Formulas follow the order of --components.
-        self.assertIn("O16Ar40", by_formula(run_json("interferences", "56Fe", "--components", "O,Ar")))
-        # A component's own minimum: no 2H at 1 %.
-        found = by_formula(run_json("interferences", "56Fe", "--components", "Ar,O,N,H:1,C"))
-        self.assertIn("Ar40N15H1", found)
-        self.assertNotIn("Ar40N14H2", found)
-        self.assertIn("Ar40N14H2", by_formula(run_json("interferences", "56Fe")))
-
-    def test_interference_file_option(self):
-        files = TempFiles(self)
-        path = files.write("mine.ils", "55.9400 50.0 Test++\r\n60.0 50.0 Far++\r\n")
-        results = run_json("interferences", "56Fe", "--interference-file", path)
-        found = by_formula(results)
-        self.assertEqual(results["interference_file"], path)
-        self.assertIn("Test++", found)
-        self.assertNotIn("Far++", found)
-        self.assertNotIn("112Cd++", found)
-
-    def test_table_for_people(self):
-        status, out, _ = run("interferences", "56Fe", "--resolution", "3000")
-        self.assertEqual(status, 0)
-        self.assertIn("Interferences within 0.2 u of 56Fe (55.93493554 u)", out)
-        self.assertIn("resolution 3000: 3 of 5 resolved", out)
-        row = next(line for line in out.splitlines() if line.startswith("Ar40O16"))
-        self.assertEqual(row.split()[1:], ["55.957298", "99.37", "components", "2", "+0.022362", "+399.8", "2501", "yes"])
-        # File entries leave the isotopes column empty; no line ends in blanks.
-        self.assertFalse(any(line.endswith(" ") for line in out.splitlines()))
-
-    def test_csv_reads_back(self):
-        status, out, _ = run("interferences", "56Fe", "--csv")
-        self.assertEqual(status, 0)
-        rows = {row["formula"]: row for row in csv.DictReader(io.StringIO(out))}
-        self.assertAlmostEqual(float(rows["Ar40O16"]["resolving_power"]), 2501, delta=1)
+    def test_help_defines_every_class(self):
+        _, out, _ = run("interferences", "--help")
+        for _, _, _, klass in self.CASES:
+            self.assertRegex(out, rf"(?m)^  {klass} ")
 
 
 class TestSettings(unittest.TestCase):
-    def setUp(self):
-        self.files = TempFiles(self)
-        self.ils = self.files.write("mine.ils", "55.9400 50.0 Test++\r\n")
+    """4 and 12. Components in the order of their keys; settings problems said."""
 
-    def settings(self, text):
-        return self.files.write("kalvo.ini", text)
+    def test_components_in_key_order(self):
+        files = TempFiles(self)
+        settings = files.write("s.ini", "[interference]\n001=O,0.1\n000=Ar\n002=Cl\n")
+        for args in (["--settings", settings, "interferences", "75As"],
+                     ["interferences", "75As", "--settings", settings]):
+            status, out, err = run(*args)
+            self.assertEqual(status, 0, err)
+            self.assertIn("components: Ar, O:0.1, Cl;", out)
+            self.assertIn("40Ar35Cl", out)
+        status, out, _ = run("interferences", "75As", env={"KALVO_SETTINGS": settings})
+        self.assertIn("components: Ar, O:0.1, Cl;", out)
+        self.assertIn("components: Ar, O;", run("interferences", "75As", "--settings", settings,
+                                                "--components", "Ar,O")[1])
 
-    def test_settings_file_names_components_and_interference_file(self):
-        folder = os.path.dirname(self.ils)
-        path = self.settings(f"[Setup]\nLibrpath={folder}\nIntfLibrname=mine.ils\n[interference]\n000=Ar\n001=O\n")
-        for how in ("option", "environment"):
-            with self.subTest(how=how):
-                if how == "option":
-                    results = run_json("interferences", "56Fe", "--settings", path)
-                else:
-                    results = run_json("interferences", "56Fe", env={"KALVO_SETTINGS": path})
-                found = by_formula(results)
-                self.assertEqual(results["components"], ["O", "Ar"])
-                self.assertIn("O16Ar40", found)
-                self.assertIn("Test++", found)
-                self.assertNotIn("112Cd++", found)
-
-    def test_command_line_goes_over_the_file(self):
-        path = self.settings("[interference]\n000=Ar\n001=O\n002=N\n")
-        results = run_json("interferences", "56Fe", "--settings", path, "--components", "Ar,O")
-        self.assertEqual(results["components"], ["Ar", "O"])
-        self.assertNotIn("Ar40N15H1", by_formula(results))
-        # The file names no interference file: the bundled one stays.
-        self.assertIn("112Cd++", by_formula(results))
-
-    def test_lastmass_zero_turns_the_interference_file_off(self):
-        path = self.settings("[CONTROL]\nLASTMASS=0\n")
-        results = run_json("interferences", "56Fe", "--settings", path)
-        self.assertIsNone(results["interference_file"])
-        self.assertNotIn("112Cd++", by_formula(results))
-        self.assertIn("Ar40O16", by_formula(results))
-
-    def test_settings_file_names_the_elements_file(self):
-        elements = self.files.write("few.els", "Fe 55.9 100.0 1.0\r\n")
-        path = self.settings(f"[Setup]\nLibrpath={os.path.dirname(elements)}\nKalvorname=few.els\n")
-        self.assertEqual([row["mass"] for row in run_json("isotopes", "Fe", "--settings", path)], [55.9])
-
-
-class TestVersion(unittest.TestCase):
-    def test_versions_and_data_sources(self):
-        info = run_json("version")
-        self.assertEqual(info["version"], VERSION)
-        self.assertEqual(info["library_version"], "unreleased")
-        self.assertIn("AME2020", info["masses"])
-        self.assertIn("IUPAC", info["abundances"])
-        status, out, _ = run("version")
+    def test_settings_problems_are_one_warning_each(self):
+        files = TempFiles(self)
+        cases = [
+            ("[interference]\n000=Ar\n001=Qq\n", "names no element", ":3:"),
+            ("[interference]\n000=Ar\n001=O,abc\n", "not a number", ":3:"),
+            ("[interference]\n000=Ar\n001=O,150\n", "0 to 100", ":3:"),
+            (f"[Setup]\nLibrpath={DATA}\n", "no IntfLibrname", ":2:"),
+        ]
+        for text, message, line in cases:
+            with self.subTest(message=message):
+                path = files.write("w.ini", text)
+                status, _, err = run("interferences", "56Fe", env={"KALVO_SETTINGS": path})
+                self.assertEqual(status, 0, err)
+                warnings = [w for w in err.splitlines() if w.startswith("kalvo: warning:")]
+                self.assertEqual(len(warnings), 1, err)
+                self.assertIn(message, warnings[0])
+                self.assertIn(line, warnings[0])
+        status, out, err = run("main", "Fe", env={"KALVO_SETTINGS": files.write("gone", "") + ".missing"})
         self.assertEqual(status, 0)
-        self.assertIn("AME2020", out)
+        self.assertIn("56Fe", out)
+        self.assertIn("kalvo: warning: KALVO_SETTINGS", err)
+        self.assertNotEqual(run("--settings", "no-such.ini", "main", "Fe")[0], 0)
+
+    def test_the_settings_name_the_data(self):
+        files = TempFiles(self)
+        folder = os.path.dirname(files.write("elements.els", "Fe 55.93493554 100.0 1.0\n"))
+        settings = files.write("s.ini", f"[Setup]\nLibrpath={folder}\nKalvorname=elements.els\n"
+                                       "IntfLibrname=none.ils\n")
+        self.assertEqual([i["isotope"] for i in run_json("isotopes", "Fe", "--settings", settings)["isotopes"]],
+                         ["56Fe"])
+
+
+class TestNames(unittest.TestCase):
+    """5 and 6. Chemists' spellings; one way to name things everywhere."""
+
+    def test_elements_by_symbol_number_or_name(self):
+        cases = [("Cl", "Cl", "chlorine"), ("17", "Cl", "chlorine"), ("chlorine", "Cl", "chlorine"),
+                 ("aluminium", "Al", "aluminium"), ("aluminum", "Al", "aluminium"),
+                 ("caesium", "Cs", "caesium"), ("cesium", "Cs", "caesium"),
+                 ("sulfur", "S", "sulfur"), ("sulphur", "S", "sulfur"), ("fe", "Fe", "iron")]
+        for text, symbol, name in cases:
+            with self.subTest(text=text):
+                self.assertEqual(run_json("element", text), {"number": run_json("element", symbol)["number"],
+                                                             "symbol": symbol, "name": name})
+                self.assertEqual(run_json("isotopes", text)["element"]["symbol"], symbol)
+                self.assertEqual(run_json("main", text)["symbol"], symbol)
+
+    def test_isotopes_in_every_form(self):
+        for text in ("56Fe", "Fe56", "Fe-56", "iron-56"):
+            with self.subTest(text=text):
+                self.assertEqual(run_json("isotope", text)["mass"], FE56_MASS)
+                self.assertEqual(run_json("interferences", text)["targets"][0]["target"]["mass"], FE56_MASS)
+
+
+class TestRanges(unittest.TestCase):
+    """7. Ranges said once and kept."""
+
+    def test_out_of_range_is_a_usage_error_that_states_the_range(self):
+        cases = [(["interferences", "1000"], "299.5 u"), (["interferences", "-1"], "299.5 u"),
+                 (["mass", "299.5"], "299.5 u"), (["mass", "-0.5"], "299.5 u"),
+                 (["interferences", "56Fe", "--threshold", "150"], "0 to 100"),
+                 (["interferences", "56Fe", "--threshold", "-1"], "0 to 100"),
+                 (["interferences", "56Fe", "--components", "Ar:150"], "0 to 100"),
+                 (["interferences", "56Fe", "--resolution", "0"], "above 0")]
+        for args, part in cases:
+            with self.subTest(args=args):
+                status, out, err = run(*args)
+                self.assertEqual(status, 2, err)
+                self.assertEqual(out, "")
+                self.assertIn(part, err)
+
+    def test_the_help_says_the_range_the_tool_keeps(self):
+        _, out, _ = run("mass", "--help")
+        self.assertIn("299.5", out)
+        self.assertEqual(run("mass", "299.49")[0], 0)
+
+    def test_a_component_named_twice_is_one_component_and_a_warning(self):
+        for components in ("Ar,O,Ar", "Ar,O,argon,18", ",".join(["Ar", "O"] * 10000)):
+            with self.subTest(components=components[:20]):
+                status, out, err = run("interferences", "56Fe", "--components", components, "--json")
+                self.assertEqual(status, 0, err)
+                self.assertEqual([c["symbol"] for c in json.loads(out)["components"]], ["Ar", "O"])
+                self.assertEqual(len([w for w in err.splitlines() if "more than once" in w]),
+                                 1 if components.count("O") == 1 else 2, err)
+
+
+class TestOptionsAnywhere(unittest.TestCase):
+    """8. --elements, --settings, --json and --csv before and after the subcommand."""
+
+    def test_options_before_and_after(self):
+        files = TempFiles(self)
+        elements = files.write("two.els", "Fe 55.93493554 100.0 1.0\nCl 34.96885269 100.0 1.0\n")
+        settings = files.write("s.ini", "[interference]\n000=Ar\n")
+        for args in (["--elements", elements, "--json", "isotopes", "Cl"],
+                     ["isotopes", "Cl", "--elements", elements, "--json"],
+                     ["--json", "isotopes", "--elements", elements, "Cl"]):
+            with self.subTest(args=args):
+                status, out, err = run(*args)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(len(json.loads(out)["isotopes"]), 1)
+        for args in (["--settings", settings, "--csv", "interferences", "56Fe"],
+                     ["interferences", "56Fe", "--csv", "--settings", settings]):
+            with self.subTest(args=args):
+                status, out, err = run(*args)
+                self.assertEqual(status, 0, err)
+                self.assertTrue(out.startswith("target,"))
+                self.assertNotIn("16O", out)
+
+
+class TestOutputForPrograms(unittest.TestCase):
+    """9. Numbers without artefacts, targets as numbers, a target on every CSV row."""
+
+    def test_numbers_carry_no_binary_artefacts(self):
+        for output in (run("interferences", "--all", "--json")[1], run("interferences", "--all", "--csv")[1]):
+            self.assertIsNone(re.search(r"\d\.\d*(0000000|9999999)\d", output))
+        self.assertEqual(by_formula(run_json("interferences", "56Fe"))["40Ar16O"]["abundance_percent"],
+                         99.3665034321)
+
+    def test_the_target_as_numbers(self):
+        target = run_json("interferences", "56Fe")["targets"][0]["target"]
+        self.assertEqual(target, {"text": "56Fe", "mass": FE56_MASS,
+                                  "isotope": {"symbol": "Fe", "mass_number": 56, "abundance_percent": 91.754}})
+        self.assertEqual(run_json("interferences", "56.0")["targets"][0]["target"]["isotope"], None)
+
+    def test_csv_of_several_runs_concatenates(self):
+        first = run_csv("interferences", "56Fe")
+        second = run_csv("interferences", "75As")
+        self.assertTrue(first and second)
+        self.assertTrue(all(row["target"] == "56Fe" and float(row["target_mass"]) == FE56_MASS for row in first))
+        self.assertTrue(all(row["target"] == "75As" for row in second))
+
+    def test_messages_quote_a_bad_argument_in_part(self):
+        long = "X" * 500
+        for args in (["isotopes", long], ["interferences", long], ["element", long], [long]):
+            with self.subTest(args=args[0]):
+                status, _, err = run(*args)
+                self.assertEqual(status, 2)
+                self.assertLess(len(err), 200, err)
+                self.assertIn("...", err)
+
+
+class TestManyTargets(unittest.TestCase):
+    """Many targets: an element, several, a file of them, every isotope."""
+
+    def test_an_element_stands_for_its_isotopes(self):
+        answer = run_json("interferences", "Fe")
+        self.assertEqual([t["target"]["text"] for t in answer["targets"]], ["54Fe", "56Fe", "57Fe", "58Fe"])
+        _, out, _ = run("interferences", "iron")
+        self.assertEqual(out.count("Interferences within 0.2 u of "), 4)
+
+    def test_several_targets_and_a_file_of_them(self):
+        files = TempFiles(self)
+        listed = files.write("targets.txt", "# iron and arsenic\n57Fe\n\n75As\n")
+        answer = run_json("interferences", "56Fe", "56.0", "--targets-file", listed)
+        self.assertEqual([t["target"]["text"] for t in answer["targets"]], ["56Fe", "56.0", "57Fe", "75As"])
+        csv_rows = run_csv("interferences", "56Fe", "75As")
+        self.assertEqual(sorted({row["target"] for row in csv_rows}), ["56Fe", "75As"])
+
+    def test_all_isotopes_of_the_file(self):
+        answer = run_json("interferences", "--all", "--components", "Ar,O,N,H,C")
+        self.assertEqual(len(answer["targets"]), len(bundled_records()))
+        status, _, err = run("interferences")
+        self.assertEqual(status, 2)
+        self.assertIn("--all", err)
+        self.assertEqual(run("interferences", "--all", "56Fe")[0], 2)
+
+
+class TestDataEnd(unittest.TestCase):
+    """10. Where the data end, said each time the file is read."""
+
+    def test_a_bad_record_and_a_missing_final_line_end(self):
+        files = TempFiles(self)
+        records = bundled_records()
+        broken = records[:99] + ["Xx not-a-mass 1.0 1.0"] + records[99:]
+        cases = [("bad record", "\n".join(broken) + "\n", ":100:"),
+                 ("no final line end", "\n".join(records), f":{len(records)}:")]
+        for name, text, line in cases:
+            with self.subTest(name=name):
+                path = files.write("data.els", text)
+                for args in (["isotopes", "U"], ["interferences", "238U"], ["main", "H"]):
+                    status, _, err = run("--elements", path, *args)
+                    self.assertIn(path + line, err, args)
+                    self.assertIn("kalvo: warning:", err)
+
+
+class TestCheck(unittest.TestCase):
+    """11. kalvo check FILE..."""
+
+    def test_the_bundled_files_are_clean(self):
+        status, out, err = run("check", os.path.join(DATA, "elements.els"), os.path.join(DATA, "interfer.ils"))
+        self.assertEqual(status, 0, out + err)
+        self.assertEqual(out.count("no problems found"), 2)
+
+    def test_each_finding_is_a_line(self):
+        files = TempFiles(self)
+        elements = files.write("broken.els", "Fe 53.9396082 5.845 1.0\nFe 55.93493554 80.0 1.0\n"
+                                             "Fe 55.93493554 1.0 1.0\nQq 20.0 100.0 1.0\n")
+        interference = files.write("lines.ils", "10.0 5.0 A++\n12.0 5.0 B++\n11.0 5.0 C++\n")
+        settings = files.write("s.ini", "[Setup]\nColour=blue\n[interference]\n000=Qq\n")
+        cases = [(elements, ["add up to 86.845", "56Fe is listed more than once", "'Qq'"]),
+                 (interference, [":3: mass 11 comes after a line of mass 12"]),
+                 (settings, [":2: [Setup] Colour is a key the library does not read", ":4: [interference] 000"])]
+        for path, parts in cases:
+            with self.subTest(path=os.path.basename(path)):
+                status, out, err = run("check", path)
+                self.assertEqual(status, 1, out + err)
+                for part in parts:
+                    self.assertIn(part, out)
+                for line in out.splitlines():
+                    self.assertTrue(line.startswith(path + ":"), line)
+        status, out, _ = run("check", elements, interference, "--json")
+        self.assertEqual(status, 1)
+        answer = json.loads(out)
+        self.assertEqual([f["kind"] for f in answer["files"]], ["elements", "interference"])
+        self.assertGreater(answer["problems"], 0)
+        self.assertEqual(run("check", "no-such-file.els")[0], 1)
+
+
+class TestIsotopeQueries(unittest.TestCase):
+    def test_isotopes_main_and_mass(self):
+        iron = run_json("isotopes", "Fe")
+        self.assertEqual([i["isotope"] for i in iron["isotopes"]], ["54Fe", "56Fe", "57Fe", "58Fe"])
+        self.assertAlmostEqual(sum(i["abundance_percent"] for i in iron["isotopes"]), 100.0, places=2)
+        self.assertEqual(run_json("main", "Cl")["isotope"], "35Cl")
+        self.assertEqual([i["isotope"] for i in run_json("mass", "40")["isotopes"]], ["40Ar", "40Ca", "40K"])
+        status, out, _ = run("isotopes", "Fe")
+        self.assertIn("Isotopes of iron (Fe, atomic number 26)", out)
+        self.assertRegex(out, r"(?m)^56Fe +55\.93493554 +91\.754 +1$")
+
+    def test_what_the_file_lacks(self):
+        self.assertEqual(run("isotope", "59Fe")[0], 1)
+        self.assertEqual(run("isotope", "56Xx")[0], 2)
+        self.assertEqual(run("--elements", "no-such.els", "isotopes", "Fe")[0], 1)
+
+
+class TestVersionAndHelp(unittest.TestCase):
+    def test_version(self):
+        version = run_json("version")
+        self.assertEqual(version["version"], VERSION)
+        self.assertTrue(version["data_folder"])
         self.assertEqual(run("--version")[1].strip(), f"kalvo {VERSION}")
 
-
-class TestBadInput(unittest.TestCase):
-    USAGE, DATA = 2, 1
-
-    def test_each_kind_gets_one_line_and_its_status(self):
-        files = TempFiles(self)
-        malformed = files.write("bad.els", "not an elements file\r\n")
-        cases = [
-            (["isotopes", "Xx"], self.USAGE, "unknown element symbol: 'Xx'"),
-            (["main", "Qq"], self.USAGE, "unknown element symbol: 'Qq'"),
-            (["element", "unobtainium"], self.USAGE, "unknown element: 'unobtainium'"),
-            (["element", "104"], self.USAGE, "no element has the atomic number '104'"),
-            (["interferences", "56Xx"], self.USAGE, "unknown element symbol: 'Xx'"),
-            (["mass", "abc"], self.USAGE, "mass is not a number: 'abc'"),
-            (["mass", "nan"], self.USAGE, "mass is not a number: 'nan'"),
-            (["mass", "300"], self.USAGE, "mass out of range: '300'"),
-            (["isotope", "Fe"], self.USAGE, "not an isotope such as 56Fe: 'Fe'"),
-            (["interferences", "iron"], self.USAGE, "neither a mass nor an isotope"),
-            (["interferences", "-3"], self.USAGE, "target mass must be above 0 u"),
-            (["interferences", "56Fe", "--threshold", "lots"], self.USAGE, "--threshold: not a number: 'lots'"),
-            (["interferences", "56Fe", "--threshold", "-1"], self.USAGE, "--threshold: must be at least 0"),
-            (["interferences", "56Fe", "--resolution", "0"], self.USAGE, "--resolution: must be above 0"),
-            (["interferences", "56.0", "--resolution", "3000"], self.USAGE, "--resolution needs an isotope target"),
-            (["interferences", "56Fe", "--components", "Ar,,O"], self.USAGE, "--components: empty entry"),
-            (["interferences", "56Fe", "--components", "Ar,Zz"], self.USAGE, "unknown element symbol: 'Zz'"),
-            (["interferences", "56Fe", "--components", "Ar:lots"], self.USAGE, "minimum abundance of Ar"),
-            (["isotopes", "Fe", "--json", "--csv"], self.USAGE, "--json and --csv exclude each other"),
-            (["frobnicate"], self.USAGE, "unknown subcommand 'frobnicate'"),
-            ([], self.USAGE, "subcommand is required"),
-            (["isotopes"], self.USAGE, "SYMBOL is required"),
-            (["isotopes", "Fe", "--bogus"], self.USAGE, "--bogus"),
-            (["isotope", "99Fe"], self.DATA, "no isotope 99Fe in"),
-            (["main", "Tc"], self.DATA, "no isotope of Tc in"),
-            (["isotopes", "Fe", "--elements", "/no/such/file.els"], self.DATA,
-             "cannot open elements file: /no/such/file.els"),
-            (["isotopes", "Fe", "--elements", files.folder.name], self.DATA, "elements file is a directory"),
-            (["isotopes", "Fe", "--elements", malformed], self.DATA, "cannot read elements file"),
-            (["isotopes", "Fe", "--elements", "/" + "x" * 300], self.DATA, "longer than 255 characters"),
-            (["isotopes", "Fe", "--settings", "/no/such/kalvo.ini"], self.DATA, "cannot open settings file"),
-            (["interferences", "56Fe", "--interference-file", "/no/such.ils"], self.DATA,
-             "cannot open interference file: /no/such.ils"),
-        ]
-        for args, status, message in cases:
-            with self.subTest(args=args):
-                got, out, err = run(*args)
-                self.assertEqual(got, status, err)
-                self.assertEqual(out, "")
-                self.assertEqual(len(err.splitlines()), 1, err)
-                self.assertTrue(err.startswith("kalvo: "), err)
-                self.assertIn(message, err)
-
-    def test_settings_that_name_a_missing_interference_file(self):
-        files = TempFiles(self)
-        path = files.write("kalvo.ini", "[Setup]\nLibrpath=/no/such/folder\nIntfLibrname=x.ils\n")
-        status, _, err = run("interferences", "56Fe", "--settings", path)
-        self.assertEqual(status, self.DATA)
-        self.assertIn("cannot open interference file: /no/such/folder/x.ils", err)
-
-
-class TestHelp(unittest.TestCase):
-    SUBCOMMANDS = ("isotopes", "isotope", "main", "mass", "element", "table", "interferences", "version")
-
-    def test_every_subcommand_has_help(self):
+    def test_help_and_unknown_subcommands(self):
         status, out, _ = run("--help")
         self.assertEqual(status, 0)
-        for name in self.SUBCOMMANDS:
-            self.assertIn(f"\n  {name} ", out)
-        for name in self.SUBCOMMANDS:
-            with self.subTest(name=name):
-                status, out, err = run(name, "--help")
-                self.assertEqual((status, err), (0, ""))
-                self.assertIn(f"Usage: kalvo {name} ", out)
-                self.assertIn("--json", out)
-        self.assertIn("--resolution R", run("interferences", "--help")[1])
+        for name in ("isotopes", "isotope", "main", "mass", "element", "table", "interferences", "check",
+                     "version"):
+            self.assertRegex(out, rf"(?m)^  {name} ")
+        status, _, err = run("frobnicate")
+        self.assertEqual(status, 2)
+        self.assertIn("unknown subcommand 'frobnicate'", err)
+        self.assertEqual(run("--json", "--csv", "table")[0], 2)
 
 
 if __name__ == "__main__":
     if not TOOL:
-        sys.exit("KALVO_TOOL names no binary")
-    unittest.main(verbosity=2)
+        sys.exit("KALVO_TOOL names no tool")
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)

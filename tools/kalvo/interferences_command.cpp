@@ -1,0 +1,215 @@
+// The interference search: what shows up within 0.2 u of each target.
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include <CLI/CLI.hpp>
+
+#include "output.hpp"
+#include "session.hpp"
+
+namespace kalvo::tool {
+namespace {
+
+constexpr int kMassPlaces = 6;
+constexpr int kAbundanceDigits = 4;
+constexpr int kPpmPlaces = 1;
+
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kRoom = 60;
+  return "'" + (text.size() <= kRoom ? text : text.substr(0, kRoom) + "...") + "'";
+}
+
+// A number option as a double; the library says which values it takes.
+double NumberOption(const char* option, const std::string& text) {
+  double value = 0.0;
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc() || stop != end || !std::isfinite(value)) {
+    throw UsageError(std::string(option) + ": not a number: " + Quoted(text));
+  }
+  return value;
+}
+
+// One target a line; blank lines and lines starting with '#' are skipped.
+std::vector<std::string> TargetsOfFile(const std::string& path) {
+  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())));
+  if (!file) throw DataError("cannot open targets file " + path);
+  std::vector<std::string> targets;
+  for (std::string line; std::getline(file, line);) {
+    const std::size_t begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string::npos || line[begin] == '#') continue;
+    const std::size_t end = line.find_last_not_of(" \t\r");
+    targets.push_back(line.substr(begin, end - begin + 1));
+  }
+  return targets;
+}
+
+std::vector<std::string> TargetsOf(const Request& request) {
+  std::vector<std::string> targets = request.Arguments;
+  if (request.TargetsFile) {
+    const std::vector<std::string> listed = TargetsOfFile(*request.TargetsFile);
+    targets.insert(targets.end(), listed.begin(), listed.end());
+  }
+  if (request.AllIsotopes && !targets.empty()) throw UsageError("--all takes no other targets");
+  if (!request.AllIsotopes && targets.empty()) {
+    throw UsageError("name a target (56Fe, Fe, 56.0), a --targets-file or --all");
+  }
+  return targets;
+}
+
+Table InterferenceTable(const Json& targets, bool withResolution) {
+  Table table;
+  table.Columns = {
+      {"target", "target", false, true, false},
+      {"target_mass", "target mass", true, true, false},
+      {"formula", "formula", false, false, false},
+      {"library_formula", "library formula", false, true, false},
+      {"mass", "mass (u)", true, false, false},
+      {"abundance_percent", "abundance (%)", true, false, false},
+      {"class", "class", false, false, false},
+      {"source", "source", false, true, false},
+      {"isotope_count", "isotopes", true, true, false},
+      {"delta_mass", "delta (u)", true, false, false},
+      {"delta_ppm", "delta (ppm)", true, false, false},
+      {"resolving_power", "m/dm", true, false, false},
+  };
+  if (withResolution) table.Columns.push_back({"resolved", "resolved", false, false, false});
+  for (const Json& answer : targets) {
+    const Json& target = answer["target"];
+    for (const Json& row : answer["interferences"]) {
+      const Json& power = row["resolving_power"];
+      std::vector<Cell> cells = {
+          TextCell(target["text"]),
+          {NumberText(target["mass"]), target["mass"]},
+          TextCell(row["formula"]),
+          {row["library_formula"].is_string() ? row["library_formula"].get<std::string>() : "", row["library_formula"]},
+          {FixedText(row["mass"], kMassPlaces), row["mass"]},
+          {SignificantText(row["abundance_percent"], kAbundanceDigits), row["abundance_percent"]},
+          TextCell(row["class"]),
+          TextCell(row["source"]),
+          {NumberText(row["isotope_count"]), row["isotope_count"]},
+          {SignedFixedText(row["delta_mass"], kMassPlaces), row["delta_mass"]},
+          {SignedFixedText(row["delta_ppm"], kPpmPlaces), row["delta_ppm"]},
+          {power.is_null() ? "-" : FixedText(power, 0), power},
+      };
+      if (withResolution) cells.push_back({row["resolved"].get<bool>() ? "yes" : "no", row["resolved"]});
+      table.Rows.push_back(std::move(cells));
+    }
+  }
+  return table;
+}
+
+std::string ComponentsText(const Json& components) {
+  std::string text;
+  for (const Json& component : components) {
+    if (!text.empty()) text += ", ";
+    text += component["symbol"].get<std::string>();
+    if (!component["minimum_abundance_percent"].is_null()) {
+      text += ":" + NumberText(component["minimum_abundance_percent"]);
+    }
+  }
+  return text.empty() ? "none" : text;
+}
+
+void WriteForPeople(const Json& answer, std::ostream& out) {
+  const bool withResolution = !answer["resolution"].is_null();
+  bool first = true;
+  for (const Json& target : answer["targets"]) {
+    if (!first) out << '\n';
+    first = false;
+    const Json& of = target["target"];
+    out << "Interferences within " << NumberText(answer["window"]) << " u of " << of["text"].get<std::string>();
+    if (!of["isotope"].is_null()) out << " (" << NumberText(of["mass"]) << " u)";
+    out << ", abundance at least " << NumberText(answer["threshold_percent"]) << " %\n";
+    out << "components: " << ComponentsText(answer["components"]) << "; interference file: "
+        << (answer["interference_file"].is_string() ? answer["interference_file"].get<std::string>() : "none")
+        << '\n';
+    if (withResolution) {
+      out << "resolution " << NumberText(answer["resolution"]) << ": " << NumberText(target["resolved_count"])
+          << " of " << target["interferences"].size() << " resolved\n";
+    }
+    if (target["interferences"].empty()) {
+      out << "no interferences found\n";
+    } else {
+      WriteTable(InterferenceTable(Json::array({target}), withResolution), out);
+    }
+  }
+}
+
+}  // namespace
+
+Subcommand InterferencesCommand() {
+  return {"interferences", "What else shows up within 0.2 u of a mass, an isotope or an element",
+          "Lists for each target, in ascending mass: every isotope of the elements file in the\n"
+          "window (isobars), the interference file's entries (the bundled one holds doubly\n"
+          "charged ions), and every combination of one to three isotopes of the components\n"
+          "whose abundance reaches the threshold. An element target stands for each of its\n"
+          "isotopes. Formulas are written isotope by isotope, mass number first, in the\n"
+          "order of --components: 40Ar16O, 40Ar14N2H (2H is deuterium), 112Cd++.\n"
+          "Each row has a class:\n"
+          "  isobar            an isotope of another element at the same nominal mass\n"
+          "  doubly charged    an ion of twice the mass with two charges (M++)\n"
+          "  argon cluster     argon alone: 40Ar40Ar\n"
+          "  argide            argon with another element: 40Ar16O\n"
+          "  hydroxide         oxygen and hydrogen: 40Ca16O1H\n"
+          "  oxide             oxygen with another element: 48Ca16O\n"
+          "  hydride           hydrogen with another element: 54Fe1H1H\n"
+          "  other polyatomic  the rest: 14N14N\n"
+          "Each row also shows its distance from the target in u and in ppm, and the resolving\n"
+          "power m/dm that separates the two; with --resolution, whether the instrument does.\n"
+          "JSON and CSV carry every target: CSV has a target column on every row.\n",
+          [](CLI::App& command, Request& request) {
+            command.add_option("TARGET", request.Arguments, "Mass in u (56.0), isotope (56Fe) or element (Fe)")
+                ->type_name("");
+            command.add_flag("--all", request.AllIsotopes, "Every isotope of the elements file")->group("Targets");
+            command.add_option("--targets-file", request.TargetsFile, "Targets, one a line")
+                ->type_name("FILE")
+                ->group("Targets");
+            command
+                .add_option("--threshold", request.Threshold,
+                            "Smallest abundance to show, in percent, 0 to 100 (default 0.01)")
+                ->type_name("PERCENT")
+                ->group("Search");
+            command
+                .add_option("--components", request.Components,
+                            "Elements to combine, each with an optional minimum abundance in percent,\n"
+                            "such as Ar,O:0.1 (default Ar,O,N,H,C)")
+                ->type_name("LIST")
+                ->group("Search");
+            command.add_option("--interference-file", request.InterferenceFile,
+                               "Interference file instead of the bundled one")
+                ->type_name("FILE")
+                ->group("Search");
+            command.add_option("--resolution", request.Resolution, "Resolving power m/dm of the instrument")
+                ->type_name("R")
+                ->group("Search");
+          },
+          [](const Request& request, Session& session, std::ostream& out) {
+            const std::vector<std::string> targets = TargetsOf(request);
+            std::vector<const char*> texts;
+            for (const std::string& target : targets) texts.push_back(target.c_str());
+            const double threshold =
+                request.Threshold ? NumberOption("--threshold", *request.Threshold) : KALVO_ANALYSIS_DEFAULT_THRESHOLD;
+            const double resolution = request.Resolution ? NumberOption("--resolution", *request.Resolution) : 0.0;
+            if (request.Resolution && resolution <= 0.0) {
+              throw UsageError("--resolution: must be above 0: " + Quoted(*request.Resolution));
+            }
+            const char* components = request.Components ? request.Components->c_str() : nullptr;
+            const char* file = request.InterferenceFile ? request.InterferenceFile->c_str() : nullptr;
+            const Document answer = session.Ask(
+                [&](KalvoAnalysis* c, const char** json) {
+                  return KalvoAnalysisInterferences(c, texts.data(), texts.size(), components, file, threshold,
+                                                    resolution, json);
+                },
+                session.Elements());
+            session.Warn(answer.Value["warnings"]);
+            WriteAnswer(request.Format, answer,
+                        InterferenceTable(answer.Value["targets"], !answer.Value["resolution"].is_null()), out,
+                        [&] { WriteForPeople(answer.Value, out); });
+            return ExitStatus::kSuccess;
+          }};
+}
+
+}  // namespace kalvo::tool

@@ -1,0 +1,123 @@
+#include "output.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace kalvo::tool {
+namespace {
+
+constexpr const char* kColumnGap = "  ";
+
+std::string CsvField(const Json& value) {
+  if (value.is_null()) return std::string();
+  if (!value.is_string()) return value.dump();
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+void WritePadded(std::ostream& out, const std::string& text, std::size_t width, bool alignRight) {
+  const std::string padding(width > text.size() ? width - text.size() : 0, ' ');
+  if (alignRight) {
+    out << padding << text;
+  } else {
+    out << text << padding;
+  }
+}
+
+std::vector<std::size_t> Shown(const Table& table) {
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < table.Columns.size(); ++i) {
+    if (!table.Columns[i].ForProgramsOnly) shown.push_back(i);
+  }
+  return shown;
+}
+
+std::string Printed(const char* format, int precision, double value) {
+  char text[512];
+  const int length = std::snprintf(text, sizeof text, format, precision, value);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
+                                                                       : Json(value).dump();
+}
+
+}  // namespace
+
+void WriteTable(const Table& table, std::ostream& out) {
+  const std::vector<std::size_t> shown = Shown(table);
+  std::vector<std::size_t> widths;
+  for (const std::size_t i : shown) widths.push_back(table.Columns[i].Title.size());
+  for (const auto& row : table.Rows) {
+    for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], row[shown[j]].Text.size());
+  }
+  const auto line = [&](const auto& textOf) {
+    std::ostringstream text;
+    for (std::size_t j = 0; j < shown.size(); ++j) {
+      if (j > 0) text << kColumnGap;
+      WritePadded(text, textOf(shown[j]), widths[j], table.Columns[shown[j]].AlignRight);
+    }
+    std::string written = text.str();
+    written.erase(written.find_last_not_of(' ') + 1);
+    out << written << '\n';
+  };
+  line([&](std::size_t i) { return table.Columns[i].Title; });
+  for (const auto& row : table.Rows) line([&](std::size_t i) { return row[i].Text; });
+}
+
+void WriteRecord(const Table& table, std::ostream& out) {
+  std::size_t width = 0;
+  for (const std::size_t i : Shown(table)) width = std::max(width, table.Columns[i].Title.size());
+  for (const auto& row : table.Rows) {
+    for (const std::size_t i : Shown(table)) {
+      WritePadded(out, table.Columns[i].Title, width, false);
+      out << kColumnGap << row[i].Text << '\n';
+    }
+  }
+}
+
+void WriteCsv(const Table& table, std::ostream& out, bool header) {
+  std::vector<std::size_t> keys;
+  for (std::size_t i = 0; i < table.Columns.size(); ++i) {
+    if (!table.Columns[i].ForPeopleOnly) keys.push_back(i);
+  }
+  const auto line = [&](const auto& fieldOf) {
+    for (std::size_t j = 0; j < keys.size(); ++j) out << (j > 0 ? "," : "") << fieldOf(keys[j]);
+    out << '\n';
+  };
+  if (header) line([&](std::size_t i) { return CsvField(table.Columns[i].Key); });
+  for (const auto& row : table.Rows) line([&](std::size_t i) { return CsvField(row[i].Value); });
+}
+
+void WriteAnswer(OutputFormat format, const Document& answer, const Table& table, std::ostream& out,
+                 const std::function<void()>& forPeople) {
+  switch (format) {
+    case OutputFormat::kJson:
+      out << answer.Text;
+      return;
+    case OutputFormat::kCsv:
+      WriteCsv(table, out);
+      return;
+    case OutputFormat::kTable:
+      forPeople();
+  }
+}
+
+std::string NumberText(const Json& value) { return value.is_null() ? "-" : value.dump(); }
+
+std::string FixedText(double value, int places) { return Printed("%.*f", places, value); }
+
+std::string SignedFixedText(double value, int places) {
+  std::string text(value >= 0 ? "+" : "");
+  text.append(FixedText(value, places));
+  return text;
+}
+
+std::string SignificantText(double value, int digits) { return Printed("%.*g", digits, value); }
+
+}  // namespace kalvo::tool

@@ -1,0 +1,55 @@
+// Answers as people and programs read them: aligned tables, CSV, and the
+// library's JSON as it stands.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "session.hpp"
+
+namespace kalvo::tool {
+
+struct Column {
+  std::string Key;    // the CSV header
+  std::string Title;  // the heading people see
+  bool AlignRight = false;
+  bool ForProgramsOnly = false;  // in CSV, not in the table
+  bool ForPeopleOnly = false;    // in the table, not in CSV
+};
+
+// One value: the text people see, and the value programs get.
+struct Cell {
+  std::string Text;
+  Json Value;
+};
+
+inline Cell TextCell(const std::string& text) { return {text, text}; }
+
+struct Table {
+  std::vector<Column> Columns;
+  std::vector<std::vector<Cell>> Rows;  // one cell a column
+};
+
+// An aligned table: a line of titles, a line a row, no blanks at line ends.
+void WriteTable(const Table& table, std::ostream& out);
+// A column a line: "title  value".
+void WriteRecord(const Table& table, std::ostream& out);
+// A header line of the keys (unless `header` is false), then a line a row;
+// fields quoted where they hold a comma, a quote or a line end; numbers as
+// the library wrote them.
+void WriteCsv(const Table& table, std::ostream& out, bool header = true);
+
+// The library's document for --json, the table as CSV for --csv, else
+// what `forPeople` writes.
+void WriteAnswer(OutputFormat format, const Document& answer, const Table& table, std::ostream& out,
+                 const std::function<void()>& forPeople);
+
+// Numbers for people.
+std::string NumberText(const Json& value);  // shortest round trip; "-" for null
+std::string FixedText(double value, int places);
+std::string SignedFixedText(double value, int places);
+std::string SignificantText(double value, int digits);
+
+}  // namespace kalvo::tool

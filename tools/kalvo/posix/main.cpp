@@ -1,0 +1,20 @@
+// The tool's entry point on POSIX systems: the arguments and the
+// environment are UTF-8 already.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "tool.hpp"
+
+int main(int argc, char** argv) {
+  kalvo::tool::Invocation invocation;
+  for (int i = 1; i < argc; ++i) invocation.Arguments.emplace_back(argv[i]);
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  invocation.ExecutablePath = !error ? self.string() : (argc > 0 ? argv[0] : "");
+  if (const char* settings = std::getenv("KALVO_SETTINGS"); settings != nullptr && settings[0] != 0) {
+    invocation.SettingsVariable = settings;
+  }
+  return kalvo::tool::RunTool(invocation, std::cout, std::cerr);
+}

@@ -1,0 +1,123 @@
+#include "session.hpp"
+
+#include <system_error>
+
+namespace kalvo::tool {
+namespace {
+
+std::filesystem::path PathOfUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// The installed data folder beside the running executable, then the
+// source tree's data folder.
+std::vector<std::filesystem::path> DataFolders(const std::string& executable) {
+  std::vector<std::filesystem::path> folders;
+  if (!executable.empty()) {
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::absolute(PathOfUtf8(executable), error);
+    if (!error) folders.push_back((binary.parent_path() / KALVO_INSTALLED_DATA_FROM_BINARY).lexically_normal());
+  }
+  folders.emplace_back(KALVO_SOURCE_DATA_DIR);
+  return folders;
+}
+
+std::optional<std::filesystem::path> FirstWithElements(const std::vector<std::filesystem::path>& folders) {
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(folder / kElementsFileName, error)) return folder;
+  }
+  return std::nullopt;
+}
+
+ToolError ErrorOf(int32_t status, const std::string& message) {
+  return status == KALVO_ANALYSIS_BAD_ARGUMENT ? UsageError(message) : DataError(message);
+}
+
+}  // namespace
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+Session::Session(const Request& request, const Invocation& invocation, std::ostream& err) : Err_(err) {
+  if (KalvoAnalysisCreate(&Context_) != KALVO_ANALYSIS_OK) throw DataError("out of memory");
+  Candidates_ = DataFolders(invocation.ExecutablePath);
+  Folder_ = FirstWithElements(Candidates_);
+  if (Folder_) {
+    const std::string interference = Utf8Path(*Folder_ / kInterferenceFileName);
+    KalvoAnalysisSetDefaultInterferenceFile(Context_, interference.c_str());
+  }
+  ElementsFile_ = request.ElementsFile;
+  UseSettings(request, invocation);
+}
+
+Session::~Session() { KalvoAnalysisDestroy(Context_); }
+
+void Session::UseSettings(const Request& request, const Invocation& invocation) {
+  const auto use = [&](const std::string& path) {
+    return Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisUseSettingsFile(c, path.c_str(), json); },
+               Context_);
+  };
+  std::optional<Document> settings;
+  if (request.SettingsFile) {
+    settings = use(*request.SettingsFile);
+  } else if (invocation.SettingsVariable) {
+    // A settings file the environment names is a default: the command
+    // goes on without it, as the library does.
+    try {
+      settings = use(*invocation.SettingsVariable);
+    } catch (const ToolError& error) {
+      Err_ << "kalvo: warning: KALVO_SETTINGS: " << error.what() << "; no settings are read\n";
+    }
+  }
+  if (!settings) return;
+  Warn(settings->Value["warnings"]);
+  if (settings->Value["elements_file"].is_string()) SettingsElementsFile_ = settings->Value["elements_file"];
+}
+
+KalvoAnalysis* Session::Elements() {
+  if (Read_) return Context_;
+  std::string path;
+  if (ElementsFile_) {
+    path = *ElementsFile_;
+  } else if (SettingsElementsFile_) {
+    path = *SettingsElementsFile_;
+  } else if (Folder_) {
+    path = Utf8Path(*Folder_ / kElementsFileName);
+  } else {
+    std::string looked;
+    for (const std::filesystem::path& folder : Candidates_) looked += (looked.empty() ? "" : ", ") + Utf8Path(folder);
+    throw DataError("bundled data not found (looked in " + looked + "); name an elements file with --elements");
+  }
+  const Document read =
+      Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisReadElements(c, path.c_str(), json); },
+          Context_);
+  Warn(read.Value["warnings"]);
+  Read_ = true;
+  return Context_;
+}
+
+Document Session::Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context) {
+  const char* json = nullptr;
+  const int32_t status = call(context, &json);
+  if (status != KALVO_ANALYSIS_OK || json == nullptr) throw ErrorOf(status, KalvoAnalysisLastError(Context_));
+  Document document{json, Json::parse(json)};
+  return document;
+}
+
+void Session::Warn(const Json& warnings) {
+  if (!warnings.is_array()) return;
+  for (const Json& warning : warnings) {
+    Err_ << "kalvo: warning: ";
+    if (warning["file"].is_string()) {
+      Err_ << warning["file"].get<std::string>();
+      if (warning["line"].is_number()) Err_ << ':' << warning["line"].get<long>();
+      Err_ << ": ";
+    }
+    Err_ << warning["message"].get<std::string>() << '\n';
+  }
+}
+
+}  // namespace kalvo::tool

@@ -1,0 +1,71 @@
+// The tool's analysis context: the settings (from --settings or
+// KALVO_SETTINGS), the bundled data, the elements file, each handed to the
+// analysis library as arguments, and the library's answers as documents.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kalvo_analysis.h"
+#include "tool.hpp"
+
+namespace kalvo::tool {
+
+using Json = nlohmann::ordered_json;
+
+// An answer as the library wrote it, and parsed.
+struct Document {
+  std::string Text;
+  Json Value;
+};
+
+inline constexpr const char* kElementsFileName = "elements.els";
+inline constexpr const char* kInterferenceFileName = "interfer.ils";
+
+class Session {
+ public:
+  Session(const Request& request, const Invocation& invocation, std::ostream& err);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The context with no elements file read (element questions, checks).
+  KalvoAnalysis* Context() const { return Context_; }
+  // The context with the elements file read: --elements, else the one the
+  // settings name, else the bundled one.  Read at the first call; what the
+  // reading says about where the data end goes to standard error.
+  KalvoAnalysis* Elements();
+
+  // Runs a call that hands out a document; a failure becomes a ToolError
+  // with the library's message.
+  Document Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context);
+
+  // Each warning of a document, a line on standard error.
+  void Warn(const Json& warnings);
+
+  // The folders looked in for the bundled data, and the one found.
+  const std::vector<std::filesystem::path>& DataCandidates() const { return Candidates_; }
+  const std::optional<std::filesystem::path>& DataFolder() const { return Folder_; }
+
+ private:
+  void UseSettings(const Request& request, const Invocation& invocation);
+
+  KalvoAnalysis* Context_ = nullptr;
+  std::ostream& Err_;
+  std::optional<std::string> ElementsFile_;
+  std::optional<std::string> SettingsElementsFile_;
+  bool Read_ = false;
+  std::vector<std::filesystem::path> Candidates_;
+  std::optional<std::filesystem::path> Folder_;
+};
+
+// The path as UTF-8 text.
+std::string Utf8Path(const std::filesystem::path& path);
+
+}  // namespace kalvo::tool

@@ -1,0 +1,134 @@
+#include "tool.hpp"
+
+#include <exception>
+
+#include <CLI/CLI.hpp>
+
+#include "session.hpp"
+
+namespace kalvo::tool {
+namespace {
+
+// The subcommands, in the order of kalvo --help.
+std::vector<Subcommand> Subcommands() {
+  return {
+      IsotopesCommand(), IsotopeCommand(), MainCommand(), MassCommand(),   ElementCommand(),
+      TableCommand(),    InterferencesCommand(), CheckCommand(), VersionCommand(),
+  };
+}
+
+constexpr const char* kDescription =
+    "kalvo: element and isotope data for mass spectrometry, and the interferences near a mass.\n"
+    "Answers come from the bundled data (AME2020 masses, IUPAC abundances) unless --elements\n"
+    "or a settings file names another elements file.";
+
+constexpr const char* kFooter =
+    "Examples:\n"
+    "  kalvo interferences 56Fe --resolution 3000\n"
+    "  kalvo interferences Fe 75As --csv\n"
+    "  kalvo isotopes chlorine\n"
+    "  kalvo mass 40 --json\n"
+    "  kalvo check my.els\n"
+    "--elements, --settings, --json and --csv go before or after the subcommand.\n"
+    "A settings file (--settings, else the file KALVO_SETTINGS names) is read as the library\n"
+    "reads it: its Setup/Librpath names the data folder, its [interference] entries the\n"
+    "components; the command line goes over it.\n"
+    "Exit status: 0 on success, 1 when data cannot be read or found (or check finds a\n"
+    "problem), 2 for bad usage.\n"
+    "Run 'kalvo SUBCOMMAND --help' for a subcommand's arguments and options.";
+
+constexpr const char* kCommonOptions =
+    "Also: --elements FILE, --settings FILE, --json, --csv (before or after the subcommand).\n";
+
+struct Formats {
+  bool Json = false;
+  bool Csv = false;
+};
+
+std::string QuotedWord(const std::string& text) {
+  constexpr std::size_t kRoom = 60;
+  return "'" + (text.size() <= kRoom ? text : text.substr(0, kRoom) + "...") + "'";
+}
+
+// Parses the command line once into a request; empty when help or the
+// version was asked for (and printed).
+std::optional<Request> Parse(const std::vector<std::string>& arguments, const std::vector<Subcommand>& subcommands,
+                             std::ostream& out, int& exitStatus) {
+  CLI::App app(kDescription, "kalvo");
+  app.footer(kFooter);
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.set_version_flag("--version", std::string("kalvo ") + KALVO_TOOL_VERSION);
+  app.get_formatter()->column_width(34);
+
+  Request request;
+  Formats formats;
+  app.add_flag("--json", formats.Json, "Print JSON for programs")->group("Output");
+  app.add_flag("--csv", formats.Csv, "Print CSV for programs")->group("Output");
+  app.add_option("--elements", request.ElementsFile, "Elements file to read instead of the bundled one")
+      ->type_name("FILE")
+      ->group("Data");
+  app.add_option("--settings", request.SettingsFile, "Settings file (INI) as the library reads it")
+      ->type_name("FILE")
+      ->group("Data");
+
+  std::vector<CLI::App*> commands;
+  for (const Subcommand& subcommand : subcommands) {
+    CLI::App* command = app.add_subcommand(subcommand.Name, subcommand.Summary);
+    command->footer(std::string(subcommand.Details) + kCommonOptions);
+    subcommand.Define(*command, request);
+    commands.push_back(command);
+  }
+
+  // CLI11 reads an unknown first word as a missing subcommand; name it.
+  if (!arguments.empty() && !arguments.front().starts_with('-')) {
+    bool known = false;
+    for (const Subcommand& subcommand : subcommands) known = known || arguments.front() == subcommand.Name;
+    if (!known) throw UsageError("unknown subcommand " + QuotedWord(arguments.front()) + " (see 'kalvo --help')");
+  }
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::Success& success) {
+    exitStatus = app.exit(success, out, out);
+    return std::nullopt;
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(std::string(error.what()) + " (see 'kalvo --help')");
+  }
+  if (formats.Json && formats.Csv) throw UsageError("--json and --csv exclude each other");
+  request.Format = formats.Json ? OutputFormat::kJson : formats.Csv ? OutputFormat::kCsv : OutputFormat::kTable;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i]->parsed()) {
+      request.Subcommand = subcommands[i].Name;
+      return request;
+    }
+  }
+  throw UsageError("a subcommand is required (see 'kalvo --help')");
+}
+
+}  // namespace
+
+int RunTool(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+  try {
+    const std::vector<Subcommand> subcommands = Subcommands();
+    int exitStatus = 0;
+    const std::optional<Request> request = Parse(invocation.Arguments, subcommands, out, exitStatus);
+    if (!request) return exitStatus;
+    Session session(*request, invocation, err);
+    ExitStatus status = ExitStatus::kSuccess;
+    for (const Subcommand& subcommand : subcommands) {
+      if (request->Subcommand == subcommand.Name) status = subcommand.Run(*request, session, out);
+    }
+    out.flush();
+    if (!out) throw DataError("cannot write the output");
+    return static_cast<int>(status);
+  } catch (const ToolError& error) {
+    err << "kalvo: " << error.what() << '\n';
+    return static_cast<int>(error.Status());
+  } catch (const std::exception& error) {
+    err << "kalvo: " << error.what() << '\n';
+    return static_cast<int>(ExitStatus::kDataError);
+  }
+}
+
+}  // namespace kalvo::tool

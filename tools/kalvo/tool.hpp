@@ -1,0 +1,90 @@
+// The command-line tool: what it is asked (a request, parsed once from the
+// command line), how it fails, and the subcommands it knows.  The answers
+// come from the analysis library; the tool only reads arguments and writes
+// what the library answers as tables for people, CSV or JSON.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace kalvo::tool {
+
+enum class ExitStatus : int {
+  kSuccess = 0,
+  kDataError = 1,   // data that cannot be read or found; a check that finds problems
+  kUsageError = 2,  // arguments that make no sense
+};
+
+class ToolError : public std::runtime_error {
+ public:
+  ToolError(ExitStatus status, const std::string& message) : std::runtime_error(message), status_(status) {}
+  ExitStatus Status() const { return status_; }
+
+ private:
+  ExitStatus status_;
+};
+
+inline ToolError UsageError(const std::string& message) { return {ExitStatus::kUsageError, message}; }
+inline ToolError DataError(const std::string& message) { return {ExitStatus::kDataError, message}; }
+
+enum class OutputFormat { kTable, kJson, kCsv };
+
+// Everything the command line says.
+struct Request {
+  std::string Subcommand;
+  std::vector<std::string> Arguments;  // the subcommand's positional arguments
+  OutputFormat Format = OutputFormat::kTable;
+  std::optional<std::string> ElementsFile;
+  std::optional<std::string> SettingsFile;
+  // The search's options.
+  std::optional<std::string> InterferenceFile;
+  std::optional<std::string> Components;
+  std::optional<std::string> Threshold;
+  std::optional<std::string> Resolution;
+  std::optional<std::string> TargetsFile;
+  bool AllIsotopes = false;
+};
+
+// What the tool gets from its platform's entry point.
+struct Invocation {
+  std::vector<std::string> Arguments;            // UTF-8, without the program name
+  std::string ExecutablePath;                    // UTF-8; may be empty
+  std::optional<std::string> SettingsVariable;   // KALVO_SETTINGS, when set and not empty
+};
+
+class Session;
+
+// One subcommand: its name and help, the arguments and options it takes,
+// and what it does with a parsed request.  A subcommand is one file that
+// makes one of these, and one line in the list of subcommands.
+struct Subcommand {
+  const char* Name;
+  const char* Summary;  // the line in kalvo --help
+  const char* Details;  // the end of its own help
+  std::function<void(CLI::App& command, Request& request)> Define;
+  std::function<ExitStatus(const Request& request, Session& session, std::ostream& out)> Run;
+};
+
+Subcommand IsotopesCommand();
+Subcommand IsotopeCommand();
+Subcommand MainCommand();
+Subcommand MassCommand();
+Subcommand ElementCommand();
+Subcommand TableCommand();
+Subcommand InterferencesCommand();
+Subcommand CheckCommand();
+Subcommand VersionCommand();
+
+// The whole tool: parses, answers, writes; returns the exit status.
+// Warnings and errors go to `err` as lines starting "kalvo: ".
+int RunTool(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+}  // namespace kalvo::tool
