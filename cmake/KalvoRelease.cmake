@@ -122,6 +122,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A C library of element and isotope data fo
 isotope queries, element symbols and names, and the interferences near a
 mass (doubly charged ions and combinations of up to three isotopes), with
 the command-line tool kalvo, the analysis library and the bundled data.")
+# The libraries' own dependencies come from dpkg-shlibdeps; the Python
+# package needs the system's Python 3.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 # The libraries in /usr/lib are registered through dpkg's ldconfig trigger.
