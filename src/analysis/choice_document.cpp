@@ -1,9 +1,13 @@
 #include "analysis/choice_document.hpp"
 
+#include "analysis/figures.hpp"
 #include "analysis/json_writer.hpp"
 
 namespace kalvo::analysis {
 namespace {
+
+// Digits of a product or quotient of abundances that the data carry.
+constexpr int kFigureDigits = 12;
 
 void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_t index) {
   const InterferenceRow& row = window.Answer.Rows[index];
@@ -12,7 +16,7 @@ void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_
   json.Key("class").String(row.Class);
   json.Key("mass").Number(row.Mass);
   json.Key("abundance_percent").Number(row.AbundancePercent);
-  json.Key("scaled_abundance_percent").Number(window.Ranking.Scaled[index]);
+  json.Key("scaled_abundance_percent").Number(PercentFigure(window.Ranking.Scaled[index] / 100.0));
   json.Key("resolving_power").OptionalNumber(row.Away.ResolvingPower);
   json.Key("resolved").Bool(row.Resolved.value_or(false));
   json.EndObject();
@@ -44,7 +48,7 @@ void WriteIsotope(JsonWriter& json, const IsotopeWindow& window) {
       .OptionalNumber(ranking.Hardest ? window.Answer.Rows[*ranking.Hardest].Away.ResolvingPower : std::nullopt);
   WriteOneOf(json, "hardest", ranking.Hardest, window);
   WriteOneOf(json, "worst_unresolved", ranking.Worst, window);
-  json.Key("screening_figure").Number(ranking.Screening);
+  json.Key("screening_figure").Number(RoundedSignificant(ranking.Screening, kFigureDigits));
   json.Key("interferences").BeginArray();
   for (std::size_t i = 0; i < window.Answer.Rows.size(); ++i) WriteInterference(json, window, i);
   json.EndArray();

@@ -118,9 +118,9 @@ Scale ScaleOf(const PlotPanel& panel, double highestSum, double frameTop, double
     // A little above the highest peak.
     const double highest = std::clamp(std::log10(largest), -20.0, 20.0);
     scale.TopLog = highest + kTopMargin;
-    const int high = static_cast<int>(std::ceil(highest - 1e-9));
-    scale.LowDecade = std::clamp(static_cast<int>(std::floor(std::log10(smallest) + 1e-9)), high - kMostDecades,
-                                 high - kFewestDecades);
+    const int top = static_cast<int>(std::floor(scale.TopLog));
+    scale.LowDecade = std::clamp(static_cast<int>(std::floor(std::log10(smallest) + 1e-9)), top - kMostDecades,
+                                 top - kFewestDecades);
   }
   scale.Top = frameTop + kLabelHeadroom;
   scale.Bottom = frameBottom;
