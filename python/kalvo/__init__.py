@@ -38,12 +38,16 @@ from __future__ import annotations
 from ._elements import BUNDLED, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements, element, periodic_table
 from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
-from ._results import Component, Element, Finding, Interference, Interferences, Isotope, Nuclide
+from ._results import (Choice, ChoiceInterference, Component, Element, Finding, Interference, Interferences, Isotope,
+                       IsotopeChoice, Nuclide)
 
 __version__ = "0.1.0"
 
 __all__ = [
     "BUNDLED",
+    "Choice",
+    "ChoiceInterference",
+    "IsotopeChoice",
     "Component",
     "DataWarning",
     "Finding",

@@ -3,12 +3,14 @@ from __future__ import annotations
 
 import os
 import warnings
+from collections.abc import Mapping
 from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
 from . import _native
 from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, bundled_folder
 from ._errors import DataWarning, InvalidArgumentError
-from ._results import Component, Element, Finding, Interference, Interferences, Isotope, Nuclide
+from ._results import (Choice, ChoiceInterference, Component, Element, Finding, Interference, Interferences, Isotope,
+                       IsotopeChoice, Nuclide)
 from ._units import fraction_to_percent, percent_to_fraction
 
 PathLike = Union[str, "os.PathLike[str]"]
@@ -194,30 +196,152 @@ class Elements:
             None for every isotope of the elements file.
         The other arguments are those of interferences().
         """
-        # The library reads a resolving power of 0 as none given.
-        if resolution is not None and resolution == 0:
-            raise InvalidArgumentError("resolution must be above 0")
-        texts = [] if targets is None else [_target_text(t) for t in targets]
-        if targets is not None and not texts:
+        if targets is not None and not isinstance(targets, (list, tuple)):
+            targets = list(targets)
+        if targets is not None and not targets:
             return []
-        if interference_file is BUNDLED:
-            file: Optional[bytes] = None
-        elif interference_file is None:
-            file = b""
+        answer, _ = self._search(targets, threshold, components, interference_file, resolution, picture=False)
+        return [_interferences(answer, target) for target in answer["targets"]]
+
+    def interferences_svg(
+        self,
+        targets: Union[Target, Iterable[Target], None] = None,
+        *,
+        threshold: float = DEFAULT_THRESHOLD,
+        components: Optional[Iterable[ComponentSpec]] = None,
+        interference_file: Optional[PathLike] = BUNDLED,
+        resolution: Optional[float] = None,
+    ) -> str:
+        """The picture of interferences(), or of interferences_many() for
+        several targets, as a self-contained SVG document: one panel a
+        target, the window as a spectrum on a logarithmic abundance axis,
+        and with a resolving power each result as a peak of that width.
+        In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
+        if targets is None or isinstance(targets, (str, int, float)):
+            chosen = None if targets is None else [targets]
         else:
-            file = _native.path(interference_file, "interference file")
+            chosen = list(targets)
+        _, svg = self._search(chosen, threshold, components, interference_file, resolution, picture=True)
+        return svg or ""
+
+    def _search(self, targets: Optional[Sequence[Target]], threshold: float,
+                components: Optional[Iterable[ComponentSpec]], interference_file: Optional[PathLike],
+                resolution: Optional[float], picture: bool) -> Tuple[Any, Optional[str]]:
+        texts = [] if targets is None else [_target_text(t) for t in targets]
         lib = self._context.library
-        answer = self._context.call(
+        answer, svg = self._context.call_with_picture(
             lib.Interferences,
             _native.text_array(texts), len(texts),
             None if components is None else _components_text(components),
-            file,
+            _interference_file(interference_file),
             fraction_to_percent(threshold),
-            0.0 if resolution is None else float(resolution),
+            _resolution(resolution),
+            picture=picture,
         )
-        for finding in _findings(answer.get("warnings")):
-            warnings.warn(str(finding), DataWarning, stacklevel=3)
-        return [_interferences(answer, target) for target in answer["targets"]]
+        _warn(answer)
+        return answer, svg
+
+    def choose(
+        self,
+        element: ElementName,
+        *,
+        resolution: float,
+        plasma: Optional[Iterable[ComponentSpec]] = None,
+        matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None] = None,
+        formation: Optional[Mapping[str, float]] = None,
+        interference_file: Optional[PathLike] = BUNDLED,
+        threshold: float = DEFAULT_THRESHOLD,
+    ) -> Choice:
+        """Which isotope of an element to measure on an instrument of
+        resolving power `resolution` (m/dm).
+
+        plasma: the plasma's elements, as the components of interferences()
+            (None: the settings' components, else kalvo.DEFAULT_COMPONENTS).
+        matrix: the sample's other elements, combined with the plasma's:
+            a mapping from element to its concentration relative to the
+            analyte, or elements alone (each at 1).
+        formation: a factor (0 or more) per interference class for how
+            much of it forms, {'oxide': 0.02, 'doubly charged': 0.03}.
+        interference_file, threshold: as for interferences().
+
+        Isotope arithmetic over the data, not a model of an instrument.
+        """
+        return _choice(self._choose(element, resolution, plasma, matrix, formation, interference_file, threshold,
+                                    picture=False)[0])
+
+    def choose_svg(
+        self,
+        element: ElementName,
+        *,
+        resolution: float,
+        plasma: Optional[Iterable[ComponentSpec]] = None,
+        matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None] = None,
+        formation: Optional[Mapping[str, float]] = None,
+        interference_file: Optional[PathLike] = BUNDLED,
+        threshold: float = DEFAULT_THRESHOLD,
+    ) -> str:
+        """The picture of choose() as a self-contained SVG document: one
+        panel per isotope of the element."""
+        return self._choose(element, resolution, plasma, matrix, formation, interference_file, threshold,
+                            picture=True)[1] or ""
+
+    def _choose(self, element: ElementName, resolution: float, plasma: Optional[Iterable[ComponentSpec]],
+                matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None],
+                formation: Optional[Mapping[str, float]], interference_file: Optional[PathLike],
+                threshold: float, picture: bool) -> Tuple[Any, Optional[str]]:
+        lib = self._context.library
+        answer, svg = self._context.call_with_picture(
+            lib.need("Choose"),
+            _native.text(str(element), "element"),
+            None if plasma is None else _components_text(plasma),
+            None if matrix is None else _matrix_text(matrix),
+            None if formation is None else _formation_text(formation),
+            _interference_file(interference_file),
+            fraction_to_percent(threshold),
+            float(resolution),
+            picture=picture,
+        )
+        _warn(answer)
+        return answer, svg
+
+
+def _resolution(resolution: Optional[float]) -> float:
+    # The library reads a resolving power of 0 as none given.
+    if resolution is None:
+        return 0.0
+    if resolution == 0:
+        raise InvalidArgumentError("resolution must be above 0")
+    return float(resolution)
+
+
+def _interference_file(interference_file: Optional[PathLike]) -> Optional[bytes]:
+    if interference_file is BUNDLED:
+        return None
+    if interference_file is None:
+        return b""
+    return _native.path(interference_file, "interference file")
+
+
+def _warn(answer: Any) -> None:
+    for finding in _findings(answer.get("warnings")):
+        warnings.warn(str(finding), DataWarning, stacklevel=4)
+
+
+def _matrix_text(matrix: Union[Mapping[ElementName, float], Iterable[ElementName]]) -> bytes:
+    if isinstance(matrix, Mapping):
+        parts = [f"{element}:{_number(concentration)}" for element, concentration in matrix.items()]
+    else:
+        parts = [str(element) for element in matrix]
+    return _native.text(",".join(parts), "matrix")
+
+
+def _formation_text(formation: Mapping[str, float]) -> bytes:
+    parts = [f"{kind.replace(' ', '-')}={_number(factor)}" for kind, factor in formation.items()]
+    return _native.text(",".join(parts), "formation")
+
+
+def _number(value: float) -> str:
+    return str(value) if isinstance(value, int) and not isinstance(value, bool) else repr(float(value))
 
 
 def _number_text(value: Union[float, str], what: str) -> bytes:
@@ -245,7 +369,7 @@ def _components_text(components: Iterable[ComponentSpec]) -> bytes:
             element, minimum = component
         part = str(element)
         if minimum is not None:
-            part += ":" + repr(fraction_to_percent(minimum))
+            part += ":" + _number(fraction_to_percent(minimum))
         parts.append(part)
     return _native.text(",".join(parts), "components")
 
@@ -319,3 +443,49 @@ def element(name: ElementName) -> Element:
 def periodic_table() -> List[Element]:
     """Every element of the library's periodic table, by atomic number."""
     return [_element(row) for row in _native.stand_alone("PeriodicTable")["elements"]]
+
+
+def _choice_interference(row: Any) -> Optional[ChoiceInterference]:
+    if row is None:
+        return None
+    return ChoiceInterference(
+        formula=row["formula"],
+        class_=row["class"],
+        mass=float(row["mass"]),
+        abundance=percent_to_fraction(row["abundance_percent"]),
+        scaled_abundance=percent_to_fraction(row["scaled_abundance_percent"]),
+        resolving_power=_optional_float(row["resolving_power"]),
+        resolved=row["resolved"],
+    )
+
+
+def _choice(answer: Any) -> Choice:
+    return Choice(
+        element=_element(answer["element"]),
+        resolution=float(answer["resolution"]),
+        threshold=percent_to_fraction(answer["threshold_percent"]),
+        components=tuple(answer["components"]),
+        matrix=tuple((m["symbol"], float(m["concentration"])) for m in answer["matrix"]),
+        formation=tuple((f["class"], float(f["factor"])) for f in answer["formation"]),
+        isotopes=tuple(
+            IsotopeChoice(
+                isotope=i["isotope"],
+                mass=float(i["mass"]),
+                abundance=percent_to_fraction(i["abundance_percent"]),
+                interference_count=i["interference_count"],
+                unresolved_count=i["unresolved_count"],
+                free=i["free"],
+                needed_resolving_power=_optional_float(i["needed_resolving_power"]),
+                hardest=_choice_interference(i["hardest"]),
+                worst_unresolved=_choice_interference(i["worst_unresolved"]),
+                screening_figure=float(i["screening_figure"]),
+                interferences=tuple(_choice_interference(r) for r in i["interferences"]),  # type: ignore[misc]
+            )
+            for i in answer["isotopes"]),
+        recommended=answer["recommended"],
+        any_free=answer["any_free"],
+        verdict=answer["verdict"],
+        note=answer["note"],
+        elements_file=answer["elements_file"],
+        interference_file=answer["interference_file"],
+    )

@@ -12,7 +12,7 @@ import json
 import os
 import threading
 from ctypes import POINTER, byref, c_char_p, c_double, c_int32, c_size_t, c_void_p
-from typing import Any, Callable, Dict, Optional, Sequence, Type
+from typing import Any, Callable, Dict, Optional, Sequence, Tuple, Type
 
 from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._library import load
@@ -48,6 +48,14 @@ _PROTOTYPES: Dict[str, tuple] = {
     ),
     "KalvoAnalysisCheckFile": (c_int32, (c_void_p, c_char_p, c_int32, POINTER(c_char_p))),
 }
+# Offered when the library has them.
+_OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
+    "KalvoAnalysisChoose": (
+        c_int32,
+        (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_double, c_double, POINTER(c_char_p)),
+    ),
+    "KalvoAnalysisPicture": (c_int32, (c_void_p, POINTER(c_char_p))),
+}
 
 
 class _Library:
@@ -61,12 +69,25 @@ class _Library:
             except AttributeError:
                 raise LibraryLoadError(f"{self.path} is not the kalvo analysis library this package needs: "
                                        f"it lacks {name}") from None
-            function.restype = restype
-            function.argtypes = argtypes
-            setattr(self, name[len("KalvoAnalysis"):], function)
+            self._bind(name, function, restype, argtypes)
+        for name, (restype, argtypes) in _OPTIONAL_PROTOTYPES.items():
+            self._bind(name, getattr(self.handle, name, None), restype, argtypes)
         missing = [f for f in REQUIRED_FEATURES if not self.HasFeature(f.encode())]
         if missing:
             raise LibraryLoadError(f"{self.path} (version {self.version}) lacks the features {', '.join(missing)}")
+
+    def _bind(self, name: str, function: Any, restype: Any, argtypes: tuple) -> None:
+        if function is not None:
+            function.restype = restype
+            function.argtypes = argtypes
+        setattr(self, name[len("KalvoAnalysis"):], function)
+
+    def need(self, name: str) -> Callable[..., int]:
+        """A function that only newer libraries have, or Error."""
+        function = getattr(self, name)
+        if function is None:
+            raise Error(f"the kalvo analysis library {self.path} (version {self.version}) has no KalvoAnalysis{name}")
+        return function
 
     @property
     def version(self) -> str:
@@ -145,18 +166,30 @@ class Context:
 
     def call(self, function: Callable[..., int], *args: Any, answers: bool = True) -> Any:
         """Calls function(context, *args[, &answer]) and parses the answer."""
+        return self.call_with_picture(function, *args, answers=answers, picture=False)[0]
+
+    def call_with_picture(self, function: Callable[..., int], *args: Any, answers: bool = True,
+                          picture: bool = True) -> Tuple[Any, Optional[str]]:
+        """As call(), and then the SVG picture of that answer, both under the
+        lock, so that no other thread's question comes between."""
         with self._lock:
             if self._handle is None:
                 raise Error("the elements data are closed")
             if answers:
-                status = function(self._handle, *args, self._answer_ref)
+                self._check(function(self._handle, *args, self._answer_ref))
             else:
-                status = function(self._handle, *args)
-            if status != OK:
-                message = (self.library.LastError(self._handle) or b"").decode("utf-8", "replace")
-                raise _ERRORS.get(status, Error)(message or f"kalvo analysis status {status}")
+                self._check(function(self._handle, *args))
             document = self._answer.value if answers else None
-        return json.loads(document) if document else None
+            svg = None
+            if picture:
+                self._check(self.library.need("Picture")(self._handle, self._answer_ref))
+                svg = (self._answer.value or b"").decode("utf-8")
+        return (json.loads(document) if document else None), svg
+
+    def _check(self, status: int) -> None:
+        if status != OK:
+            message = (self.library.LastError(self._handle) or b"").decode("utf-8", "replace")
+            raise _ERRORS.get(status, Error)(message or f"kalvo analysis status {status}")
 
 
 def text_array(values: Sequence[bytes]) -> Any:

@@ -152,3 +152,80 @@ class Finding:
     def __str__(self) -> str:
         where = ":".join(str(part) for part in (self.file, self.line) if part is not None)
         return f"{where}: {self.message}" if where else self.message
+
+
+@dataclass(frozen=True)
+class ChoiceInterference:
+    """An interference in the window of one candidate isotope."""
+
+    formula: str
+    """Conventional notation: '40Ar16O'."""
+    class_: str
+    mass: float
+    """In u."""
+    abundance: float
+    """As a fraction of 1."""
+    scaled_abundance: float
+    """The abundance scaled by its matrix elements' concentrations and its
+    class's formation factor, as a fraction of 1."""
+    resolving_power: Optional[float]
+    """The m/dm that separates it from the isotope; None where the masses coincide."""
+    resolved: bool
+    """Whether the query's resolving power separates it."""
+
+
+@dataclass(frozen=True)
+class IsotopeChoice:
+    """How well one isotope of the element can be measured."""
+
+    isotope: str
+    """Conventional notation: '56Fe'."""
+    mass: float
+    abundance: float
+    """As a fraction of 1."""
+    interference_count: int
+    unresolved_count: int
+    """How many interferences the resolving power leaves."""
+    free: bool
+    """Whether the resolving power separates every interference."""
+    needed_resolving_power: Optional[float]
+    """The m/dm that frees it of all; None without interferences or where masses coincide."""
+    hardest: Optional[ChoiceInterference]
+    """The interference that needs the highest resolving power."""
+    worst_unresolved: Optional[ChoiceInterference]
+    """The strongest interference left unresolved."""
+    screening_figure: float
+    """The summed scaled abundance of the interferences left, over the
+    isotope's abundance: a ratio, lower is better."""
+    interferences: Tuple[ChoiceInterference, ...]
+
+
+@dataclass(frozen=True)
+class Choice:
+    """Which isotope of an element to measure at a resolving power.
+
+    Isotope arithmetic over the data, not a model of an instrument: how
+    much oxide, hydride or doubly charged ion forms depends on the
+    instrument and its tuning (see `note`)."""
+
+    element: Element
+    resolution: float
+    threshold: float
+    """As a fraction of 1."""
+    components: Tuple[str, ...]
+    """The plasma's and the matrix's elements combined."""
+    matrix: Tuple[Tuple[str, float], ...]
+    """(element, concentration relative to the analyte)."""
+    formation: Tuple[Tuple[str, float], ...]
+    """(class, factor)."""
+    isotopes: Tuple[IsotopeChoice, ...]
+    recommended: str
+    """The isotope to measure: '56Fe'."""
+    any_free: bool
+    """Whether the resolving power frees any isotope of all its interferences."""
+    verdict: str
+    """The recommendation in words."""
+    note: str
+    """What the screening figure is and is not."""
+    elements_file: str
+    interference_file: Optional[str]
