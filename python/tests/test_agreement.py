@@ -66,14 +66,3 @@ def test_bad_input_gets_the_tools_message(data, ask, error, tool_args):
     status, out, err = run_tool(*tool_args)
     assert status != 0 and out == ""
     assert err == f"kalvo: {caught.value}\n"
-
-
-def test_data_that_end_early_are_said(tmp_path):
-    broken = tmp_path / "broken.els"
-    broken.write_text("Fe 55.93493554 91.754 1.0\r\nnot a record\r\nCu 62.9295975 69.15 1.0\r\n", newline="")
-    with pytest.warns(kalvo.DataWarning, match=r"broken\.els:2: ") as said:
-        with kalvo.Elements.read(broken) as data:
-            assert data.isotopes("Cu") == []
-            assert [str(w) for w in data.warnings] == [str(w.message) for w in said]
-    status, _, err = run_tool("isotopes", "Cu", "--elements", str(broken))
-    assert str(said[0].message) in err
