@@ -6,7 +6,8 @@ C-BENCHMARK is the Google Benchmark program that asks the analysis library
 the questions through its C interface (the answer's text handed out, as a
 binding receives it); the Python side asks the package the same questions
 on the same data and builds its dataclasses.  The table gives per call the
-median time of each and the difference, the package's overhead.
+median time of each over rounds that take turns, and the difference: the
+package's overhead.
 """
 import json
 import os
@@ -17,28 +18,36 @@ import timeit
 from pathlib import Path
 
 GOAL_US = 20.0
-REPEATS = 7
+ROUNDS = 5
 
 
 def c_times(program, data_dir):
-    """Median real time per call in µs, by benchmark name."""
-    done = subprocess.run(
-        [program, "--benchmark_format=json", "--benchmark_repetitions=%d" % REPEATS,
-         "--benchmark_report_aggregates_only=true", data_dir],
-        check=True, capture_output=True, text=True)
+    """Real time per call in µs, by benchmark name, from one run of the C program."""
+    done = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=0.2", data_dir],
+                          check=True, capture_output=True, text=True)
     times = {}
     for run in json.loads(done.stdout)["benchmarks"]:
-        if run.get("aggregate_name") == "median":
-            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
-            times[run["run_name"]] = run["real_time"] * scale
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[run["time_unit"]]
+        times[run["run_name"]] = run["real_time"] * scale
     return times
 
 
 def python_time(call):
-    """Median time per call in µs, over REPEATS timings of about 0.2 s each."""
-    number, _ = timeit.Timer(call).autorange()
-    runs = timeit.Timer(call).repeat(repeat=REPEATS, number=number)
-    return statistics.median(runs) / number * 1e6
+    """Time per call in µs, over about 0.2 s of calls."""
+    timer = timeit.Timer(call)
+    number, _ = timer.autorange()
+    return timer.timeit(number) / number * 1e6
+
+
+def measure(program, data_dir, calls):
+    """Median times of C and of Python, by call, over rounds that take
+    turns, so that a machine busy for a while weighs on both alike."""
+    c_rounds, python_rounds = [], []
+    for _ in range(ROUNDS):
+        c_rounds.append(c_times(program, data_dir))
+        python_rounds.append({name: python_time(call) for name, call in calls.items()})
+    median = lambda rounds, name: statistics.median(r[name] for r in rounds)  # noqa: E731
+    return ({n: median(c_rounds, n) for n in calls}, {n: median(python_rounds, n) for n in calls})
 
 
 def main():
@@ -49,16 +58,15 @@ def main():
     sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "python"))
     import kalvo
 
-    c = c_times(program, data_dir)
     with kalvo.Elements.read(os.path.join(data_dir, "elements.els")) as data:
         calls = {
             "isotopes Fe": lambda: data.isotopes("Fe"),
             "isotope 56Fe": lambda: data.isotope("56Fe"),
             "interferences 56Fe": lambda: data.interferences("56Fe"),
         }
-        python = {name: python_time(call) for name, call in calls.items()}
+        c, python = measure(program, data_dir, calls)
 
-    print(f"Python {sys.version.split()[0]}, {kalvo.library_path()}")
+    print(f"{sys.executable} (Python {sys.version.split()[0]}), {kalvo.library_path()}")
     print(f"{'call':<20} {'C (µs)':>9} {'Python (µs)':>12} {'overhead (µs)':>14}")
     for name in calls:
         overhead = python[name] - c[name]

@@ -1,0 +1,17 @@
+"""The README's Python example prints what the README shows."""
+import os
+import re
+import subprocess
+import sys
+
+from conftest import SOURCE_DIR
+
+
+def test_the_example_runs_as_shown(tmp_path):
+    readme = (SOURCE_DIR / "README.md").read_text(encoding="utf-8")
+    section = readme[readme.index("## Using kalvo from Python"):]
+    code, shown = re.search(r"```python\n(.*?)```\n\nprints\n\n```\n(.*?)```", section, re.S).groups()
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, cwd=tmp_path,
+                          env={k: v for k, v in os.environ.items() if k != "KALVO_SETTINGS"}, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == shown
