@@ -23,10 +23,14 @@ number first, in the order of the components: '40Ar16O', '40Ar14N2H',
 '112Cd++'; each interference also carries the library's own text.
 
 Errors are exceptions of one family, kalvo.Error, with the tool's messages:
-NotFoundError (also a KeyError) for a name that names nothing,
-InvalidArgumentError (also a ValueError) for an argument that cannot be
-right, DataFileError (also an OSError) for a file that cannot be read, and
-LibraryLoadError when the library cannot be loaded.
+InvalidArgumentError (also a ValueError) for an argument that makes no
+sense (an unknown element, a malformed isotope, a mass out of range),
+NotFoundError (also a KeyError) for a question the data have no answer to
+(an isotope the elements file does not hold), DataFileError (also an
+OSError) for a file that does not open or holds no data, and
+LibraryLoadError when the library cannot be loaded.  Where the reading of
+a file ends before the file does, or settings hold entries the library
+ignores, a kalvo.DataWarning says which line and why.
 
 The library is found through the environment variable KALVO_LIBRARY (a
 file, or a folder that holds it) when it is set; else beside the package

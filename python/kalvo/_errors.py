@@ -11,7 +11,7 @@ class Error(Exception):
 
 
 class NotFoundError(Error, KeyError):
-    """A name that names nothing: an unknown element, an isotope the elements file does not hold."""
+    """A question the data have no answer to: an isotope the elements file does not hold."""
 
     def __str__(self) -> str:
         # KeyError would quote the message as if it were a key.
@@ -19,11 +19,11 @@ class NotFoundError(Error, KeyError):
 
 
 class InvalidArgumentError(Error, ValueError):
-    """An argument that cannot be right: a malformed isotope, a mass or threshold out of range."""
+    """An argument that makes no sense: an unknown element, a malformed isotope, a mass out of range."""
 
 
 class DataFileError(Error, OSError):
-    """A file that cannot be opened or read."""
+    """A file that does not open or holds no data."""
 
 
 class LibraryLoadError(Error, OSError):

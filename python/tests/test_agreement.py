@@ -1,4 +1,5 @@
 """The package and `kalvo --json` give the same answers: both come from the analysis library."""
+import json
 from decimal import Decimal
 
 import kalvo
@@ -66,3 +67,22 @@ def test_bad_input_gets_the_tools_message(data, ask, error, tool_args):
     status, out, err = run_tool(*tool_args)
     assert status != 0 and out == ""
     assert err == f"kalvo: {caught.value}\n"
+
+
+def test_a_settings_file_as_an_argument(tmp_path):
+    (tmp_path / "few.els").write_text("Fe 55.9 100.0 1.0\r\nAr 39.962383122 99.6003 1.0\r\nO 15.99491462 99.757 1.0\r\n",
+                                      newline="")
+    settings = tmp_path / "kalvo.ini"
+    settings.write_text(f"[Setup]\nLibrpath={tmp_path}\nKalvorname=few.els\n"
+                        "[interference]\n000=Ar\n001=O,0.1\n002=Cl\n003=Zz\n")
+    with pytest.warns(kalvo.DataWarning) as said:
+        data = kalvo.Elements.read(settings=settings)
+    with data:
+        found = data.interferences("56Fe")
+    # Components in the order of their keys, each with its own minimum.
+    assert [(c.symbol, c.minimum_abundance) for c in found.components] == [("Ar", None), ("O", 0.001), ("Cl", None)]
+    assert [row.formula for row in found] == ["40Ar16O"]
+    status, out, err = run_tool("--settings", str(settings), "interferences", "56Fe", "--json")
+    assert status == 0
+    assert [str(w.message) for w in said] == [line.removeprefix("kalvo: warning: ") for line in err.splitlines()]
+    assert [c["symbol"] for c in json.loads(out)["components"]] == ["Ar", "O", "Cl"]

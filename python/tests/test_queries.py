@@ -4,6 +4,7 @@ import dataclasses
 import pytest
 
 import kalvo
+from conftest import DATA_DIR as SOURCE_DATA
 
 IRON = [
     (54, 53.9396082, 0.05845),
@@ -91,3 +92,13 @@ def test_a_closed_elements_refuses_queries():
     data.close()
     with pytest.raises(kalvo.Error, match="closed"):
         data.isotopes("Fe")
+
+
+def test_the_file_is_read_once_whatever_a_query_names(tmp_path):
+    mine = tmp_path / "mine.els"
+    mine.write_text((SOURCE_DATA / "elements.els").read_text(), newline="")
+    with kalvo.Elements.read(mine) as data:
+        mine.unlink()
+        for components in (("Ar", "O"), ("Ca", "Cl", "H"), None):
+            assert data.interferences("56Fe", components=components).elements_file == str(mine)
+        assert data.isotope("56Fe").mass == 55.93493554

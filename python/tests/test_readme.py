@@ -1,4 +1,4 @@
-"""The README's Python example prints what the README shows."""
+"""The README's Python example and the package's own example print what they show."""
 import os
 import re
 import subprocess
@@ -15,3 +15,11 @@ def test_the_example_runs_as_shown(tmp_path):
                           env={k: v for k, v in os.environ.items() if k != "KALVO_SETTINGS"}, timeout=60)
     assert done.returncode == 0, done.stderr
     assert done.stdout == shown
+
+
+def test_the_package_docstring_example_runs():
+    import doctest
+
+    import kalvo
+
+    assert doctest.testmod(kalvo).failed == 0
