@@ -22,4 +22,5 @@ def test_the_package_docstring_example_runs():
 
     import kalvo
 
-    assert doctest.testmod(kalvo).failed == 0
+    result = doctest.testmod(kalvo)
+    assert result.attempted > 0 and result.failed == 0
