@@ -68,7 +68,7 @@ def _candidates() -> List[Tuple[str, str]]:
     """(where, what to load) in the order of the search."""
     chosen = os.environ.get("KALVO_LIBRARY", "")
     if chosen:
-        path = Path(chosen)
+        path = Path(chosen).absolute()
         if path.is_dir():
             path = path / LIBRARY_NAME
         return [("KALVO_LIBRARY", str(path))]

@@ -1,9 +1,12 @@
 """The package installed as a user installs it: by cmake --install and by pip."""
 import os
 import shutil
+import site
 import subprocess
 import sys
 from pathlib import Path
+
+import pytest
 
 PYTHON_DIR = Path(__file__).resolve().parents[1]
 QUERY = (
@@ -42,6 +45,13 @@ def test_cmake_install_places_package_library_and_data(tmp_path):
     assert Path(library).resolve().is_relative_to(prefix.resolve())
     assert Path(elements).resolve() == (prefix / "share/kalvo/elements.els").resolve()
     assert (mass, isobars) == ("55.93493554", "['87Rb']")
+
+
+def test_the_install_folder_is_one_the_systems_python_reads():
+    prefix, folder = os.environ["KALVO_INSTALL_PREFIX"], os.environ["KALVO_INSTALL_PYTHONDIR"]
+    if prefix not in ("/usr", "/usr/local") or sys.prefix != "/usr":
+        pytest.skip("a prefix or an interpreter of its own: PYTHONPATH names the folder")
+    assert Path(prefix, folder) in [Path(p) for p in site.getsitepackages()]
 
 
 def test_pip_installs_from_the_tree_offline(tmp_path):
