@@ -1,0 +1,74 @@
+// Builds the page: one HTML file that carries its style, its script, the
+// WebAssembly module and the bundled data, so that it opens from disk or
+// any static server with no network.
+//
+//   node build-page.mjs --module M.wasm --elements E --interferences I --out kalvo.html
+//
+// The script's sources are ES modules (web/src/), which the tests import
+// one by one; here they are joined into the one module script of the page,
+// dependencies first, without their import lines and export keywords.
+import { readFileSync, writeFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+function options(argv) {
+  const named = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    if (!argv[i].startsWith("--") || i + 1 >= argv.length) throw new Error(`usage: ${argv[i]} needs a value`);
+    named[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const key of ["module", "elements", "interferences", "out"]) {
+    if (!named[key]) throw new Error(`usage: --${key} is required`);
+  }
+  return named;
+}
+
+const IMPORT = /^import\s+\{[^}]*\}\s+from\s+"(\.\/[^"]+)";\s*$/;
+
+// The modules reachable from `entry`, each after the ones it imports.
+function bundle(entry) {
+  const done = new Set();
+  const parts = [];
+  const visit = (path, trail) => {
+    if (done.has(path)) return;
+    if (trail.includes(path)) throw new Error(`import cycle: ${[...trail, path].join(" -> ")}`);
+    const body = [];
+    for (const line of readFileSync(path, "utf8").split("\n")) {
+      const imported = IMPORT.exec(line);
+      if (imported) {
+        visit(resolve(dirname(path), imported[1]), [...trail, path]);
+      } else if (/^\s*import\b/.test(line) || /^export\s+(default|\{|\*)/.test(line)) {
+        throw new Error(`${path}: only one-line named imports and exported declarations are joined: ${line}`);
+      } else {
+        body.push(line.replace(/^export\s+/, ""));
+      }
+    }
+    done.add(path);
+    parts.push(`// ---- ${path.slice(here.length + 1)}\n${body.join("\n")}`);
+  };
+  visit(entry, []);
+  return parts.join("\n");
+}
+
+// Inline text must not end the element that holds it.
+function inlineSafe(text, element) {
+  if (new RegExp(`</${element}`, "i").test(text)) throw new Error(`inlined text contains </${element}`);
+  return text;
+}
+
+const named = options(process.argv.slice(2));
+const template = readFileSync(join(here, "page", "page.html"), "utf8");
+const pieces = {
+  STYLE: inlineSafe(readFileSync(join(here, "page", "style.css"), "utf8"), "style"),
+  SCRIPT: inlineSafe(bundle(join(here, "src", "app.js")), "script"),
+  MODULE: readFileSync(named.module).toString("base64"),
+  ELEMENTS: readFileSync(named.elements).toString("base64"),
+  INTERFERENCES: readFileSync(named.interferences).toString("base64"),
+};
+const page = template.replace(/\{\{([A-Z]+)\}\}/g, (whole, key) => {
+  if (!(key in pieces)) throw new Error(`page.html: unknown placeholder ${whole}`);
+  return pieces[key];
+});
+writeFileSync(named.out, page);

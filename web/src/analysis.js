@@ -1,0 +1,112 @@
+// The analysis layer's C interface (include/kalvo_analysis.h) as the page
+// and the tests call it: UTF-8 text in, JSON documents out, a failure
+// thrown as an AnalysisError with the layer's own message.
+
+import { KalvoModule } from "./kalvo-module.js";
+
+const POINTER_SIZE = 4;
+
+export class AnalysisError extends Error {
+  constructor(status, message) {
+    super(message || `the analysis library failed (status ${status})`);
+    this.status = status;
+  }
+}
+
+export class Analysis {
+  static async instantiate(bytes, host) {
+    return new Analysis(await KalvoModule.instantiate(bytes, host));
+  }
+
+  constructor(module) {
+    this.module = module;
+    this.x = module.exports;
+    this.context = this.withPointer((out) => {
+      this.check(this.x.KalvoAnalysisCreate(out));
+    });
+  }
+
+  destroy() {
+    this.x.KalvoAnalysisDestroy(this.context);
+    this.context = 0;
+  }
+
+  get version() {
+    return this.module.textAt(this.x.KalvoAnalysisVersion());
+  }
+
+  hasFeature(name) {
+    return this.module.withText(name, (address) => this.x.KalvoAnalysisHasFeature(address)) === 1;
+  }
+
+  // Room for one pointer that a call fills; `body(address)` returns what
+  // the caller wants, and the pointer the call left there is read with
+  // `pointerAt`.
+  withPointer(body) {
+    return this.module.withBytes(new Uint8Array(POINTER_SIZE), (address) => {
+      body(address);
+      return new DataView(this.module.memory.buffer).getUint32(address, true);
+    });
+  }
+
+  check(status) {
+    if (status !== 0) {
+      const message = this.context ? this.module.textAt(this.x.KalvoAnalysisLastError(this.context)) : "";
+      throw new AnalysisError(status, message);
+    }
+  }
+
+  // Calls `call(jsonOut)` and parses the document it hands out.
+  document(call) {
+    const address = this.withPointer((out) => this.check(call(out)));
+    return JSON.parse(this.module.textAt(address));
+  }
+
+  // Null stays a null pointer; text is passed zero-terminated.
+  withOptionalText(text, body) {
+    return text === null || text === undefined ? body(0) : this.module.withText(text, (address) => body(address));
+  }
+
+  readElements(path) {
+    return this.withOptionalText(path, (p) => this.document((out) => this.x.KalvoAnalysisReadElements(this.context, p, out)));
+  }
+
+  setDefaultInterferenceFile(path) {
+    this.withOptionalText(path, (p) => this.check(this.x.KalvoAnalysisSetDefaultInterferenceFile(this.context, p)));
+  }
+
+  // targets: texts ("56Fe", "Fe", "56.0"); components: text or null for the
+  // defaults; interferenceFile: a path, null for the default, "" for none;
+  // resolution: m/dm or 0 for none.
+  interferences({ targets, components = null, interferenceFile = null, thresholdPercent, resolution = 0 }) {
+    return this.withTextArray(targets, (array, count) =>
+      this.withOptionalText(components, (c) =>
+        this.withOptionalText(interferenceFile, (f) =>
+          this.document((out) =>
+            this.x.KalvoAnalysisInterferences(this.context, array, count, c, f, thresholdPercent, resolution, out)))));
+  }
+
+  checkFile(path, kind = 0) {
+    return this.module.withText(path, (p) => this.document((out) => this.x.KalvoAnalysisCheckFile(this.context, p, kind, out)));
+  }
+
+  // An array of zero-terminated texts in the module's memory.
+  withTextArray(texts, body) {
+    const addresses = [];
+    try {
+      for (const text of texts) {
+        const bytes = new TextEncoder().encode(`${text}\0`);
+        const address = this.x.malloc(bytes.length);
+        if (address === 0) throw new AnalysisError(5, "out of memory");
+        addresses.push(address);
+        new Uint8Array(this.module.memory.buffer, address, bytes.length).set(bytes);
+      }
+      const array = new Uint8Array(Math.max(addresses.length, 1) * POINTER_SIZE);
+      const view = new DataView(array.buffer);
+      addresses.forEach((address, index) => view.setUint32(index * POINTER_SIZE, address, true));
+      return this.module.withBytes(array, (arrayAddress) => body(arrayAddress, addresses.length));
+    } finally {
+      for (const address of addresses) this.x.free(address);
+    }
+  }
+}

@@ -1,0 +1,91 @@
+// The interference answer as the page shows it: one section per target
+// with the tool's columns, notation and classes, sortable; and the whole
+// answer as CSV (a row per interference, each with its target, as the
+// tool writes it for several targets).
+
+import { csvOf } from "./downloads.js";
+import { fixed, shortest, signedFixed, significant } from "./number-text.js";
+import { sortableTable } from "./sortable-table.js";
+
+const MASS_PLACES = 6;
+const ABUNDANCE_DIGITS = 4;
+const PPM_PLACES = 1;
+
+function targetLabel(target) {
+  return target.isotope ? `${target.isotope.mass_number}${target.isotope.symbol}` : `${shortest(target.mass)} u`;
+}
+
+function columnsFor(answer, withResolution) {
+  const columns = [
+    { label: "formula", text: (row) => row.formula },
+    { label: "class", text: (row) => row.class },
+    { label: "mass (u)", numeric: true, text: (row) => fixed(row.mass, MASS_PLACES), value: (row) => row.mass },
+    { label: "abundance (%)", numeric: true, text: (row) => significant(row.abundance_percent, ABUNDANCE_DIGITS),
+      value: (row) => row.abundance_percent },
+    { label: "source", text: (row) => row.source },
+    { label: "delta (u)", numeric: true, text: (row) => signedFixed(row.delta_mass, MASS_PLACES),
+      value: (row) => row.delta_mass },
+    { label: "delta (ppm)", numeric: true, text: (row) => signedFixed(row.delta_ppm, PPM_PLACES),
+      value: (row) => row.delta_ppm },
+    { label: "m/dm", numeric: true, text: (row) => (row.resolving_power === null ? "-" : fixed(row.resolving_power, 0)),
+      value: (row) => row.resolving_power },
+  ];
+  if (withResolution) {
+    columns.push({ label: "resolved", text: (row) => (row.resolved ? "yes" : "no") });
+  }
+  return columns;
+}
+
+// Sections for every target of an interference document.
+export function interferenceSections(document_, doc) {
+  const withResolution = doc.resolution !== null && doc.resolution !== undefined && doc.resolution !== 0;
+  return doc.targets.map((answer) => {
+    const section = document_.createElement("section");
+    section.className = "answer interferences";
+    const label = targetLabel(answer.target);
+    const heading = document_.createElement("h2");
+    heading.textContent = answer.target.isotope
+      ? `Interferences at ${label} (${shortest(answer.target.mass)} u)`
+      : `Interferences at ${label}`;
+    section.append(heading);
+
+    const summary = document_.createElement("p");
+    summary.className = "summary";
+    const count = answer.interferences.length;
+    let text = `${count === 0 ? "Nothing" : count} within ${shortest(doc.window)} u, abundance at least ` +
+               `${shortest(doc.threshold_percent)} %`;
+    if (withResolution && answer.resolved_count !== undefined && answer.resolved_count !== null) {
+      text += `; at resolving power ${shortest(doc.resolution)}: ${answer.resolved_count} of ${count} resolved`;
+    }
+    summary.textContent = `${text}.`;
+    section.append(summary);
+
+    if (count > 0) {
+      const wrap = document_.createElement("div");
+      wrap.className = "table-wrap";
+      wrap.append(sortableTable({
+        caption: `Interferences at ${label}; press a column's header to sort by it`,
+        columns: columnsFor(answer, withResolution),
+        rows: answer.interferences,
+        rowClass: (row) => (withResolution && !row.resolved ? "unresolved" : ""),
+      }));
+      section.append(wrap);
+    }
+    section.dataset.target = label;
+    return section;
+  });
+}
+
+export function interferencesCsv(doc) {
+  const header = ["target", "target_mass", "formula", "library_formula", "class", "mass", "abundance_percent", "source",
+                  "isotope_count", "delta_mass", "delta_ppm", "resolving_power", "resolved"];
+  const rows = [];
+  for (const answer of doc.targets) {
+    for (const row of answer.interferences) {
+      rows.push([targetLabel(answer.target), answer.target.mass, row.formula, row.library_formula, row.class, row.mass,
+                 row.abundance_percent, row.source, row.isotope_count, row.delta_mass, row.delta_ppm,
+                 row.resolving_power, row.resolved ?? ""]);
+    }
+  }
+  return csvOf(header, rows);
+}

@@ -1,0 +1,109 @@
+// The analysis layer built as WebAssembly, under node's WASI, asked the
+// questions of the tool's end-to-end tests: its documents must be the ones
+// the native tool prints with --json, on the bundled data and on a user's
+// file.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { Analysis, AnalysisError } from "../src/analysis.js";
+import { dataFile, nodeWasiHost, requiredPath } from "./support/node-host.mjs";
+
+const ELEMENTS = "/bundled/elements.els";
+const INTERFERENCES = "/bundled/interfer.ils";
+
+// Where each side found its files differs (a folder on disk, a name in the
+// module's memory); the file names and everything else must agree.
+function withFileNames(value, key = "") {
+  if (Array.isArray(value)) return value.map((item) => withFileNames(item));
+  if (value !== null && typeof value === "object") {
+    return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, withFileNames(v, k)]));
+  }
+  if (typeof value === "string" && ["elements_file", "interference_file", "file"].includes(key)) return basename(value);
+  return value;
+}
+
+function tool(args) {
+  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), [...args, "--json"], { encoding: "utf8" });
+  return { status: run.status, json: run.status === 0 ? JSON.parse(run.stdout) : null, stderr: run.stderr };
+}
+
+let analysis;
+
+before(async () => {
+  analysis = await Analysis.instantiate(readFileSync(requiredPath("KALVO_PAGE_MODULE")), nodeWasiHost());
+  analysis.module.putFile(ELEMENTS, dataFile("elements.els"));
+  analysis.module.putFile(INTERFERENCES, dataFile("interfer.ils"));
+  analysis.readElements(ELEMENTS);
+  analysis.setDefaultInterferenceFile(INTERFERENCES);
+});
+
+describe("interferences as the tool answers them", () => {
+  const questions = [
+    { args: ["56Fe", "--resolution", "3000"], ask: { targets: ["56Fe"], resolution: 3000 } },
+    { args: ["87Sr"], ask: { targets: ["87Sr"] } },
+    { args: ["58Fe", "40Ar", "112Cd"], ask: { targets: ["58Fe", "40Ar", "112Cd"] } },
+    { args: ["Fe", "--threshold", "0.001"], ask: { targets: ["Fe"], thresholdPercent: 0.001 } },
+    { args: ["56.0", "75As", "--components", "Ar,O:0.1,Cl"], ask: { targets: ["56.0", "75As"], components: "Ar,O:0.1,Cl" } },
+    // Every isotope of the bundled data with every element as a component:
+    // the whole search, native against WebAssembly.
+    { args: ["--all", "--components", "H,C,N,O,Na,Mg,Cl,Ar,K,Ca", "--threshold", "0.01"],
+      ask: { targets: [], components: "H,C,N,O,Na,Mg,Cl,Ar,K,Ca" } },
+  ];
+  for (const { args, ask } of questions) {
+    test(`interferences ${args.join(" ")}`, () => {
+      const expected = tool(["interferences", ...args]);
+      assert.equal(expected.status, 0, expected.stderr);
+      const got = analysis.interferences({ thresholdPercent: 0.01, ...ask });
+      assert.deepEqual(withFileNames(got), withFileNames(expected.json));
+    });
+  }
+
+  const refused = [
+    { args: ["1000"], ask: { targets: ["1000"] } },
+    { args: ["56Fe", "--components", "Ar,Xx"], ask: { targets: ["56Fe"], components: "Ar,Xx" } },
+    { args: ["56Fe", "--threshold", "101"], ask: { targets: ["56Fe"], thresholdPercent: 101 } },
+  ];
+  for (const { args, ask } of refused) {
+    test(`refuses interferences ${args.join(" ")} with the tool's message`, () => {
+      const expected = tool(["interferences", ...args]);
+      assert.notEqual(expected.status, 0);
+      assert.throws(() => analysis.interferences({ thresholdPercent: 0.01, ...ask }), (error) => {
+        assert.ok(error instanceof AnalysisError);
+        assert.ok(expected.stderr.includes(error.message), `${JSON.stringify(error.message)} in ${expected.stderr}`);
+        return true;
+      });
+    });
+  }
+});
+
+describe("a user's elements file", () => {
+  let folder;
+  before(() => {
+    folder = mkdtempSync(join(tmpdir(), "kalvo-page-"));
+  });
+  after(() => rmSync(folder, { recursive: true, force: true }));
+
+  // A record that does not read ends the data at line 3: Cu is lost.
+  const broken = "Fe 55.93493554 91.754 1.0\nFe 56.93539195 2.119 1.0\nCu sixty-three 69.15 1.0\nCu 64.9277897 30.85 1.0\n";
+
+  test("is checked as the tool checks it", () => {
+    const path = join(folder, "broken.els");
+    writeFileSync(path, broken);
+    const expected = tool(["check", path]);
+    analysis.module.putFile("/user/broken.els", broken);
+    assert.deepEqual(withFileNames(analysis.checkFile("/user/broken.els")), withFileNames(expected.json));
+  });
+
+  test("is read with the warning that says where its data end", () => {
+    analysis.module.putFile("/user/broken.els", broken);
+    const read = analysis.readElements("/user/broken.els");
+    assert.equal(read.isotope_count, 2);
+    assert.equal(read.warnings.length, 1);
+    assert.equal(read.warnings[0].line, 3);
+    analysis.readElements(ELEMENTS);
+  });
+});
