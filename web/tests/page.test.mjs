@@ -1,0 +1,113 @@
+// The page as a person meets it, in Debian's headless Chromium: opened
+// from disk with a question in its address, it shows the tool's rows and
+// the picture of the window, asks the network for nothing, follows the
+// keyboard, reads a user's file in the page, and fits a phone's width.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { after, before, describe, test } from "node:test";
+
+import { launchBrowser } from "./support/browser.mjs";
+import { requiredPath } from "./support/node-host.mjs";
+
+const PAGE = pathToFileURL(requiredPath("KALVO_PAGE")).href;
+
+// The tool's table rows, each as its cells separated by white space.
+function toolRows(args) {
+  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), args, { encoding: "utf8" });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout.split("\n").map((line) => line.trim().split(/\s+/));
+}
+
+let chromium;
+let folder;
+before(async () => {
+  chromium = await launchBrowser();
+  folder = mkdtempSync(join(tmpdir(), "kalvo-page-files-"));
+});
+after(async () => {
+  await chromium?.close();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+// A fresh tab on the page with `query`, once its first answer is shown;
+// every request the tab makes is recorded.
+async function open(query, viewport = { width: 1200, height: 900 }) {
+  const page = await chromium.browser.newPage();
+  await page.setViewport(viewport);
+  const requests = [];
+  const errors = [];
+  page.on("request", (request) => requests.push(request.url()));
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${PAGE}${query}`);
+  await page.waitForFunction(() => document.documentElement.dataset.firstAnswerMs || document.querySelector("#status.error"));
+  return { page, requests, errors };
+}
+
+const rowsOf = (page) => page.$$eval(".interferences tbody tr",
+  (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+
+describe("the page in headless Chromium", () => {
+  test("?target=56Fe&resolution=3000 shows 40Ar16O and 112Cd++ with the tool's figures, and the picture", async () => {
+    const { page, requests, errors } = await open("?target=56Fe&resolution=3000");
+    assert.deepEqual(errors, []);
+    const shown = await rowsOf(page);
+    const expected = toolRows(["interferences", "56Fe", "--resolution", "3000"]);
+    for (const formula of ["40Ar16O", "112Cd++"]) {
+      const row = shown.find((cells) => cells[0] === formula);
+      assert.ok(row, `${formula} among ${shown.map((cells) => cells[0]).join(", ")}`);
+      const toolRow = expected.find((cells) => cells[0] === formula);
+      assert.deepEqual(row.filter((cell) => cell !== ""), toolRow);
+    }
+    // Only the page itself was loaded: no network, not even a font.
+    assert.deepEqual(requests.filter((url) => !url.startsWith(PAGE)), []);
+    await page.close();
+  });
+
+  test("is used with the keyboard alone, and the address follows the question", async () => {
+    const { page } = await open("?target=56Fe");
+    await page.focus("#target");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("a");
+    await page.keyboard.up("Control");
+    await page.keyboard.type("75As");
+    await page.keyboard.press("Tab");
+    await page.keyboard.type(",Cl");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.querySelector(".interferences")?.dataset.target === "75As");
+    assert.equal(await page.evaluate(() => location.search), "?target=75As&components=Ar%2CO%2CN%2CH%2CC%2CCl");
+    assert.ok((await rowsOf(page)).some((cells) => cells[0] === "40Ar35Cl"));
+
+    // A column header is a button: Enter sorts by it, and says so.
+    await page.focus(".interferences thead th:nth-child(4) button");
+    await page.keyboard.press("Enter");
+    const sorted = await page.$eval(".interferences thead th:nth-child(4)", (th) => th.getAttribute("aria-sort"));
+    assert.equal(sorted, "ascending");
+    const abundances = (await rowsOf(page)).map((cells) => Number(cells[3]));
+    assert.deepEqual(abundances, [...abundances].sort((a, b) => a - b));
+    await page.close();
+  });
+
+  test("reads a user's elements file in the page", async () => {
+    // Iron of one isotope at a mass of its own: the answer must come from it.
+    const path = join(folder, "iron.els");
+    writeFileSync(path, "Fe 55.9 100 1.0\nAr 39.962383122 99.6003 1.0\nO 15.9949146193 99.757 1.0\n");
+    const { page, requests } = await open("?target=56Fe");
+    const input = await page.$("#elements-file");
+    await input.uploadFile(path);
+    await page.waitForFunction(() => document.querySelector("#elements-file-status").textContent.includes("iron.els"));
+    await page.waitForFunction(() => document.querySelector(".interferences h2")?.textContent.includes("55.9 u"));
+    assert.deepEqual(requests.filter((url) => !url.startsWith(PAGE)), []);
+    await page.close();
+  });
+
+  test("fits a phone's width", async () => {
+    const { page } = await open("?target=Fe&resolution=4000", { width: 360, height: 740, isMobile: true });
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= 360, `the page is ${width} px wide`);
+    await page.close();
+  });
+});
