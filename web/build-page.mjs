@@ -6,7 +6,7 @@
 //
 // The script's sources are ES modules (web/src/), which the tests import
 // one by one; here they are joined into the one module script of the page,
-// dependencies first, without their import lines and export keywords.
+// dependencies first, each in a scope of its own.
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -25,28 +25,42 @@ function options(argv) {
   return named;
 }
 
-const IMPORT = /^import\s+\{[^}]*\}\s+from\s+"(\.\/[^"]+)";\s*$/;
+const IMPORT = /^import\s+\{([^}]*)\}\s+from\s+"(\.\/[^"]+)";\s*$/;
+const EXPORT = /^export\s+((?:async\s+)?function\*?|class|const|let)\s+([A-Za-z_$][\w$]*)/;
 
-// The modules reachable from `entry`, each after the ones it imports.
+// The modules reachable from `entry`, each after the ones it imports, each
+// in a function scope of its own that returns what it exports; an import
+// becomes a destructuring of the imported module's exports.
 function bundle(entry) {
-  const done = new Set();
+  const names = new Map();
   const parts = [];
   const visit = (path, trail) => {
-    if (done.has(path)) return;
+    if (names.has(path)) return names.get(path);
     if (trail.includes(path)) throw new Error(`import cycle: ${[...trail, path].join(" -> ")}`);
     const body = [];
+    const exported = [];
     for (const line of readFileSync(path, "utf8").split("\n")) {
       const imported = IMPORT.exec(line);
+      const declared = EXPORT.exec(line);
       if (imported) {
-        visit(resolve(dirname(path), imported[1]), [...trail, path]);
-      } else if (/^\s*import\b/.test(line) || /^export\s+(default|\{|\*)/.test(line)) {
+        const from = visit(resolve(dirname(path), imported[2]), [...trail, path]);
+        const bindings = imported[1].split(",").map((name) => name.trim()).filter(Boolean)
+          .map((name) => name.replace(/^(\S+)\s+as\s+(\S+)$/, "$1: $2"));
+        body.push(`const { ${bindings.join(", ")} } = ${from};`);
+      } else if (declared) {
+        exported.push(declared[2]);
+        body.push(line.replace(/^export\s+/, ""));
+      } else if (/^\s*(import|export)\b/.test(line)) {
         throw new Error(`${path}: only one-line named imports and exported declarations are joined: ${line}`);
       } else {
-        body.push(line.replace(/^export\s+/, ""));
+        body.push(line);
       }
     }
-    done.add(path);
-    parts.push(`// ---- ${path.slice(here.length + 1)}\n${body.join("\n")}`);
+    const name = `module${names.size}`;
+    names.set(path, name);
+    parts.push(`// ---- ${path.slice(here.length + 1)}\nconst ${name} = (() => {\n${body.join("\n")}\n` +
+               `return { ${exported.join(", ")} };\n})();`);
+    return name;
   };
   visit(entry, []);
   return parts.join("\n");

@@ -86,6 +86,35 @@ export class Analysis {
             this.x.KalvoAnalysisInterferences(this.context, array, count, c, f, thresholdPercent, resolution, out)))));
   }
 
+  // An element by symbol, number or name; null when the text names none.
+  element(text) {
+    try {
+      return this.module.withText(text, (t) => this.document((out) => this.x.KalvoAnalysisElement(this.context, t, out)));
+    } catch (error) {
+      if (error instanceof AnalysisError) return null;
+      throw error;
+    }
+  }
+
+  // The isotope choice for an element; texts as interferences() takes them,
+  // plasma as its components.
+  choose({ element, plasma = null, matrix = null, formation = null, interferenceFile = null, thresholdPercent,
+           resolution }) {
+    return this.withOptionalText(element, (e) =>
+      this.withOptionalText(plasma, (p) =>
+        this.withOptionalText(matrix, (m) =>
+          this.withOptionalText(formation, (f) =>
+            this.withOptionalText(interferenceFile, (i) =>
+              this.document((out) =>
+                this.x.KalvoAnalysisChoose(this.context, e, p, m, f, i, thresholdPercent, resolution, out)))))));
+  }
+
+  // The SVG picture of the last interference or choice answer.
+  picture() {
+    const address = this.withPointer((out) => this.check(this.x.KalvoAnalysisPicture(this.context, out)));
+    return this.module.textAt(address);
+  }
+
   checkFile(path, kind = 0) {
     return this.module.withText(path, (p) => this.document((out) => this.x.KalvoAnalysisCheckFile(this.context, p, kind, out)));
   }

@@ -4,6 +4,7 @@
 
 import { Analysis, AnalysisError } from "./analysis.js";
 import { saveText } from "./downloads.js";
+import { chooseCsv, chooseSection } from "./choose-view.js";
 import { interferenceSections, interferencesCsv } from "./interference-view.js";
 import { QUESTION_FIELDS, addressOf, questionFromAddress } from "./question.js";
 import { createWasiHost } from "./wasi-host.js";
@@ -16,7 +17,10 @@ const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 const byId = (id) => document.getElementById(id);
 
 function inlineBytes(id) {
-  const text = atob(byId(id).textContent.trim());
+  const base64 = byId(id).textContent.trim();
+  // The browser's own decoder where it has one: several times faster.
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(base64);
+  const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
   return bytes;
@@ -136,20 +140,43 @@ function setStatus(text, isError = false) {
   status.classList.toggle("error", isError);
 }
 
-function saveButtons(doc) {
+function button(id, text, onPress) {
+  const element = document.createElement("button");
+  element.type = "button";
+  element.id = id;
+  element.textContent = text;
+  element.addEventListener("click", onPress);
+  return element;
+}
+
+// Buttons that save one answer as the tool writes it: CSV, the JSON
+// document, and the picture where there is one.
+function saveButtons(stem, doc, csv, svg) {
   const saves = document.createElement("div");
   saves.className = "saves";
-  const csv = document.createElement("button");
-  csv.type = "button";
-  csv.textContent = "Save as CSV";
-  csv.addEventListener("click", () => saveText("kalvo-interferences.csv", interferencesCsv(doc), "text/csv"));
-  const json = document.createElement("button");
-  json.type = "button";
-  json.textContent = "Save as JSON";
-  json.addEventListener("click", () =>
-    saveText("kalvo-interferences.json", `${JSON.stringify(doc, null, 2)}\n`, "application/json"));
-  saves.append(csv, json);
+  saves.append(
+    button(`${stem}-save-csv`, "Save as CSV", () => saveText(`kalvo-${stem}.csv`, csv(doc), "text/csv")),
+    button(`${stem}-save-json`, "Save as JSON", () =>
+      saveText(`kalvo-${stem}.json`, `${JSON.stringify(doc, null, 2)}\n`, "application/json")));
+  if (svg) {
+    saves.append(button(`${stem}-save-svg`, "Save the picture as SVG", () =>
+      saveText(`kalvo-${stem}.svg`, svg, "image/svg+xml")));
+  }
   return saves;
+}
+
+// The library's SVG, shown as an image: whatever a user's file put into
+// its texts, nothing in it runs.
+function picture(svg, description) {
+  const figure = document.createElement("figure");
+  const image = document.createElement("img");
+  image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+  image.alt = description;
+  const caption = document.createElement("figcaption");
+  caption.className = "help";
+  caption.textContent = description;
+  figure.append(image, caption);
+  return figure;
 }
 
 function warningsList(warnings) {
@@ -162,6 +189,51 @@ function warningsList(warnings) {
     list.append(item);
   }
   return list;
+}
+
+// The answers to a question: the interferences of every target with their
+// picture, and for an element the choice of the isotope to measure.
+function answerQuestion(analysis, session, question, targets) {
+  const thresholdPercent = numberOf("threshold", question.threshold || "0.01", "Threshold");
+  const resolution = question.resolution === "" ? 0 : numberOf("resolution", question.resolution, "Resolving power");
+  const parts = [];
+  const doc = analysis.interferences({
+    targets, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
+    resolution,
+  });
+  const svg = analysis.hasFeature("picture") ? analysis.picture() : null;
+  parts.push(saveButtons("interferences", doc, interferencesCsv, svg));
+  if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
+  if (svg) {
+    parts.push(picture(svg, `The window around ${targets.join(", ")} as a spectrum: each interference at its mass, ` +
+      `its height the abundance on a logarithmic axis${resolution ? `, drawn as peaks at resolving power ${resolution}` : ""}.`));
+  }
+  parts.push(...interferenceSections(document, doc));
+  let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
+               `${doc.targets.length} target${doc.targets.length === 1 ? "" : "s"}.`;
+
+  // One word that names an element (not a mass) asks which of its isotopes to measure.
+  const element = targets.length === 1 && !DECIMAL.test(targets[0]) && analysis.hasFeature("choose")
+    ? analysis.element(targets[0]) : null;
+  if (element && !resolution) {
+    const hint = document.createElement("p");
+    hint.className = "help";
+    hint.textContent = `Give a resolving power to see which isotope of ${element.name} to measure.`;
+    parts.unshift(hint);
+  } else if (element) {
+    const choice = analysis.choose({
+      element: targets[0], plasma: question.components, matrix: question.matrix,
+      interferenceFile: session.interferences.path, thresholdPercent, resolution,
+    });
+    const choiceSvg = analysis.hasFeature("picture") ? analysis.picture() : null;
+    const block = [chooseSection(document, choice), saveButtons("choose", choice, chooseCsv, choiceSvg)];
+    if (choiceSvg) {
+      block.push(picture(choiceSvg, `The window of each isotope of ${element.name} at resolving power ${resolution}.`));
+    }
+    parts.unshift(...block);
+    status = `${choice.verdict} ${status}`;
+  }
+  return { parts, status };
 }
 
 async function answer(session) {
@@ -177,19 +249,9 @@ async function answer(session) {
     return;
   }
   try {
-    const thresholdPercent = numberOf("threshold", question.threshold || "0.01", "Threshold");
-    const resolution = question.resolution === "" ? 0 : numberOf("resolution", question.resolution, "Resolving power");
-    const doc = await session.run((analysis) => analysis.interferences({
-      targets, components: question.components, interferenceFile: session.interferences.path,
-      thresholdPercent, resolution,
-    }));
-    const parts = [saveButtons(doc)];
-    if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
-    parts.push(...interferenceSections(document, doc));
+    const { parts, status } = await session.run((analysis) => answerQuestion(analysis, session, question, targets));
     results.replaceChildren(...parts);
-    const count = doc.targets.reduce((sum, target) => sum + target.interferences.length, 0);
-    setStatus(`${count} interference${count === 1 ? "" : "s"} at ${doc.targets.length} ` +
-              `target${doc.targets.length === 1 ? "" : "s"}.`);
+    setStatus(status);
     if (!document.documentElement.dataset.firstAnswerMs) {
       document.documentElement.dataset.firstAnswerMs = performance.now().toFixed(1);
     }
@@ -223,13 +285,17 @@ function watchFiles(session, schedule) {
   byId("interference-file").addEventListener("change", (event) => {
     if (event.target.files[0]) take(event.target.files[0], "interference");
   });
+  // A file dropped anywhere on the page is taken (a browser would
+  // otherwise leave the page to show the file); the data box shows where.
   const zone = byId("data");
-  zone.addEventListener("dragover", (event) => {
+  document.addEventListener("dragover", (event) => {
     event.preventDefault();
     zone.classList.add("dragging");
   });
-  zone.addEventListener("dragleave", () => zone.classList.remove("dragging"));
-  zone.addEventListener("drop", (event) => {
+  document.addEventListener("dragleave", (event) => {
+    if (event.relatedTarget === null) zone.classList.remove("dragging");
+  });
+  document.addEventListener("drop", (event) => {
     event.preventDefault();
     zone.classList.remove("dragging");
     for (const file of event.dataTransfer.files) take(file, null);

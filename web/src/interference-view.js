@@ -61,8 +61,13 @@ export function interferenceSections(document_, doc) {
     section.append(summary);
 
     if (count > 0) {
+      // On a narrow screen the table scrolls inside its box, which the
+      // keyboard reaches too.
       const wrap = document_.createElement("div");
       wrap.className = "table-wrap";
+      wrap.tabIndex = 0;
+      wrap.setAttribute("role", "region");
+      wrap.setAttribute("aria-label", `Interferences at ${label}`);
       wrap.append(sortableTable({
         caption: `Interferences at ${label}; press a column's header to sort by it`,
         columns: columnsFor(answer, withResolution),

@@ -6,25 +6,14 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { basename, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { Analysis, AnalysisError } from "../src/analysis.js";
-import { dataFile, nodeWasiHost, requiredPath } from "./support/node-host.mjs";
+import { dataFile, nodeWasiHost, requiredPath, withFileNames } from "./support/node-host.mjs";
 
 const ELEMENTS = "/bundled/elements.els";
 const INTERFERENCES = "/bundled/interfer.ils";
-
-// Where each side found its files differs (a folder on disk, a name in the
-// module's memory); the file names and everything else must agree.
-function withFileNames(value, key = "") {
-  if (Array.isArray(value)) return value.map((item) => withFileNames(item));
-  if (value !== null && typeof value === "object") {
-    return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, withFileNames(v, k)]));
-  }
-  if (typeof value === "string" && ["elements_file", "interference_file", "file"].includes(key)) return basename(value);
-  return value;
-}
 
 function tool(args) {
   const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), [...args, "--json"], { encoding: "utf8" });

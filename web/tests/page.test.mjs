@@ -4,22 +4,26 @@
 // keyboard, reads a user's file in the page, and fits a phone's width.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
 import { launchBrowser } from "./support/browser.mjs";
-import { requiredPath } from "./support/node-host.mjs";
+import { requiredPath, withFileNames } from "./support/node-host.mjs";
 
 const PAGE = pathToFileURL(requiredPath("KALVO_PAGE")).href;
 
-// The tool's table rows, each as its cells separated by white space.
-function toolRows(args) {
+function toolOutput(args) {
   const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), args, { encoding: "utf8" });
   assert.equal(run.status, 0, run.stderr);
-  return run.stdout.split("\n").map((line) => line.trim().split(/\s+/));
+  return run.stdout;
+}
+
+// The tool's table rows, each as the words of its cells.
+function toolRows(args) {
+  return toolOutput(args).split("\n").map((line) => line.trim().split(/\s+/));
 }
 
 let chromium;
@@ -41,10 +45,12 @@ async function open(query, viewport = { width: 1200, height: 900 }) {
   const requests = [];
   const errors = [];
   page.on("request", (request) => requests.push(request.url()));
-  page.on("pageerror", (error) => errors.push(error.message));
+  // A script error stops the page at once: say so rather than wait.
+  const failed = new Promise((resolve, reject) => page.on("pageerror", reject));
   await page.goto(`${PAGE}${query}`);
-  await page.waitForFunction(() => document.documentElement.dataset.firstAnswerMs || document.querySelector("#status.error"));
-  return { page, requests, errors };
+  await Promise.race([failed, page.waitForFunction(() =>
+    document.documentElement.dataset.firstAnswerMs || document.querySelector("#status.error"))]);
+  return { page, requests, failed };
 }
 
 const rowsOf = (page) => page.$$eval(".interferences tbody tr",
@@ -52,15 +58,15 @@ const rowsOf = (page) => page.$$eval(".interferences tbody tr",
 
 describe("the page in headless Chromium", () => {
   test("?target=56Fe&resolution=3000 shows 40Ar16O and 112Cd++ with the tool's figures, and the picture", async () => {
-    const { page, requests, errors } = await open("?target=56Fe&resolution=3000");
-    assert.deepEqual(errors, []);
+    const { page, requests } = await open("?target=56Fe&resolution=3000");
+    assert.equal(await page.$eval("#status", (status) => status.classList.contains("error")), false);
     const shown = await rowsOf(page);
     const expected = toolRows(["interferences", "56Fe", "--resolution", "3000"]);
     for (const formula of ["40Ar16O", "112Cd++"]) {
       const row = shown.find((cells) => cells[0] === formula);
       assert.ok(row, `${formula} among ${shown.map((cells) => cells[0]).join(", ")}`);
       const toolRow = expected.find((cells) => cells[0] === formula);
-      assert.deepEqual(row.filter((cell) => cell !== ""), toolRow);
+      assert.deepEqual(row.join(" ").trim().split(/\s+/), toolRow);
     }
     // Only the page itself was loaded: no network, not even a font.
     assert.deepEqual(requests.filter((url) => !url.startsWith(PAGE)), []);
@@ -74,7 +80,9 @@ describe("the page in headless Chromium", () => {
     await page.keyboard.press("a");
     await page.keyboard.up("Control");
     await page.keyboard.type("75As");
+    // Tab selects the next field's text; End keeps it and types after it.
     await page.keyboard.press("Tab");
+    await page.keyboard.press("End");
     await page.keyboard.type(",Cl");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.querySelector(".interferences")?.dataset.target === "75As");
@@ -91,16 +99,44 @@ describe("the page in headless Chromium", () => {
     await page.close();
   });
 
-  test("reads a user's elements file in the page", async () => {
+  test("reads a user's files in the page, chosen or dropped onto it", async () => {
     // Iron of one isotope at a mass of its own: the answer must come from it.
     const path = join(folder, "iron.els");
     writeFileSync(path, "Fe 55.9 100 1.0\nAr 39.962383122 99.6003 1.0\nO 15.9949146193 99.757 1.0\n");
     const { page, requests } = await open("?target=56Fe");
-    const input = await page.$("#elements-file");
-    await input.uploadFile(path);
+    await (await page.$("#elements-file")).uploadFile(path);
     await page.waitForFunction(() => document.querySelector("#elements-file-status").textContent.includes("iron.els"));
     await page.waitForFunction(() => document.querySelector(".interferences h2")?.textContent.includes("55.9 u"));
+
+    // An interference file dropped anywhere on the page is told apart by its
+    // contents and used from then on.
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(["55.95 42.0 112Cd++\n"], "mine.txt"));
+      document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => document.querySelector("#interference-file-status").textContent.includes("mine.txt"));
+    await page.waitForFunction(() => [...document.querySelectorAll(".interferences tbody tr")]
+      .some((row) => row.cells[0].textContent === "112Cd++" && row.textContent.includes("55.950000")));
     assert.deepEqual(requests.filter((url) => !url.startsWith(PAGE)), []);
+    await page.close();
+  });
+
+  test("saves the answer as the tool writes it, as CSV and as JSON", async () => {
+    const { page } = await open("?target=56Fe+75As&resolution=3000");
+    const downloads = mkdtempSync(join(folder, "downloads-"));
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const saved = async (button, name) => {
+      await page.click(button);
+      const path = join(downloads, name);
+      for (let i = 0; i < 100 && !existsSync(path); ++i) await new Promise((done) => setTimeout(done, 50));
+      return readFileSync(path, "utf8");
+    };
+    const args = ["interferences", "56Fe", "75As", "--resolution", "3000"];
+    assert.equal(await saved("#interferences-save-csv", "kalvo-interferences.csv"), toolOutput([...args, "--csv"]));
+    assert.deepEqual(withFileNames(JSON.parse(await saved("#interferences-save-json", "kalvo-interferences.json"))),
+                     withFileNames(JSON.parse(toolOutput([...args, "--json"]))));
     await page.close();
   });
 
