@@ -2,15 +2,13 @@
 // a form whose question the address carries, and the answers as the tool
 // gives them.  Everything happens in this page; nothing is fetched or sent.
 
-import { Analysis, AnalysisError } from "./analysis.js";
-import { saveText } from "./downloads.js";
+import { AnalysisError } from "./analysis.js";
+import { picture, saveButtons, warningsList } from "./answer-parts.js";
 import { chooseCsv, chooseSection } from "./choose-view.js";
 import { interferenceSections, interferencesCsv } from "./interference-view.js";
 import { QUESTION_FIELDS, addressOf, questionFromAddress } from "./question.js";
-import { createWasiHost } from "./wasi-host.js";
+import { Session } from "./session.js";
 
-const BUNDLED_ELEMENTS = "/bundled/elements.els";
-const BUNDLED_INTERFERENCES = "/bundled/interfer.ils";
 const ANSWER_DELAY_MS = 150;
 const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
@@ -24,87 +22,6 @@ function inlineBytes(id) {
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
   return bytes;
-}
-
-// A user's file lives under a name of its own; separators and length are
-// kept within what the library takes as a path.
-function userPath(kind, fileName) {
-  const safe = fileName.replace(/[\\/\0]/g, "_").slice(-100) || "file";
-  return `/user/${kind}/${safe}`;
-}
-
-// The library with the data it answers from: the bundled files, or a
-// user's in their place.  A trap inside the module (it traps when memory
-// runs out) leaves it unusable, so the session is then opened afresh.
-class Session {
-  constructor(moduleBytes) {
-    this.moduleBytes = moduleBytes;
-    this.files = new Map([[BUNDLED_ELEMENTS, inlineBytes("kalvo-elements")],
-                          [BUNDLED_INTERFERENCES, inlineBytes("kalvo-interferences")]]);
-    this.elements = { path: BUNDLED_ELEMENTS, name: "bundled" };
-    this.interferences = { path: BUNDLED_INTERFERENCES, name: "bundled" };
-    this.analysis = null;
-  }
-
-  async open() {
-    const host = createWasiHost({ onOutput: (fd, text) => console.warn(text) });
-    this.analysis = await Analysis.instantiate(this.moduleBytes, host);
-    for (const [path, bytes] of this.files) this.analysis.module.putFile(path, bytes);
-    this.analysis.readElements(this.elements.path);
-    return this.analysis;
-  }
-
-  async ready() {
-    return this.analysis ?? this.open();
-  }
-
-  // Runs `body(analysis)`; after a trap the next call opens a new module.
-  async run(body) {
-    const analysis = await this.ready();
-    try {
-      return body(analysis);
-    } catch (error) {
-      if (error instanceof WebAssembly.RuntimeError) {
-        this.analysis = null;
-        throw new Error(`the library stopped (${error.message}); it starts afresh with the next question`);
-      }
-      throw error;
-    }
-  }
-
-  // Takes a user's file: the library checks it and says what it is; an
-  // elements file is read in place of the current one.  Returns what to
-  // tell the user.
-  async addFile(file, wanted) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    return this.run((analysis) => {
-      const probe = userPath("probe", file.name);
-      analysis.module.putFile(probe, bytes);
-      const check = analysis.checkFile(probe, wanted === "elements" ? 1 : wanted === "interference" ? 2 : 0);
-      analysis.module.removeFile(probe);
-      const kind = check.files[0]?.kind;
-      const findings = check.files.flatMap((entry) => entry.findings);
-      if (kind !== "elements" && kind !== "interference") {
-        return { kind: null, message: `${file.name} is neither an elements file nor an interference file` };
-      }
-      const path = userPath(kind, file.name);
-      analysis.module.putFile(path, bytes);
-      this.files.set(path, bytes);
-      if (kind === "elements") {
-        const read = analysis.readElements(path);
-        this.elements = { path, name: file.name };
-        return { kind, message: `${file.name}: ${read.isotope_count} isotopes`, findings };
-      }
-      this.interferences = { path, name: file.name };
-      return { kind, message: file.name, findings };
-    });
-  }
-
-  async useBundled() {
-    this.elements = { path: BUNDLED_ELEMENTS, name: "bundled" };
-    this.interferences = { path: BUNDLED_INTERFERENCES, name: "bundled" };
-    await this.run((analysis) => analysis.readElements(BUNDLED_ELEMENTS));
-  }
 }
 
 function readQuestion() {
@@ -138,57 +55,6 @@ function setStatus(text, isError = false) {
   const status = byId("status");
   status.textContent = text;
   status.classList.toggle("error", isError);
-}
-
-function button(id, text, onPress) {
-  const element = document.createElement("button");
-  element.type = "button";
-  element.id = id;
-  element.textContent = text;
-  element.addEventListener("click", onPress);
-  return element;
-}
-
-// Buttons that save one answer as the tool writes it: CSV, the JSON
-// document, and the picture where there is one.
-function saveButtons(stem, doc, csv, svg) {
-  const saves = document.createElement("div");
-  saves.className = "saves";
-  saves.append(
-    button(`${stem}-save-csv`, "Save as CSV", () => saveText(`kalvo-${stem}.csv`, csv(doc), "text/csv")),
-    button(`${stem}-save-json`, "Save as JSON", () =>
-      saveText(`kalvo-${stem}.json`, `${JSON.stringify(doc, null, 2)}\n`, "application/json")));
-  if (svg) {
-    saves.append(button(`${stem}-save-svg`, "Save the picture as SVG", () =>
-      saveText(`kalvo-${stem}.svg`, svg, "image/svg+xml")));
-  }
-  return saves;
-}
-
-// The library's SVG, shown as an image: whatever a user's file put into
-// its texts, nothing in it runs.
-function picture(svg, description) {
-  const figure = document.createElement("figure");
-  const image = document.createElement("img");
-  image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
-  image.alt = description;
-  const caption = document.createElement("figcaption");
-  caption.className = "help";
-  caption.textContent = description;
-  figure.append(image, caption);
-  return figure;
-}
-
-function warningsList(warnings) {
-  const list = document.createElement("ul");
-  list.className = "warnings";
-  for (const warning of warnings) {
-    const item = document.createElement("li");
-    item.textContent = typeof warning === "string" ? warning
-      : `${warning.file ?? ""}${warning.line ? `:${warning.line}` : ""}: ${warning.message}`;
-    list.append(item);
-  }
-  return list;
 }
 
 // The answers to a question: the interferences of every target with their
@@ -312,7 +178,8 @@ function watchFiles(session, schedule) {
 
 async function main() {
   writeQuestion(questionFromAddress(location.search));
-  const session = new Session(inlineBytes("kalvo-module"));
+  const session = new Session(inlineBytes("kalvo-module"),
+    { elements: inlineBytes("kalvo-elements"), interferences: inlineBytes("kalvo-interferences") });
   let timer = null;
   const schedule = (delay) => {
     clearTimeout(timer);

@@ -68,6 +68,23 @@ describe("the page in headless Chromium", () => {
       const toolRow = expected.find((cells) => cells[0] === formula);
       assert.deepEqual(row.join(" ").trim().split(/\s+/), toolRow);
     }
+    // The picture is drawn: an image of the window with ink of more than one
+    // colour on it.
+    const colours = await page.$eval("figure img", async (image) => {
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const seen = new Set();
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (pixels[i + 3] > 0) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      }
+      return seen.size;
+    });
+    assert.ok(colours > 2, `the picture shows ${colours} colours`);
     // Only the page itself was loaded: no network, not even a font.
     assert.deepEqual(requests.filter((url) => !url.startsWith(PAGE)), []);
     await page.close();

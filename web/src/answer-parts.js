@@ -1,0 +1,54 @@
+// The pieces around an answer: its save buttons, its picture, its warnings.
+
+import { saveText } from "./downloads.js";
+
+function button(id, text, onPress) {
+  const element = document.createElement("button");
+  element.type = "button";
+  element.id = id;
+  element.textContent = text;
+  element.addEventListener("click", onPress);
+  return element;
+}
+
+// Buttons that save one answer as the tool writes it: CSV, the JSON
+// document, and the picture where there is one.
+export function saveButtons(stem, doc, csv, svg) {
+  const saves = document.createElement("div");
+  saves.className = "saves";
+  saves.append(
+    button(`${stem}-save-csv`, "Save as CSV", () => saveText(`kalvo-${stem}.csv`, csv(doc), "text/csv")),
+    button(`${stem}-save-json`, "Save as JSON", () =>
+      saveText(`kalvo-${stem}.json`, `${JSON.stringify(doc, null, 2)}\n`, "application/json")));
+  if (svg) {
+    saves.append(button(`${stem}-save-svg`, "Save the picture as SVG", () =>
+      saveText(`kalvo-${stem}.svg`, svg, "image/svg+xml")));
+  }
+  return saves;
+}
+
+// The library's SVG, shown as an image: whatever a user's file put into
+// its texts, nothing in it runs.
+export function picture(svg, description) {
+  const figure = document.createElement("figure");
+  const image = document.createElement("img");
+  image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+  image.alt = description;
+  const caption = document.createElement("figcaption");
+  caption.className = "help";
+  caption.textContent = description;
+  figure.append(image, caption);
+  return figure;
+}
+
+export function warningsList(warnings) {
+  const list = document.createElement("ul");
+  list.className = "warnings";
+  for (const warning of warnings) {
+    const item = document.createElement("li");
+    item.textContent = typeof warning === "string" ? warning
+      : `${warning.file ?? ""}${warning.line ? `:${warning.line}` : ""}: ${warning.message}`;
+    list.append(item);
+  }
+  return list;
+}
