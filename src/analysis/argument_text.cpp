@@ -1,26 +1,21 @@
 #include "analysis/argument_text.hpp"
 
-#include <charconv>
-#include <cmath>
+#include "common/decimal_number.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
 constexpr std::size_t kQuotedRoom = 60;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
+// The core's decimal reader, so that arguments and files agree on what a
+// number is, on every target.
 std::optional<double> ParseNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || !(IsDigit(text.front()) || text.front() == '-' || text.front() == '.')) return std::nullopt;
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
+  if (text.empty() || ScanDecimal(text) != text.size()) return std::nullopt;
+  return LeadingDecimal(text);
 }
 
 std::string Quoted(std::string_view text) {
