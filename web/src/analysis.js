@@ -6,6 +6,14 @@ import { KalvoModule } from "./kalvo-module.js";
 
 const POINTER_SIZE = 4;
 
+// The library's own text of each document handed out, so that a saved
+// answer is the document the tool prints with --json, byte for byte.
+const documentTexts = new WeakMap();
+
+export function documentText(doc) {
+  return documentTexts.get(doc);
+}
+
 export class AnalysisError extends Error {
   constructor(status, message) {
     super(message || `the analysis library failed (status ${status})`);
@@ -59,7 +67,10 @@ export class Analysis {
   // Calls `call(jsonOut)` and parses the document it hands out.
   document(call) {
     const address = this.withPointer((out) => this.check(call(out)));
-    return JSON.parse(this.module.textAt(address));
+    const text = this.module.textAt(address);
+    const doc = JSON.parse(text);
+    documentTexts.set(doc, text);
+    return doc;
   }
 
   // Null stays a null pointer; text is passed zero-terminated.

@@ -1,5 +1,6 @@
 // The pieces around an answer: its save buttons, its picture, its warnings.
 
+import { documentText } from "./analysis.js";
 import { saveText } from "./downloads.js";
 
 function button(id, text, onPress) {
@@ -19,7 +20,7 @@ export function saveButtons(stem, doc, csv, svg) {
   saves.append(
     button(`${stem}-save-csv`, "Save as CSV", () => saveText(`kalvo-${stem}.csv`, csv(doc), "text/csv")),
     button(`${stem}-save-json`, "Save as JSON", () =>
-      saveText(`kalvo-${stem}.json`, `${JSON.stringify(doc, null, 2)}\n`, "application/json")));
+      saveText(`kalvo-${stem}.json`, documentText(doc), "application/json")));
   if (svg) {
     saves.append(button(`${stem}-save-svg`, "Save the picture as SVG", () =>
       saveText(`kalvo-${stem}.svg`, svg, "image/svg+xml")));

@@ -62,13 +62,19 @@ function setStatus(text, isError = false) {
 function answerQuestion(analysis, session, question, targets) {
   const thresholdPercent = numberOf("threshold", question.threshold || "0.01", "Threshold");
   const resolution = question.resolution === "" ? 0 : numberOf("resolution", question.resolution, "Resolving power");
-  const parts = [];
+  // One word that names an element (not a mass) also asks which of its
+  // isotopes to measure; with a resolving power that answer's picture shows
+  // the windows, so the interferences need none of their own.
+  const element = targets.length === 1 && !DECIMAL.test(targets[0]) && analysis.hasFeature("choose")
+    ? analysis.element(targets[0]) : null;
+  const withPicture = analysis.hasFeature("picture");
+
   const doc = analysis.interferences({
     targets, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
     resolution,
   });
-  const svg = analysis.hasFeature("picture") ? analysis.picture() : null;
-  parts.push(saveButtons("interferences", doc, interferencesCsv, svg));
+  const svg = withPicture && !(element && resolution) ? analysis.picture() : null;
+  const parts = [saveButtons("interferences", doc, interferencesCsv, svg)];
   if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
   if (svg) {
     parts.push(picture(svg, `The window around ${targets.join(", ")} as a spectrum: each interference at its mass, ` +
@@ -78,9 +84,6 @@ function answerQuestion(analysis, session, question, targets) {
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
                `${doc.targets.length} target${doc.targets.length === 1 ? "" : "s"}.`;
 
-  // One word that names an element (not a mass) asks which of its isotopes to measure.
-  const element = targets.length === 1 && !DECIMAL.test(targets[0]) && analysis.hasFeature("choose")
-    ? analysis.element(targets[0]) : null;
   if (element && !resolution) {
     const hint = document.createElement("p");
     hint.className = "help";
@@ -91,7 +94,7 @@ function answerQuestion(analysis, session, question, targets) {
       element: targets[0], plasma: question.components, matrix: question.matrix,
       interferenceFile: session.interferences.path, thresholdPercent, resolution,
     });
-    const choiceSvg = analysis.hasFeature("picture") ? analysis.picture() : null;
+    const choiceSvg = withPicture ? analysis.picture() : null;
     const block = [chooseSection(document, choice), saveButtons("choose", choice, chooseCsv, choiceSvg)];
     if (choiceSvg) {
       block.push(picture(choiceSvg, `The window of each isotope of ${element.name} at resolving power ${resolution}.`));

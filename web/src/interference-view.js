@@ -15,14 +15,14 @@ function targetLabel(target) {
   return target.isotope ? `${target.isotope.mass_number}${target.isotope.symbol}` : `${shortest(target.mass)} u`;
 }
 
-function columnsFor(answer, withResolution) {
+// The tool's table: its columns, in its order, with its number forms.
+function columnsFor(withResolution) {
   const columns = [
     { label: "formula", text: (row) => row.formula },
-    { label: "class", text: (row) => row.class },
     { label: "mass (u)", numeric: true, text: (row) => fixed(row.mass, MASS_PLACES), value: (row) => row.mass },
     { label: "abundance (%)", numeric: true, text: (row) => significant(row.abundance_percent, ABUNDANCE_DIGITS),
       value: (row) => row.abundance_percent },
-    { label: "source", text: (row) => row.source },
+    { label: "class", text: (row) => row.class },
     { label: "delta (u)", numeric: true, text: (row) => signedFixed(row.delta_mass, MASS_PLACES),
       value: (row) => row.delta_mass },
     { label: "delta (ppm)", numeric: true, text: (row) => signedFixed(row.delta_ppm, PPM_PLACES),
@@ -38,7 +38,7 @@ function columnsFor(answer, withResolution) {
 
 // Sections for every target of an interference document.
 export function interferenceSections(document_, doc) {
-  const withResolution = doc.resolution !== null && doc.resolution !== undefined && doc.resolution !== 0;
+  const withResolution = doc.resolution !== null && doc.resolution !== undefined;
   return doc.targets.map((answer) => {
     const section = document_.createElement("section");
     section.className = "answer interferences";
@@ -70,7 +70,7 @@ export function interferenceSections(document_, doc) {
       wrap.setAttribute("aria-label", `Interferences at ${label}`);
       wrap.append(sortableTable({
         caption: `Interferences at ${label}; press a column's header to sort by it`,
-        columns: columnsFor(answer, withResolution),
+        columns: columnsFor(withResolution),
         rows: answer.interferences,
         rowClass: (row) => (withResolution && !row.resolved ? "unresolved" : ""),
       }));
@@ -81,15 +81,21 @@ export function interferenceSections(document_, doc) {
   });
 }
 
+// The tool's CSV: a row per interference with its target, every number as
+// the tool writes it.
 export function interferencesCsv(doc) {
-  const header = ["target", "target_mass", "formula", "library_formula", "class", "mass", "abundance_percent", "source",
-                  "isotope_count", "delta_mass", "delta_ppm", "resolving_power", "resolved"];
+  const withResolution = doc.resolution !== null && doc.resolution !== undefined;
+  const header = ["target", "target_mass", "formula", "library_formula", "mass", "abundance_percent", "class", "source",
+                  "isotope_count", "delta_mass", "delta_ppm", "resolving_power"];
+  if (withResolution) header.push("resolved");
   const rows = [];
   for (const answer of doc.targets) {
     for (const row of answer.interferences) {
-      rows.push([targetLabel(answer.target), answer.target.mass, row.formula, row.library_formula, row.class, row.mass,
-                 row.abundance_percent, row.source, row.isotope_count, row.delta_mass, row.delta_ppm,
-                 row.resolving_power, row.resolved ?? ""]);
+      const fields = [answer.target.text, answer.target.mass, row.formula, row.library_formula, row.mass,
+                      row.abundance_percent, row.class, row.source, row.isotope_count, row.delta_mass, row.delta_ppm,
+                      row.resolving_power];
+      if (withResolution) fields.push(row.resolved);
+      rows.push(fields);
     }
   }
   return csvOf(header, rows);

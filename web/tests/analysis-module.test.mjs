@@ -15,9 +15,13 @@ import { dataFile, nodeWasiHost, requiredPath, withFileNames } from "./support/n
 const ELEMENTS = "/bundled/elements.els";
 const INTERFERENCES = "/bundled/interfer.ils";
 
+// The tool's answer: its exit status, its JSON document where it wrote one
+// (check writes one also when it finds problems), its messages.
 function tool(args) {
-  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), [...args, "--json"], { encoding: "utf8" });
-  return { status: run.status, json: run.status === 0 ? JSON.parse(run.stdout) : null, stderr: run.stderr };
+  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), [...args, "--json"],
+                        { encoding: "utf8", maxBuffer: 1 << 28 });
+  assert.ok(run.status !== null, `the tool did not finish: ${run.error ?? run.signal}`);
+  return { status: run.status, json: run.stdout.trim() === "" ? null : JSON.parse(run.stdout), stderr: run.stderr };
 }
 
 let analysis;
@@ -87,12 +91,10 @@ describe("a user's elements file", () => {
     assert.deepEqual(withFileNames(analysis.checkFile("/user/broken.els")), withFileNames(expected.json));
   });
 
-  test("is read with the warning that says where its data end", () => {
+  test("is read up to where its data end, in place of the bundled one", () => {
     analysis.module.putFile("/user/broken.els", broken);
-    const read = analysis.readElements("/user/broken.els");
-    assert.equal(read.isotope_count, 2);
-    assert.equal(read.warnings.length, 1);
-    assert.equal(read.warnings[0].line, 3);
+    assert.equal(analysis.readElements("/user/broken.els").isotope_count, 2);
+    assert.throws(() => analysis.interferences({ targets: ["63Cu"], thresholdPercent: 0.01 }), AnalysisError);
     analysis.readElements(ELEMENTS);
   });
 });

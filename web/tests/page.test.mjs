@@ -38,13 +38,17 @@ after(async () => {
 });
 
 // A fresh tab on the page with `query`, once its first answer is shown;
-// every request the tab makes is recorded.
+// every request the tab makes beyond the page itself and the data: address
+// of its picture is recorded.
 async function open(query, viewport = { width: 1200, height: 900 }) {
   const page = await chromium.browser.newPage();
   await page.setViewport(viewport);
   const requests = [];
   const errors = [];
-  page.on("request", (request) => requests.push(request.url()));
+  page.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(PAGE) && !url.startsWith("data:")) requests.push(url);
+  });
   // A script error stops the page at once: say so rather than wait.
   const failed = new Promise((resolve, reject) => page.on("pageerror", reject));
   await page.goto(`${PAGE}${query}`);
@@ -86,7 +90,7 @@ describe("the page in headless Chromium", () => {
     });
     assert.ok(colours > 2, `the picture shows ${colours} colours`);
     // Only the page itself was loaded: no network, not even a font.
-    assert.deepEqual(requests.filter((url) => !url.startsWith(PAGE)), []);
+    assert.deepEqual(requests, []);
     await page.close();
   });
 
@@ -135,7 +139,7 @@ describe("the page in headless Chromium", () => {
     await page.waitForFunction(() => document.querySelector("#interference-file-status").textContent.includes("mine.txt"));
     await page.waitForFunction(() => [...document.querySelectorAll(".interferences tbody tr")]
       .some((row) => row.cells[0].textContent === "112Cd++" && row.textContent.includes("55.950000")));
-    assert.deepEqual(requests.filter((url) => !url.startsWith(PAGE)), []);
+    assert.deepEqual(requests, []);
     await page.close();
   });
 
