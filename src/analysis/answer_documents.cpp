@@ -43,7 +43,7 @@ void WriteIsotopeMembers(JsonWriter& json, const IsotopeFacts& isotope) {
 void WriteIsotopeList(JsonWriter& json, const std::vector<IsotopeFacts>& isotopes) {
   json.Key("isotopes").BeginArray();
   for (const IsotopeFacts& isotope : isotopes) {
-    json.BeginObject();
+    json.BeginObject(JsonWriter::Layout::kOneLine);
     WriteIsotopeMembers(json, isotope);
     json.EndObject();
   }
@@ -53,7 +53,7 @@ void WriteIsotopeList(JsonWriter& json, const std::vector<IsotopeFacts>& isotope
 void WriteFindings(JsonWriter& json, const char* key, const std::vector<Finding>& findings) {
   json.Key(key).BeginArray();
   for (const Finding& finding : findings) {
-    json.BeginObject();
+    json.BeginObject(JsonWriter::Layout::kOneLine);
     json.Key("file").OptionalString(finding.File.empty() ? std::nullopt : std::optional<std::string>(finding.File));
     json.Key("line");
     if (finding.Line) {
@@ -70,7 +70,7 @@ void WriteFindings(JsonWriter& json, const char* key, const std::vector<Finding>
 void WriteComponents(JsonWriter& json, const std::vector<ComponentChoice>& components) {
   json.BeginArray();
   for (const ComponentChoice& component : components) {
-    json.BeginObject();
+    json.BeginObject(JsonWriter::Layout::kOneLine);
     json.Key("symbol").String(component.Of.Symbol);
     json.Key("minimum_abundance_percent").OptionalNumber(component.MinimumPercent);
     json.EndObject();
@@ -96,7 +96,7 @@ void WriteTarget(JsonWriter& json, const Target& target) {
 }
 
 void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution) {
-  json.BeginObject();
+  json.BeginObject(JsonWriter::Layout::kOneLine);
   json.Key("formula").String(row.Notation);
   json.Key("library_formula").OptionalString(row.LibraryFormula);
   json.Key("isotopes").BeginArray();
@@ -197,7 +197,12 @@ std::string SettingsDocument(const SettingsFacts* facts) {
 
 std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
                                   const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
+  // About what a row takes, so that the whole table is written in place.
+  constexpr std::size_t kRowBytes = 480;
   JsonWriter json;
+  std::size_t rowCount = 0;
+  for (const TargetAnswer& answer : answers) rowCount += answer.Rows.size();
+  json.Reserve((rowCount + answers.size()) * kRowBytes);
   json.BeginObject();
   json.Key("elements_file").String(data.Path());
   json.Key("interference_file").OptionalString(query.InterferencePath);

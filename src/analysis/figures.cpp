@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace kalvo::analysis {
 
@@ -13,20 +11,25 @@ std::string ShortestNumber(double value) {
   return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-double RoundedSignificant(double value, int digits) {
+namespace {
+
+// The value written in a format and read back: the double nearest to the
+// decimal text.
+double ThroughText(double value, std::chars_format format, int precision) {
   if (!std::isfinite(value) || value == 0.0) return value;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*g", digits, value);
-  return std::strtod(text, nullptr);
+  char text[512];
+  const auto written = std::to_chars(text, text + sizeof text, value, format, precision);
+  if (written.ec != std::errc()) return value;
+  double read = value;
+  std::from_chars(text, written.ptr, read);
+  return read;
 }
 
-double RoundedDecimals(double value, int places) {
-  if (!std::isfinite(value)) return value;
-  char text[512];
-  const int length = std::snprintf(text, sizeof text, "%.*f", places, value);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return value;
-  return std::strtod(text, nullptr);
-}
+}  // namespace
+
+double RoundedSignificant(double value, int digits) { return ThroughText(value, std::chars_format::general, digits); }
+
+double RoundedDecimals(double value, int places) { return ThroughText(value, std::chars_format::fixed, places); }
 
 Distance DistanceBetween(double targetMass, double mass) {
   const double delta = mass - targetMass;

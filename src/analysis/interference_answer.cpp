@@ -1,6 +1,7 @@
 #include "analysis/interference_answer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -14,29 +15,45 @@ bool SameIsotope(SymbolCode codeA, double massA, SymbolCode codeB, double massB)
   return FoldSymbol(codeA) == FoldSymbol(codeB) && std::bit_cast<std::uint64_t>(massA) == std::bit_cast<std::uint64_t>(massB);
 }
 
-// The position of an element among the components: formulas name the
-// components in that order.
-std::size_t ComponentRank(const std::vector<ComponentChoice>& components, const std::string& symbol) {
-  for (std::size_t rank = 0; rank < components.size(); ++rank) {
-    if (components[rank].Of.Symbol == symbol) return rank;
+// The components' symbols as a combination carries them, with their
+// position among the components: formulas name the components in that
+// order.  Made once a search, so that each row only compares codes.
+struct ComponentLabel {
+  SymbolCode Folded = 0;
+  const std::string* Symbol = nullptr;
+};
+
+std::vector<ComponentLabel> LabelsOf(const std::vector<ComponentChoice>& components) {
+  std::vector<ComponentLabel> labels;
+  labels.reserve(components.size());
+  for (const ComponentChoice& component : components) {
+    const WString symbol = DecodeUtf8(component.Of.Symbol);
+    labels.push_back({FoldSymbol(SymbolFromText(symbol.c_str())), &component.Of.Symbol});
   }
-  return components.size();
+  return labels;
 }
 
-FormulaIsotope IsotopeOf(const InterferenceComponent& component) {
-  const std::optional<Element> element = ElementOfRecordCode(component.Name);
-  return {element ? element->Symbol : std::string(), static_cast<int>(std::trunc(component.Mass + 0.5))};
+std::size_t RankOf(const std::vector<ComponentLabel>& labels, SymbolCode code) {
+  const SymbolCode folded = FoldSymbol(code);
+  for (std::size_t rank = 0; rank < labels.size(); ++rank) {
+    if (labels[rank].Folded == folded) return rank;
+  }
+  return labels.size();
 }
 
-Formula WrittenFormula(const InterferenceItem& item, const std::vector<ComponentChoice>& components) {
+Formula WrittenFormula(const InterferenceItem& item, const std::vector<ComponentLabel>& labels) {
   if (item.IsotopeCount == 0) return ReadFormula(EncodeUtf8(item.Formula));
-  Formula formula;
   const auto count = static_cast<std::size_t>(std::min(item.IsotopeCount, kMaxDepth));
-  for (std::size_t i = 0; i < count; ++i) formula.Isotopes.push_back(IsotopeOf(item.Components[i]));
-  std::stable_sort(formula.Isotopes.begin(), formula.Isotopes.end(),
-                   [&](const FormulaIsotope& a, const FormulaIsotope& b) {
-                     return ComponentRank(components, a.Symbol) < ComponentRank(components, b.Symbol);
-                   });
+  std::array<std::pair<std::size_t, const InterferenceComponent*>, kMaxDepth> ranked{};
+  for (std::size_t i = 0; i < count; ++i) ranked[i] = {RankOf(labels, item.Components[i].Name), &item.Components[i]};
+  std::stable_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Formula formula;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t rank = ranked[i].first;
+    formula.Isotopes.push_back({rank < labels.size() ? *labels[rank].Symbol : std::string(),
+                                static_cast<int>(std::trunc(ranked[i].second->Mass + 0.5))});
+  }
   return formula;
 }
 
@@ -46,9 +63,9 @@ void Measure(InterferenceRow& row, const Target& target, const std::optional<dou
   if (resolution) row.Resolved = row.Away.ResolvingPower && *resolution >= *row.Away.ResolvingPower;
 }
 
-InterferenceRow RowOfItem(const InterferenceItem& item, const std::vector<ComponentChoice>& components) {
+InterferenceRow RowOfItem(const InterferenceItem& item, const std::vector<ComponentLabel>& labels) {
   InterferenceRow row;
-  row.Written = WrittenFormula(item, components);
+  row.Written = WrittenFormula(item, labels);
   row.LibraryFormula = EncodeUtf8(item.Formula);
   // A file entry is written as the file writes it.
   row.Notation = item.IsotopeCount == 0 ? *row.LibraryFormula : row.Written.Text();
@@ -108,9 +125,11 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
 
   TargetAnswer answer;
   answer.Of = target;
+  const std::vector<ComponentLabel> labels = LabelsOf(query.Components);
+  answer.Rows.reserve(search.Items.size());
   for (const InterferenceItem& item : search.Items) {
     if (item.IsotopeCount == 1 && IsTarget(target, item.Components[0].Name, item.Components[0].Mass)) continue;
-    answer.Rows.push_back(RowOfItem(item, query.Components));
+    answer.Rows.push_back(RowOfItem(item, labels));
   }
   // Every isotope in the window, whatever the components; once, when the
   // search has it already as a single component.
@@ -122,10 +141,14 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
       return item.IsotopeCount == 1 && SameIsotope(item.Components[0].Name, item.Components[0].Mass, isotope.Code,
                                                    isotope.Mass);
     });
-    if (!found) answer.Rows.push_back(RowOfIsotope(isotope));
+    // The search's rows are in ascending mass already; an isobar goes
+    // after the rows of its mass and below.
+    if (!found) {
+      const auto at = std::upper_bound(answer.Rows.begin(), answer.Rows.end(), isotope.Mass,
+                                       [](double mass, const InterferenceRow& row) { return mass < row.Mass; });
+      answer.Rows.insert(at, RowOfIsotope(isotope));
+    }
   }
-  std::stable_sort(answer.Rows.begin(), answer.Rows.end(),
-                   [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
   std::size_t resolved = 0;
   for (InterferenceRow& row : answer.Rows) {
     Measure(row, target, query.Resolution);

@@ -1,5 +1,6 @@
 #include "analysis/json_writer.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include "analysis/figures.hpp"
@@ -10,10 +11,23 @@ namespace {
 
 constexpr std::size_t kIndent = 2;
 
+bool IsPlain(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
+  out.push_back('"');
+  if (IsPlain(text)) {
+    out.append(text);
+    out.push_back('"');
+    return;
+  }
   // A round trip through UTF-16 replaces every malformed sequence.
   const std::string valid = EncodeUtf8(DecodeUtf8(text));
-  out.push_back('"');
   for (const char c : valid) {
     switch (c) {
       case '"': out.append("\\\""); break;
@@ -38,8 +52,9 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }  // namespace
 
 void JsonWriter::NewLine() {
+  if (!Open_.empty() && Open_.back().OneLine) return;
   Text_.push_back('\n');
-  Text_.append(HasMember_.size() * kIndent, ' ');
+  Text_.append(Open_.size() * kIndent, ' ');
 }
 
 void JsonWriter::BeforeValue() {
@@ -47,33 +62,37 @@ void JsonWriter::BeforeValue() {
     AfterKey_ = false;
     return;
   }
-  if (HasMember_.empty()) return;
-  if (HasMember_.back()) Text_.push_back(',');
-  HasMember_.back() = true;
+  if (Open_.empty()) return;
+  if (Open_.back().HasMember) Text_.append(Open_.back().OneLine ? ", " : ",");
+  Open_.back().HasMember = true;
   NewLine();
 }
 
-JsonWriter& JsonWriter::BeginObject() {
+void JsonWriter::Begin(char bracket, Layout layout) {
   BeforeValue();
-  Text_.push_back('{');
-  HasMember_.push_back(false);
+  Text_.push_back(bracket);
+  const bool oneLine = layout == Layout::kOneLine || (!Open_.empty() && Open_.back().OneLine);
+  Open_.push_back({false, oneLine});
+}
+
+JsonWriter& JsonWriter::BeginObject(Layout layout) {
+  Begin('{', layout);
   return *this;
 }
 
 JsonWriter& JsonWriter::Close(char bracket) {
-  const bool any = HasMember_.back();
-  HasMember_.pop_back();
-  if (any) NewLine();
+  const bool any = Open_.back().HasMember;
+  const bool oneLine = Open_.back().OneLine;
+  Open_.pop_back();
+  if (any && !oneLine) NewLine();
   Text_.push_back(bracket);
   return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() { return Close('}'); }
 
-JsonWriter& JsonWriter::BeginArray() {
-  BeforeValue();
-  Text_.push_back('[');
-  HasMember_.push_back(false);
+JsonWriter& JsonWriter::BeginArray(Layout layout) {
+  Begin('[', layout);
   return *this;
 }
 
@@ -96,7 +115,9 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 JsonWriter& JsonWriter::Number(double value) {
   if (!std::isfinite(value)) return Null();
   BeforeValue();
-  Text_.append(ShortestNumber(value));
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  Text_.append(text, error == std::errc() ? end : text);
   return *this;
 }
 

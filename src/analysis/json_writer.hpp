@@ -14,9 +14,13 @@ namespace kalvo::analysis {
 
 class JsonWriter {
  public:
-  JsonWriter& BeginObject();
+  // A container begun on one line keeps everything in it on that line: a
+  // row of a long list reads as one line.
+  enum class Layout { kIndented, kOneLine };
+
+  JsonWriter& BeginObject(Layout layout = Layout::kIndented);
   JsonWriter& EndObject();
-  JsonWriter& BeginArray();
+  JsonWriter& BeginArray(Layout layout = Layout::kIndented);
   JsonWriter& EndArray();
   // The name of the next member of the object being written.
   JsonWriter& Key(std::string_view name);
@@ -32,6 +36,10 @@ class JsonWriter {
   JsonWriter& OptionalNumber(const std::optional<double>& value);
   JsonWriter& OptionalString(const std::optional<std::string>& value);
 
+  // Room for a document of about `bytes`, so that a long one is not copied
+  // as it grows.
+  void Reserve(std::size_t bytes) { Text_.reserve(bytes); }
+
   // The document, with a line end after it.
   std::string Finish();
 
@@ -41,8 +49,13 @@ class JsonWriter {
   void NewLine();
 
   std::string Text_;
-  // Per open container: whether it has a member yet.
-  std::vector<bool> HasMember_;
+  struct Open {
+    bool HasMember = false;
+    bool OneLine = false;
+  };
+  void Begin(char bracket, Layout layout);
+
+  std::vector<Open> Open_;
   bool AfterKey_ = false;
 };
 
