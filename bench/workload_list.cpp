@@ -25,12 +25,6 @@ kalvo::WString WideOf(const std::filesystem::path& path) {
 
 kalvo::WString WideOf(const std::string& ascii) { return kalvo::Widen(ascii); }
 
-std::string SymbolText(kalvo::SymbolCode code) {
-  std::string text(1, static_cast<char>(code >> 8));
-  if ((code & 0xFFu) != 0) text.push_back(static_cast<char>(code & 0xFFu));
-  return text;
-}
-
 std::unique_ptr<KalvoList> ReadList(const std::filesystem::path& elementsFile) {
   auto list = std::make_unique<KalvoList>();
   if (kalvo::ReadElements(*list, WideOf(elementsFile).c_str()) != 1) {
@@ -57,7 +51,7 @@ std::vector<std::string> ElementsOf(const std::filesystem::path& elementsFile) {
   std::set<kalvo::SymbolCode> seen;
   for (int slot = 0; slot < kalvo::ElementList::kSlotCount; ++slot) {
     for (const kalvo::IsotopeNode* node = list->SlotHead(slot); node != nullptr; node = node->MassLink) {
-      if (seen.insert(node->Record.Name).second) symbols.push_back(SymbolText(node->Record.Name));
+      if (seen.insert(node->Record.Name).second) symbols.push_back(kalvo::SymbolCharacters<char>(node->Record.Name));
     }
   }
   return symbols;

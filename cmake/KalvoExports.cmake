@@ -4,17 +4,11 @@
 #
 # kalvo_export_files(<list> <library name> <prefix>) sets <prefix>_NAMES,
 # <prefix>_VERSION_SCRIPT and <prefix>_DEF_FILE.
+include("${CMAKE_CURRENT_LIST_DIR}/KalvoExportList.cmake")
+
 function(kalvo_export_files list library prefix)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list}")
-  file(STRINGS "${list}" _lines)
-  set(_names "")
-  foreach(_line IN LISTS _lines)
-    string(STRIP "${_line}" _line)
-    if(_line STREQUAL "" OR _line MATCHES "^#")
-      continue()
-    endif()
-    list(APPEND _names "${_line}")
-  endforeach()
+  kalvo_read_export_list("${list}" _names)
 
   # Version script: the listed names global, everything else local.  The
   # node is anonymous, so no version symbol joins the dynamic symbol table.

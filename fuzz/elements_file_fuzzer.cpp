@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(list != nullptr, "a list is created");
 
   const std::int32_t status = KalvoReadElements(list.get(), path.c_str());
-  CheckIndexes(*kalvo::ListOf(list.get()));
+  CheckIndexes(list->Elements);
   const std::vector<kalvo_test::IsotopeFields> contents = kalvo_test::ListContents(list.get());
   Require(status == 0 || !contents.empty(), "a successful read stored an isotope");
   for (const auto& isotope : contents) Require(isotope.mass <= 299.0, "no isotope above 299 is stored");

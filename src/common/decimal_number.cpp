@@ -11,12 +11,9 @@
 #include <string>
 #endif
 
+#include "common/character_classes.hpp"
+
 namespace kalvo {
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::size_t ScanDecimal(std::string_view text) {
   std::size_t i = 0;

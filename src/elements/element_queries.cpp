@@ -1,15 +1,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/character_classes.hpp"
 #include "elements/element_list.hpp"
 #include "symbols/symbol_code.hpp"
 
 namespace kalvo {
 namespace {
-
-bool IsAsciiLetter(WChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDecimalDigit(WChar c) { return c >= '0' && c <= '9'; }
-bool IsWhiteSpace(WChar c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 // The code an element text is looked up by: the first character's low byte
 // high, the second character low only when it is a letter ("C12" is C).
@@ -27,7 +24,7 @@ std::int64_t LeadingInteger(const WChar* text) {
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
   std::int64_t value = 0;
-  for (; IsDecimalDigit(text[i]); ++i) {
+  for (; IsDigit(text[i]); ++i) {
     if (value < 1'000'000'000) value = value * 10 + (text[i] - '0');
   }
   return negative ? -value : value;
@@ -121,7 +118,7 @@ std::int32_t ElementList::FirstIsotope(IsotopeNode& destination, const WChar* te
 
   WString element;
   for (const WChar* c = text; *c != 0; ++c) {
-    if (!IsDecimalDigit(*c)) element.push_back(*c);
+    if (!IsDigit(*c)) element.push_back(*c);
   }
   IsotopeNode node;
   std::int32_t status = FindElement(node, element.c_str());

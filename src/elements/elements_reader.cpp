@@ -76,12 +76,6 @@ std::int16_t AbundanceFormatOf(const std::string& word) {
   return point == std::string::npos ? 0 : static_cast<std::int16_t>(word.size() - point - 1);
 }
 
-SymbolCode NameOf(const std::string& symbol) {
-  const auto first = static_cast<unsigned char>(symbol[0]);
-  const auto second = symbol.size() > 1 ? static_cast<unsigned char>(symbol[1]) : 0u;
-  return static_cast<SymbolCode>(first * 256u + second);
-}
-
 }  // namespace
 
 std::int32_t ElementList::ReadElements(const WChar* pathArgument) {
@@ -132,7 +126,7 @@ std::int32_t ElementList::ReadElements(const WChar* pathArgument, ElementsReadRe
       continue;
     }
     IsotopeNode values;
-    values.SetValues(NameOf(symbol), mass, LeadingDecimal(abundanceWord).value_or(0.0), rsf,
+    values.SetValues(SymbolFromWord(symbol), mass, LeadingDecimal(abundanceWord).value_or(0.0), rsf,
                      AbundanceFormatOf(abundanceWord));
     result = Insert(values);
     if (result == 0) break;

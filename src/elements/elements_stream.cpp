@@ -1,15 +1,9 @@
 #include "elements/elements_stream.hpp"
 
+#include "common/character_classes.hpp"
 #include "common/decimal_number.hpp"
 
 namespace kalvo {
-namespace {
-
-bool IsWhiteSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 int ElementsStream::Peek(std::size_t ahead) {
   while (position_ + ahead >= buffer_.size()) {
     // Drop what was read already; at most the few bytes of a lookahead

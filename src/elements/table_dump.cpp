@@ -13,16 +13,11 @@ namespace {
 
 constexpr std::size_t kLogFileNameRoom = 256;
 
-void WriteSymbol(std::ostream& out, SymbolCode name) {
-  out << static_cast<char>(name >> 8);
-  if ((name & 0xFFu) != 0) out << static_cast<char>(name & 0xFFu);
-}
-
 // Pieces shared by the lines of both walks, up to the mass.
 void WriteNodeStart(std::ostream& out, char marker, std::uint16_t line, const IsotopeNode& node) {
   out << marker << line << "\tId " << (node.Id & kSequenceMask) << "\t@" << static_cast<const void*>(&node)
       << " Name ";
-  WriteSymbol(out, node.Record.Name);
+  out << SymbolCharacters<char>(node.Record.Name);
   out << "\tMass " << node.Record.Mass << "   \t";
 }
 

@@ -2,6 +2,8 @@
 // an internal call throws becomes the export's specified failure value.
 // Built without exceptions (the WebAssembly target), nothing can throw: the
 // barrier is a plain call, and a failed allocation stops the program.
+// Every export checks its null arguments before it enters the barrier:
+// those checks cannot throw, and a null handle returns at once.
 #pragma once
 
 #include <utility>

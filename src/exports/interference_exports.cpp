@@ -25,8 +25,9 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoFirstInterference(KalvoList* list, Interfer
 }
 
 KALVO_EXPORT int32_t KALVO_CALL KalvoNextInterference(KalvoList* list, InterferenceRecord* record) {
+  if (list == nullptr) return 0;
   return Guarded<int32_t>(0, [&]() -> int32_t {
-    if (list == nullptr || !list->Interferences) return 0;
+    if (!list->Interferences) return 0;
     InterferenceRecord found{};
     const int32_t status = list->Interferences->NextItem(found);
     if (status != 0 && record != nullptr) *record = found;

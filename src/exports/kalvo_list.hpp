@@ -1,6 +1,5 @@
 // What a list handle points at: the element list and its interference
-// engine side by side.  The exports turn the opaque handle into them here
-// and nowhere else.
+// engine side by side.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +17,6 @@ struct KalvoList {
 };
 
 namespace kalvo {
-
-inline ElementList* ListOf(KalvoList* handle) { return handle == nullptr ? nullptr : &handle->Elements; }
 
 // Fills the handle's element list (see ElementList::ReadElements) and makes
 // its interference engine.

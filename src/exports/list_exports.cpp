@@ -29,8 +29,9 @@ KALVO_EXPORT KalvoList* KALVO_CALL KalvoCreateList(void) {
 }
 
 KALVO_EXPORT void KALVO_CALL KalvoDeleteList(KalvoList* list) {
+  if (list == nullptr) return;
   GuardedVoid([list] {
-    if (list == nullptr || !Registry().Contains(list)) return;
+    if (!Registry().Contains(list)) return;
     Registry().RemoveAll(list);
     std::unique_ptr<KalvoList> owned(list);
   });

@@ -15,7 +15,6 @@ class ListRegistry {
   // Handles are compared by address only; a pointer is never followed.
   bool Contains(const KalvoList* handle) const;
   void RemoveAll(const KalvoList* handle);
-  std::size_t Size() const { return handles_.size(); }
 
  private:
   std::vector<const KalvoList*> handles_;

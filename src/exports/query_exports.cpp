@@ -11,11 +11,10 @@ namespace {
 
 template <class Operation>
 int32_t RunQuery(KalvoList* handle, IsotopeRecord* record, Operation&& operation) noexcept {
+  if (handle == nullptr) return 0;
   return Guarded<int32_t>(0, [&]() -> int32_t {
-    ElementList* list = ListOf(handle);
-    if (list == nullptr) return 0;
     IsotopeNode found;
-    const int32_t status = operation(*list, found);
+    const int32_t status = operation(handle->Elements, found);
     if (status != 0 && record != nullptr) std::memcpy(record, &found.Record, sizeof(IsotopeRecord));
     return status;
   });

@@ -16,7 +16,7 @@ ComponentCatalogue::ComponentCatalogue(std::span<const InterferenceComponent> co
   Fractions.reserve(n);
   for (const InterferenceComponent& component : components) {
     Identities.push_back(IdentityOf(component));
-    Fractions.push_back(component.Abundance / 100.0);
+    Fractions.push_back(FractionOf(component));
   }
 
   // Components by isotope, then abundance, then index: each group's first

@@ -1,3 +1,47 @@
+// The library's interference search.  It hands out exactly what trying
+// every ordered combination in the order of trial would (see
+// search_window.hpp), bit for bit, while computing only the combinations
+// that can pass.  The pipeline:
+//
+// 1. Isotopes by mass.  The catalogue groups the components by isotope
+//    (folded symbol and exact mass) and sorts the isotopes by mass.  Of the
+//    components of one isotope with equal abundance only the first by index
+//    is tried, its representative: the others give the same mass and
+//    abundance in any combination and would only be duplicates.
+// 2. Windows by partition points and two pointers.  Singles and the second
+//    isotope of a pair start at a partition point over the sorted masses;
+//    for triples, as the second isotope grows, the range of third isotopes
+//    that can reach the window only moves down, so its two ends are walked.
+//    Masses are compared against MassBounds, the window widened by a margin
+//    (below), never against the window itself.
+// 3. Abundance pruning.  A combination is skipped when even the largest
+//    fractions of its isotopes cannot reach the minimum abundance
+//    (AbundanceBounds, with a margin too).
+// 4. Representatives and orderings.  For a multiset of isotopes that
+//    survives, every choice of representatives and every ordering of them
+//    is computed in its own floating-point steps (AccumulateComponent, as
+//    the reference does); the first ordering in the order of trial that
+//    passes the exact window and abundance tests is the multiset's result.
+// 5. Back to the order of trial.  Results are found by isotope, not in the
+//    order of trial; a stable counting sort per digit (the fastest digit
+//    first, the depth last) puts them back in it without comparisons.
+//
+// Why the margins keep it exact.  A sum of up to three masses computed in
+// one order differs from the exact sum by at most two roundings of at most
+// 2^-53 of a partial sum each, so any two orderings (or an ordering and the
+// estimate) differ by less than 2^-50 of S, the sum of the masses' sizes.
+// MassBounds widens the window by 2^-40 of a scale that is at least 3 times
+// the largest mass (so at least S) and at least the size of either bound:
+// an estimate beyond that margin leaves every ordering beyond the window by
+// more than 2^-40 - 2^-50 of the scale.  Products of up to three fractions
+// likewise round by at most two relative steps of 2^-53, and rounding is
+// monotonic, so the product of the largest fractions times (1 + 2^-40),
+// plus an absolute 1e-300 for products that reach the subnormal range,
+// bounds every ordering's product.  Masses or fractions that are not finite
+// or so large that sums could overflow switch the bounds off, and every
+// candidate is tried.  A change to the steps of a candidate's mass or
+// abundance must go into AccumulateComponent, which the reference uses too;
+// a change to the bounds must keep these inequalities.
 #include "interference/fast_search.hpp"
 
 #include <algorithm>
@@ -162,23 +206,25 @@ class Search {
       if (!Ascending(choice, isotopes, depth)) continue;
       // The last digit turns slowest, so the first ordering tried holds the
       // representatives in descending index order.
-      Digits reversed{};
-      for (std::size_t k = 0; k < depth; ++k) reversed[k] = Catalogue_.Representative(isotopes[k], choice[k]);
-      SortFew(reversed, depth);
+      // The orderings are walked as ascending permutations of the chosen
+      // indices, each read from its last index to its first.
+      Digits ascending{};
+      for (std::size_t k = 0; k < depth; ++k) ascending[k] = Catalogue_.Representative(isotopes[k], choice[k]);
+      SortFew(ascending, depth);
       do {
         Retained candidate{{}, depth, 0.0, 1.0};
         for (std::size_t k = 0; k < depth; ++k) {
-          const std::size_t index = reversed[depth - 1 - k];
+          const std::size_t index = ascending[depth - 1 - k];
           candidate.Components[k] = index;
-          candidate.Mass = candidate.Mass + Components_[index].Mass;
-          candidate.Abundance = Catalogue_.Fractions[index] * candidate.Abundance;
+          AccumulateComponent(candidate.Mass, candidate.Abundance, Components_[index].Mass,
+                              Catalogue_.Fractions[index]);
         }
         ++Counters_.CandidatesBuilt;
         if (Passes(candidate)) {
           if (!first || EarlierInTrial(candidate.Components, first->Components, depth)) first = candidate;
           break;
         }
-      } while (std::next_permutation(reversed.begin(), reversed.begin() + static_cast<std::ptrdiff_t>(depth)));
+      } while (std::next_permutation(ascending.begin(), ascending.begin() + static_cast<std::ptrdiff_t>(depth)));
     } while (NextChoice(choice, isotopes, depth));
     if (first) Retained_.push_back(*first);
   }

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "interference/candidate_search.hpp"
+#include "interference/search_window.hpp"
 #include "interference/interference_item.hpp"
 
 namespace kalvo {

@@ -9,14 +9,15 @@
 #include <limits>
 #include <span>
 
-#include "interference/candidate_search.hpp"
+#include "interference/search_window.hpp"
 
 namespace kalvo {
 
 // Estimates of mass sums against the window.  An estimate is a sum of at
 // most three masses added in floating point; any ordering of the same
-// masses differs from it by a few units in the last place of the largest
-// possible sum, and the margin is 2^13 times wider.  With masses that are
+// masses differs from it by less than 2^-50 of the sum of their sizes, and
+// the margin is 2^-40 of a scale at least that large (the derivation opens
+// fast_search.cpp).  With masses that are
 // not finite or so large that sums could overflow, nothing is skipped.
 class MassBounds {
  public:

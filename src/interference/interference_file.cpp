@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/character_classes.hpp"
 #include "common/decimal_number.hpp"
 #include "platform/platform.hpp"
 
@@ -15,8 +16,6 @@ namespace kalvo {
 namespace {
 
 constexpr std::size_t kFileNameRoom = 256;  // 255 bytes and the terminator
-
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads a file in pieces of lines through a buffer of its own, so that a
 // line is found with one search instead of a library call per character.

@@ -1,5 +1,6 @@
 // The interference file: lines of mass, abundance (percent) and formula, in
-// ascending mass.
+// ascending mass.  ("Intf" abbreviates "interference", as the settings key
+// IntfLibrname does.)
 #pragma once
 
 #include <optional>

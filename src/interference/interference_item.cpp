@@ -12,9 +12,7 @@ ComponentIdentity IdentityOf(const InterferenceComponent& component) {
 }
 
 WString ComponentText(const InterferenceComponent& component) {
-  WString text;
-  text.push_back(static_cast<WChar>(component.Name >> 8));
-  if ((component.Name & 0xFFu) != 0) text.push_back(static_cast<WChar>(component.Name & 0xFFu));
+  WString text = SymbolCharacters<WChar>(component.Name);
   // Defined for every mass: truncated toward zero and taken modulo 2^32,
   // so a negative or huge mass gives at most ten digits.
   std::uint32_t nominal = 0;

@@ -47,12 +47,21 @@ struct InterferenceItem {
 // its nominal mass (mass + 0.5 truncated, modulo 2^32) in decimal.
 WString ComponentText(const InterferenceComponent& component);
 
-// Adds a component to a candidate with the floating-point steps that decide
-// its mass and abundance bit for bit: mass + component mass, then
-// (component abundance / 100) * abundance.
+// A component's abundance as the fraction a candidate multiplies by.
+inline double FractionOf(const InterferenceComponent& component) { return component.Abundance / 100.0; }
+
+// The floating-point steps that decide a candidate's mass and abundance bit
+// for bit, one component at a time and in the order of its formula: mass +
+// component mass, then component fraction * abundance.  Every search builds
+// its candidates with these steps, so that all of them agree.
+inline void AccumulateComponent(double& mass, double& abundance, double componentMass, double componentFraction) {
+  mass = mass + componentMass;
+  abundance = componentFraction * abundance;
+}
+
+// Adds a component to a candidate.
 inline void AddToCandidate(InterferenceItem& item, const InterferenceComponent& component) {
-  item.Mass = item.Mass + component.Mass;
-  item.Abundance = component.Abundance / 100.0 * item.Abundance;
+  AccumulateComponent(item.Mass, item.Abundance, component.Mass, FractionOf(component));
   if (item.IsotopeCount < kMaxDepth) item.Components[static_cast<std::size_t>(item.IsotopeCount)] = component;
   ++item.IsotopeCount;
 }

@@ -9,7 +9,7 @@
 
 #include "common/wide_text.hpp"
 #include "elements/element_list.hpp"
-#include "interference/candidate_search.hpp"
+#include "interference/search_window.hpp"
 #include "interference/interference_item.hpp"
 #include "settings/library_settings.hpp"
 

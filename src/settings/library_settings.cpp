@@ -4,16 +4,12 @@
 #include <string>
 
 #include "common/decimal_number.hpp"
+#include "common/character_classes.hpp"
 #include "platform/platform.hpp"
+#include "platform/string_ids.h"
 
 namespace kalvo {
 namespace {
-
-// Section and key names that the module's string table holds.
-constexpr unsigned kFileNamesEntry = 20102;
-constexpr unsigned kControlEntry = 20103;
-constexpr unsigned kLogFileEntry = 20122;
-constexpr unsigned kLastMassEntry = 20123;
 
 constexpr std::size_t kPathRoom = 256;  // 255 units and the terminator
 constexpr WideLiteral kSetup{"Setup"};
@@ -24,9 +20,6 @@ constexpr WideLiteral kInterferenceSection{"interference"};
 constexpr WideLiteral kDefaultElementsName{"elements.els"};
 constexpr WideLiteral kDefaultInterferenceName{"interfer.ils"};
 constexpr WideLiteral kDefaultLastMass{"300"};
-
-bool IsWhiteSpace(WChar c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-bool IsDigit(WChar c) { return c >= '0' && c <= '9'; }
 
 // A "%u" conversion: white space, an optional sign, digits, modulo 2^32;
 // text without digits leaves `initial`.
@@ -112,7 +105,7 @@ std::optional<WString> ElementsPathOf(SettingsSource& source) {
 std::optional<WString> InterferencePathOf(SettingsSource& source) {
   WChar lastMass[kSettingRoom] = {};
   CopyBounded(kDefaultLastMass.view(), lastMass, kSettingRoom);
-  LookUpSetting(source, ModuleString(kControlEntry).c_str(), ModuleString(kLastMassEntry).c_str(), lastMass);
+  LookUpSetting(source, ModuleString(KALVO_STRING_CONTROL).c_str(), ModuleString(KALVO_STRING_LASTMASS).c_str(), lastMass);
   if (ParseUnsigned(lastMass, 300) == 0) return std::nullopt;
   return DataFilePath(source, kInterferenceName.c_str(), kDefaultInterferenceName.view());
 }
@@ -128,7 +121,7 @@ std::vector<ComponentEntry> ComponentEntriesOf(SettingsSource& source) {
 }
 
 std::optional<WString> LogFilePathOf(SettingsSource& source) {
-  return PathPart(source, ModuleString(kFileNamesEntry).c_str(), ModuleString(kLogFileEntry).c_str(), {});
+  return PathPart(source, ModuleString(KALVO_STRING_FILENAMES).c_str(), ModuleString(KALVO_STRING_LOGFILE).c_str(), {});
 }
 
 }  // namespace kalvo

@@ -30,18 +30,9 @@ class SettingsSource {
                                    std::int32_t flags) = 0;
 };
 
-// The source the library carries: every lookup is not found.
-class CarriedSettingsSource final : public SettingsSource {
- public:
-  std::int32_t ReadSetting(const WChar*, const WChar*, const WChar*, WChar*, std::int32_t, std::int32_t,
-                           std::int32_t) override {
-    return 0;
-  }
-};
-
 // The source every lookup of the library goes to.  Unless a host of the
-// C++ interface installs its own, it is the carried source, with the file
-// named by KALVO_SETTINGS on top of it.
+// C++ interface installs its own, it answers every lookup with not found,
+// except what the file named by KALVO_SETTINGS holds.
 SettingsSource& Settings();
 
 // Installs a source (not owned; it must outlive its use), or with null goes

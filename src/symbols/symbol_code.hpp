@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "common/wide_text.hpp"
 
@@ -28,6 +30,23 @@ constexpr SymbolCode SymbolFromText(const WChar* text) {
   const auto first = static_cast<std::uint16_t>(text[0]);
   const auto second = static_cast<std::uint16_t>(text[1]);
   return static_cast<SymbolCode>((static_cast<unsigned>(first) * 256u + second) & 0xFFFFu);
+}
+
+// The code of a symbol word as a file writes it: its first byte high, its
+// second byte (or 0) low.
+constexpr SymbolCode SymbolFromWord(std::string_view word) {
+  const auto first = word.empty() ? 0u : static_cast<unsigned char>(word[0]);
+  const auto second = word.size() > 1 ? static_cast<unsigned char>(word[1]) : 0u;
+  return static_cast<SymbolCode>(first * 256u + second);
+}
+
+// A code's characters as the library writes them into formulas and
+// pictures: the high byte, then the low byte unless it is 0.
+template <typename Char>
+std::basic_string<Char> SymbolCharacters(SymbolCode code) {
+  std::basic_string<Char> text(1, static_cast<Char>(code >> 8));
+  if ((code & 0xFFu) != 0) text.push_back(static_cast<Char>(code & 0xFFu));
+  return text;
 }
 
 // Writes a code as text: three units when the high byte is set (the second

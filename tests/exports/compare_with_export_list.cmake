@@ -1,7 +1,9 @@
 # compare_with_export_list(NAMES EXPORT_LIST): fails the script unless the
 # list NAMES holds exactly the names of the export list file.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/KalvoExportList.cmake")
+
 function(compare_with_export_list names export_list)
-  file(STRINGS "${export_list}" _listed REGEX "^[A-Za-z_]")
+  kalvo_read_export_list("${export_list}" _listed)
   set(_actual ${names})
   list(SORT _actual)
   list(SORT _listed)

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "interference/candidate_search.hpp"
+#include "interference/search_window.hpp"
 #include "interference/interference_item.hpp"
 
 namespace kalvo {
@@ -23,7 +23,7 @@ struct CombinationKey {
 CombinationKey KeyOf(const InterferenceItem& item);
 
 // Tries every ordered combination in the order of trial (see
-// candidate_search.hpp), building each candidate's formula, mass and
+// search_window.hpp), building each candidate's formula, mass and
 // abundance, and compares each candidate that passes the window and
 // abundance tests with every one retained before it.  Results come in the
 // order they were retained.

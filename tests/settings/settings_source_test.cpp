@@ -30,10 +30,12 @@ class SettingsSourceTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(CarriedSettings, FindsNothingAndWritesNothing) {
-  kalvo::CarriedSettingsSource carried;
+// Without a settings file the library's own source finds nothing and
+// writes nothing.
+TEST_F(SettingsSourceTest, CarriedSettingsFindNothingAndWriteNothing) {
+  kalvo_test::UnsetEnvironment("KALVO_SETTINGS");
   KalvoWideChar value[4] = {'a', 'b', 0, 0x7777};
-  EXPECT_EQ(carried.ReadSetting(W("Setup").c_str(), W("Librpath").c_str(), value, value, 255, 11, 0), 0);
+  EXPECT_EQ(kalvo::Settings().ReadSetting(W("Setup").c_str(), W("Librpath").c_str(), value, value, 255, 11, 0), 0);
   EXPECT_EQ(N(value), "ab");
   EXPECT_EQ(value[3], 0x7777);
 }

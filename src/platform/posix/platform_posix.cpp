@@ -5,6 +5,7 @@
 
 #include "common/utf8_encoding.hpp"
 #include "platform/platform.hpp"
+#include "platform/string_ids.h"
 
 namespace kalvo::platform {
 namespace {
@@ -16,10 +17,10 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStringTable[] = {
-    {20102, "FILENAMES"},
-    {20103, "CONTROL"},
-    {20122, "LOGFILE"},
-    {20123, "LASTMASS"},
+    {KALVO_STRING_FILENAMES, KALVO_TEXT_FILENAMES},
+    {KALVO_STRING_CONTROL, KALVO_TEXT_CONTROL},
+    {KALVO_STRING_LOGFILE, KALVO_TEXT_LOGFILE},
+    {KALVO_STRING_LASTMASS, KALVO_TEXT_LASTMASS},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The search for combinations of one to three components that lie in a
-// mass window and reach a minimum abundance.
+// The window of an interference search, and the rule by which a search
+// retains combinations of one to three components that lie in it and reach
+// its minimum abundance.
 #pragma once
 
 #include "interference/interference_item.hpp"
@@ -21,7 +22,7 @@ struct SearchWindow {
 // candidate is retained when it lies in the window, reaches the minimum
 // abundance and holds a multiset of components that no candidate retained
 // before it holds.  Its formula, mass and abundance are built from its
-// components in digit order (AddToCandidate), and results come in the order
+// components in digit order (AccumulateComponent), and results come in the order
 // they were retained.
 
 }  // namespace kalvo
