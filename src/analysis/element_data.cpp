@@ -88,7 +88,7 @@ std::vector<IsotopeFacts> ElementData::IsotopesOf(const Element& element) const 
   const WString symbol = WideSymbol(element);
   IsotopeNode cursor;
   IsotopeNode node;
-  for (std::int32_t found = List_.FindElement(node, symbol.c_str(), cursor); found != 0;
+  for (std::int32_t found = List_.FirstOfElement(node, symbol.c_str(), cursor); found != 0;
        found = ElementList::NextIsotope(node, cursor)) {
     isotopes.push_back(FactsOf(node.Record));
   }

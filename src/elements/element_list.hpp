@@ -40,7 +40,7 @@ class ElementList {
   // returns 0 and writes nothing.
   std::int32_t FirstMass(IsotopeNode& destination, double mass);
   std::int32_t NextMass(IsotopeNode& destination);
-  std::int32_t FindElement(IsotopeNode& destination, const WChar* text);
+  std::int32_t FirstOfElement(IsotopeNode& destination, const WChar* text);
   std::int32_t NextIsotope(IsotopeNode& destination);
   std::int32_t MainIsotope(IsotopeNode& destination, const WChar* text);
   // An element query with a mass number before the symbol ("56Fe").
@@ -48,7 +48,7 @@ class ElementList {
 
   // The same element walk on a cursor of the caller's, so that a walk of
   // the library's own leaves the host's iteration alone.
-  std::int32_t FindElement(IsotopeNode& destination, const WChar* text, IsotopeNode& cursor) const;
+  std::int32_t FirstOfElement(IsotopeNode& destination, const WChar* text, IsotopeNode& cursor) const;
   static std::int32_t NextIsotope(IsotopeNode& destination, IsotopeNode& cursor);
 
   // Fills an empty list from an elements file; with null or empty path the

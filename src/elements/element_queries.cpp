@@ -79,7 +79,7 @@ const IsotopeNode* ElementList::MatchElement(const WChar* text) const {
   return nullptr;
 }
 
-std::int32_t ElementList::FindElement(IsotopeNode& destination, const WChar* text,
+std::int32_t ElementList::FirstOfElement(IsotopeNode& destination, const WChar* text,
                                       IsotopeNode& cursor) const {
   const IsotopeNode* match = MatchElement(text);
   if (match == nullptr) return 0;
@@ -92,8 +92,8 @@ std::int32_t ElementList::NextIsotope(IsotopeNode& destination, IsotopeNode& cur
   return StepCursor(destination, cursor, &IsotopeNode::NextIso);
 }
 
-std::int32_t ElementList::FindElement(IsotopeNode& destination, const WChar* text) {
-  return FindElement(destination, text, IsotopeCursor_);
+std::int32_t ElementList::FirstOfElement(IsotopeNode& destination, const WChar* text) {
+  return FirstOfElement(destination, text, IsotopeCursor_);
 }
 
 std::int32_t ElementList::NextIsotope(IsotopeNode& destination) {
@@ -102,7 +102,7 @@ std::int32_t ElementList::NextIsotope(IsotopeNode& destination) {
 
 std::int32_t ElementList::MainIsotope(IsotopeNode& destination, const WChar* text) {
   IsotopeNode best;
-  if (FindElement(best, text) == 0) return 0;
+  if (FirstOfElement(best, text) == 0) return 0;
   IsotopeNode candidate;
   while (NextIsotope(candidate) != 0) {
     if (candidate.Record.Abundance > best.Record.Abundance) best = candidate;
@@ -114,14 +114,14 @@ std::int32_t ElementList::MainIsotope(IsotopeNode& destination, const WChar* tex
 std::int32_t ElementList::FirstIsotope(IsotopeNode& destination, const WChar* text) {
   if (text == nullptr) return 0;
   const std::int64_t massNumber = LeadingInteger(text);
-  if (massNumber == 0) return FindElement(destination, text);
+  if (massNumber == 0) return FirstOfElement(destination, text);
 
   WString element;
   for (const WChar* c = text; *c != 0; ++c) {
     if (!IsDigit(*c)) element.push_back(*c);
   }
   IsotopeNode node;
-  std::int32_t status = FindElement(node, element.c_str());
+  std::int32_t status = FirstOfElement(node, element.c_str());
   while (status == 1 && std::trunc(node.Record.Mass + 0.5) != static_cast<double>(massNumber)) {
     status = NextIsotope(node);
   }

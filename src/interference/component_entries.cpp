@@ -10,7 +10,7 @@ std::vector<InterferenceComponent> DeriveComponents(const std::vector<ComponentE
     const SymbolCode name = SymbolFromText(entry.Symbol.c_str());
     IsotopeNode cursor;
     IsotopeNode isotope;
-    for (std::int32_t found = list.FindElement(isotope, entry.Symbol.c_str(), cursor); found != 0;
+    for (std::int32_t found = list.FirstOfElement(isotope, entry.Symbol.c_str(), cursor); found != 0;
          found = ElementList::NextIsotope(isotope, cursor)) {
       if (isotope.Record.Mass <= highMass && minimum <= isotope.Record.Abundance) {
         components.push_back({name, isotope.Record.Mass, isotope.Record.Abundance, 1.0});

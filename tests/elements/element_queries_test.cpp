@@ -99,10 +99,10 @@ TEST_F(ElementQueries, ElementTexts) {
   for (const auto& c : cases) EXPECT_EQ(FirstIsotope(c.text), c.first) << '"' << c.text << '"';
   IsotopeNode n;
   EXPECT_EQ(list.FirstIsotope(n, nullptr), 0);
-  EXPECT_EQ(list.FindElement(n, nullptr), 0);
+  EXPECT_EQ(list.FirstOfElement(n, nullptr), 0);
   // A first character whose low byte is 0 and no letter after it: code 0.
   const KalvoWideChar zeroLow[] = {0x0100, '1', 0};
-  EXPECT_EQ(list.FindElement(n, zeroLow), 0);
+  EXPECT_EQ(list.FirstOfElement(n, zeroLow), 0);
 }
 
 TEST_F(ElementQueries, ElementIterationFollowsInsertionOrder) {
@@ -150,7 +150,7 @@ TEST(ElementQueriesEmpty, AnEmptyListFindsNothing) {
   IsotopeNode n;
   EXPECT_EQ(list.FirstMass(n, 40.0), 0);
   EXPECT_EQ(list.NextMass(n), 0);
-  EXPECT_EQ(list.FindElement(n, W("Fe").c_str()), 0);
+  EXPECT_EQ(list.FirstOfElement(n, W("Fe").c_str()), 0);
   EXPECT_EQ(list.NextIsotope(n), 0);
   EXPECT_EQ(list.MainIsotope(n, W("Fe").c_str()), 0);
 }

@@ -64,7 +64,7 @@ TEST_F(ElementsReader, ReadsTheThreeRecordExample) {
                                                  {0x4865, 4.002603, 100.0, 0},
                                                  {0x4C69, 6.015122, 7.5, 1}}));
   IsotopeNode li;
-  ASSERT_EQ(list.FindElement(li, W("Li").c_str()), 1);
+  ASSERT_EQ(list.FirstOfElement(li, W("Li").c_str()), 1);
   EXPECT_EQ(li.Record.RSF, 0.8);
   EXPECT_NE(Engine(), nullptr);
   EXPECT_EQ(list.PoolLength(), 3u);
