@@ -9,8 +9,8 @@ command-line tool uses too.  The library is looked for, in this order:
    is tried, so a wrong setting is never hidden by another copy;
 2. beside the package: in the package's own folder (a wheel that carries
    the library), then where an installed tree put it (recorded at install);
-3. the system's search path (ld.so's cache and LD_LIBRARY_PATH, or the
-   Windows DLL search order).
+3. the system's search path (LD_LIBRARY_PATH and ld.so's cache, or PATH on
+   Windows).
 
 A candidate of another width than the interpreter (a 32-bit DLL for a
 64-bit Python) is passed over.  When nothing loads, LibraryLoadError lists
@@ -19,6 +19,7 @@ every place looked at and why each failed.
 from __future__ import annotations
 
 import ctypes
+import ctypes.util
 import os
 import struct
 import sys
@@ -76,8 +77,18 @@ def _candidates() -> List[Tuple[str, str]]:
     installed = _installed_library_dir()
     if installed is not None:
         found.append(("the installed tree", str(installed / LIBRARY_NAME)))
-    found.append(("the system's search path", LIBRARY_NAME))
+    found.append(("the system's search path", _on_system_path()))
     return found
+
+
+def _on_system_path() -> str:
+    # Python loads a DLL named without a folder from the system's folders
+    # alone, not from PATH; find_library walks PATH, and a full path lets
+    # the width be checked.  Elsewhere the dynamic loader's own search is
+    # the system's search path.
+    if os.name == "nt":
+        return ctypes.util.find_library(LIBRARY_NAME) or LIBRARY_NAME
+    return LIBRARY_NAME
 
 
 def _try_load(what: str) -> Tuple[Optional[ctypes.CDLL], str]:
