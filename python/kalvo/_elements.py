@@ -50,8 +50,8 @@ class Elements:
 
     @classmethod
     def read(cls, path: Optional[PathLike] = None, *, settings: Optional[PathLike] = None) -> "Elements":
-        """Reads an elements file: the one at `path`, else the one a settings
-        file names, else the one that comes with kalvo.
+        """Reads an elements file: the one at `path`, else the one the
+        settings name, else the one that comes with kalvo (as the tool does).
 
         settings: an INI settings file of the library (its data folder and
             file names, its components); what it says is used where a query
@@ -67,17 +67,19 @@ class Elements:
         try:
             lib = context.library
             settings_warnings: Tuple[Finding, ...] = ()
+            settings_name_elements = False
             if settings is not None:
                 answer = context.call(lib.UseSettingsFile, _native.path(settings, "settings file"))
                 settings_warnings = _findings(answer.get("warnings"))
+                settings_name_elements = isinstance(answer.get("elements_file"), str)
             folder = bundled_folder()
             if folder is not None and (folder / INTERFERENCE_FILE).is_file():
                 context.call(lib.SetDefaultInterferenceFile,
                              _native.path(folder / INTERFERENCE_FILE, "interference file"), answers=False)
             if path is not None:
                 chosen: Optional[bytes] = _native.path(path, "elements file")
-            elif settings is not None:
-                chosen = None
+            elif settings_name_elements:
+                chosen = None  # the library reads the file the settings name
             else:
                 chosen = _native.path(bundled(ELEMENTS_FILE), "elements file")
             elements = cls(context, context.call(lib.ReadElements, chosen), settings_warnings)

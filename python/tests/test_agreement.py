@@ -86,3 +86,12 @@ def test_a_settings_file_as_an_argument(tmp_path):
     assert status == 0
     assert [str(w.message) for w in said] == [line.removeprefix("kalvo: warning: ") for line in err.splitlines()]
     assert [c["symbol"] for c in json.loads(out)["components"]] == ["Ar", "O", "Cl"]
+
+
+def test_settings_that_name_no_elements_file_leave_the_bundled_one(tmp_path):
+    settings = tmp_path / "kalvo.ini"
+    settings.write_text("[interference]\n000=Ar\n001=O\n")
+    with kalvo.Elements.read(settings=settings) as data:
+        found = data.interferences("56Fe")
+        assert data.path == tool_json("--settings", str(settings), "isotopes", "Fe")["elements_file"]
+    assert [c.symbol for c in found.components] == ["Ar", "O"]
