@@ -23,11 +23,14 @@ const url = `${pathToFileURL(resolve(pagePath)).href}${QUERY}`;
 const chromium = await launchBrowser();
 try {
   const times = [];
+  const ready = [];
   for (let i = 0; i < OPENINGS; ++i) {
     const page = await chromium.browser.newPage();
     await page.goto(url);
     await page.waitForFunction(() => document.documentElement.dataset.firstAnswerMs);
-    times.push(Number(await page.evaluate(() => document.documentElement.dataset.firstAnswerMs)));
+    const marks = await page.evaluate(() => ({ ...document.documentElement.dataset }));
+    times.push(Number(marks.firstAnswerMs));
+    ready.push(Number(marks.libraryReadyMs));
     if (i === OPENINGS - 1 && screenshotPath) {
       await page.setViewport({ width: 1100, height: 1400 });
       await page.screenshot({ path: screenshotPath, fullPage: true });
@@ -35,10 +38,12 @@ try {
     await page.close();
   }
   times.sort((a, b) => a - b);
+  ready.sort((a, b) => a - b);
   const bytes = statSync(pagePath).size;
   console.log(`page: ${bytes} bytes (${(bytes / 1024 / 1024).toFixed(2)} MiB)`);
   console.log(`first answer of ${QUERY}: median ${times[Math.floor(OPENINGS / 2)]} ms, ` +
-              `fastest ${times[0]} ms, slowest ${times[OPENINGS - 1]} ms over ${OPENINGS} openings`);
+              `fastest ${times[0]} ms, slowest ${times[OPENINGS - 1]} ms over ${OPENINGS} openings ` +
+              `(the library ready after a median ${ready[Math.floor(OPENINGS / 2)]} ms)`);
 } finally {
   await chromium.close();
 }

@@ -199,6 +199,7 @@ async function main() {
   watchFiles(session, schedule);
   try {
     const analysis = await session.ready();
+    document.documentElement.dataset.libraryReadyMs = performance.now().toFixed(1);
     byId("versions").textContent = `kalvo analysis library ${analysis.version}, running as WebAssembly in this page.`;
   } catch (error) {
     setStatus(`The library did not start: ${error.message}`, true);
