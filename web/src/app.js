@@ -34,9 +34,16 @@ function writeQuestion(question) {
   for (const field of QUESTION_FIELDS) byId(field).value = question[field];
 }
 
+const QUOTED_ROOM = 60;
+
+// A user's text in a message, cut after about 60 characters.
+function quoted(text) {
+  return `'${text.length <= QUOTED_ROOM ? text : `${text.slice(0, QUOTED_ROOM)}...`}'`;
+}
+
 // The numbers of a question, refused with a message naming the field.
 function numberOf(field, text, label) {
-  if (!DECIMAL.test(text)) throw new InputError(field, `${label} is not a number: ${text}`);
+  if (!DECIMAL.test(text)) throw new InputError(field, `${label}: not a number: ${quoted(text)}`);
   return Number(text);
 }
 
@@ -62,6 +69,9 @@ function setStatus(text, isError = false) {
 function answerQuestion(analysis, session, question, targets) {
   const thresholdPercent = numberOf("threshold", question.threshold || "0.01", "Threshold");
   const resolution = question.resolution === "" ? 0 : numberOf("resolution", question.resolution, "Resolving power");
+  if (question.resolution !== "" && !(resolution > 0)) {
+    throw new InputError("resolution", `Resolving power: must be above 0: ${quoted(question.resolution)}`);
+  }
   // One word that names an element (not a mass) also asks which of its
   // isotopes to measure; with a resolving power that answer's picture shows
   // the windows, so the interferences need none of their own.

@@ -21,6 +21,13 @@ function toolOutput(args) {
   return run.stdout;
 }
 
+// What the tool says when it refuses a question, without its name.
+function toolRefusal(args) {
+  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), args, { encoding: "utf8" });
+  assert.notEqual(run.status, 0);
+  return run.stderr.trim().replace(/^kalvo: (error: )?/, "");
+}
+
 // The tool's table rows, each as the words of its cells.
 function toolRows(args) {
   return toolOutput(args).split("\n").map((line) => line.trim().split(/\s+/));
@@ -159,6 +166,23 @@ describe("the page in headless Chromium", () => {
     assert.deepEqual(withFileNames(JSON.parse(await saved("#interferences-save-json", "kalvo-interferences.json"))),
                      withFileNames(JSON.parse(toolOutput([...args, "--json"]))));
     await page.close();
+  });
+
+  test("says why it refuses a question, and marks the field", async () => {
+    const refused = [
+      // The library's own message, as the tool prints it.
+      { query: "?target=1000", field: null, message: toolRefusal(["interferences", "1000"]) },
+      { query: "?target=56Fe&threshold=abc", field: "threshold", message: "not a number: 'abc'" },
+      { query: "?target=56Fe&resolution=-5", field: "resolution", message: "must be above 0" },
+    ];
+    for (const { query, field, message } of refused) {
+      const { page } = await open(query);
+      const status = await page.$eval("#status", (element) => ({ error: element.classList.contains("error"),
+                                                              text: element.textContent }));
+      assert.ok(status.error && status.text.includes(message), `${query}: ${status.text}`);
+      if (field) assert.equal(await page.$eval(`#${field}`, (input) => input.getAttribute("aria-invalid")), "true");
+      await page.close();
+    }
   });
 
   test("fits a phone's width", async () => {
