@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
+
+#include "common/decimal_number.hpp"
 
 namespace kalvo::analysis {
 
@@ -20,9 +23,7 @@ double ThroughText(double value, std::chars_format format, int precision) {
   char text[512];
   const auto written = std::to_chars(text, text + sizeof text, value, format, precision);
   if (written.ec != std::errc()) return value;
-  double read = value;
-  std::from_chars(text, written.ptr, read);
-  return read;
+  return LeadingDecimal(std::string_view(text, static_cast<std::size_t>(written.ptr - text))).value_or(value);
 }
 
 }  // namespace
