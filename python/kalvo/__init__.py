@@ -39,11 +39,11 @@ system's search path.  library_path() tells which file was loaded.
 """
 from __future__ import annotations
 
-from ._elements import BUNDLED, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements, element, periodic_table
+from ._elements import BUNDLED, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements, check, element, periodic_table
 from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
-from ._results import (Choice, ChoiceInterference, Component, Element, Finding, Interference, Interferences, Isotope,
-                       IsotopeChoice, Nuclide)
+from ._results import (Choice, ChoiceInterference, Component, Element, FileCheck, Finding, Interference, Interferences,
+                       Isotope, IsotopeChoice, Nuclide)
 
 __version__ = "0.1.0"
 
@@ -54,6 +54,7 @@ __all__ = [
     "IsotopeChoice",
     "Component",
     "DataWarning",
+    "FileCheck",
     "Finding",
     "DEFAULT_COMPONENTS",
     "DEFAULT_THRESHOLD",
@@ -68,6 +69,7 @@ __all__ = [
     "LibraryLoadError",
     "NotFoundError",
     "Nuclide",
+    "check",
     "element",
     "library_path",
     "library_version",

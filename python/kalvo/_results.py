@@ -229,3 +229,13 @@ class Choice:
     """What the screening figure is and is not."""
     elements_file: str
     interference_file: Optional[str]
+
+
+@dataclass(frozen=True)
+class FileCheck:
+    """What checking one file found; no findings for a clean file."""
+
+    file: str
+    kind: str
+    """What it was read as: 'elements', 'interference' or 'settings'."""
+    findings: Tuple[Finding, ...]

@@ -6,7 +6,7 @@ import kalvo
 
 import pytest
 
-from conftest import BAD_INPUT, BAD_INPUT_IDS, run_tool, tool_json
+from conftest import BAD_INPUT, BAD_INPUT_IDS, DATA_DIR, run_tool, tool_json
 
 
 def fraction(percent):
@@ -95,3 +95,15 @@ def test_settings_that_name_no_elements_file_leave_the_bundled_one(tmp_path):
         found = data.interferences("56Fe")
         assert data.path == tool_json("--settings", str(settings), "isotopes", "Fe")["elements_file"]
     assert [c.symbol for c in found.components] == ["Ar", "O"]
+
+
+def test_file_checks(tmp_path):
+    settings = tmp_path / "kalvo.ini"
+    settings.write_text("[interference]\n000=Ar\n001=Zz\n002=O,lots\n[Bogus]\nx=1\n")
+    clean = DATA_DIR / "elements.els"
+    checked = kalvo.check(settings, clean)
+    assert [(c.kind, bool(c.findings)) for c in checked] == [("settings", True), ("elements", False)]
+    status, out, _ = run_tool("check", str(settings), str(clean))
+    assert status == 1
+    assert [str(f) for f in checked[0].findings] == out.splitlines()[:len(checked[0].findings)]
+    assert [f.line for f in checked[0].findings] == [3, 4, 6]
