@@ -119,14 +119,19 @@ def library_version() -> str:
     return library().version
 
 
+def _quoted(value: str) -> str:
+    # Messages quote no more of a bad argument than a line holds.
+    return repr(value if len(value) <= 60 else value[:57] + "...")
+
+
 def text(value: str, what: str) -> bytes:
     """A text argument as the library takes it: UTF-8, no zero byte inside."""
     try:
         encoded = value.encode("utf-8")
     except UnicodeEncodeError:
-        raise InvalidArgumentError(f"{what} is not valid text: {value!r}") from None
+        raise InvalidArgumentError(f"{what} is not valid text: {_quoted(value)}") from None
     if b"\0" in encoded:
-        raise InvalidArgumentError(f"{what} holds a null character: {value!r}")
+        raise InvalidArgumentError(f"{what} holds a null character: {_quoted(value)}")
     return encoded
 
 
@@ -137,7 +142,7 @@ def path(value: "str | os.PathLike[str]", what: str) -> bytes:
         return text(name, what)
     encoded = os.fsencode(name)
     if b"\0" in encoded:
-        raise InvalidArgumentError(f"{what} holds a null character: {name!r}")
+        raise InvalidArgumentError(f"{what} holds a null character: {_quoted(name)}")
     return encoded
 
 

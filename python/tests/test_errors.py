@@ -33,6 +33,13 @@ def test_text_with_a_null_character_is_refused_not_cut(data, ask):
         ask(data)
 
 
+def test_messages_quote_a_long_argument_in_part(data):
+    for ask in (lambda: data.isotope("56Fe" + "x" * 10000 + "\0"), lambda: data.isotopes("X" * 10000)):
+        with pytest.raises(kalvo.InvalidArgumentError) as caught:
+            ask()
+        assert len(str(caught.value)) < 200
+
+
 def test_a_resolving_power_of_zero_is_refused(data):
     with pytest.raises(kalvo.InvalidArgumentError, match="resolution"):
         data.interferences("56Fe", resolution=0)
