@@ -185,7 +185,7 @@ class Elements:
 
     def interferences_many(
         self,
-        targets: Optional[Iterable[Target]] = None,
+        targets: Union[Target, Iterable[Target], None] = None,
         *,
         threshold: float = DEFAULT_THRESHOLD,
         components: Optional[Iterable[ComponentSpec]] = None,
@@ -194,15 +194,14 @@ class Elements:
     ) -> List[Interferences]:
         """interferences() for many targets at once, one answer a target.
 
-        targets: isotopes, masses and elements ('Fe': each of its isotopes);
-            None for every isotope of the elements file.
+        targets: isotopes, masses and elements ('Fe': each of its isotopes),
+            one or a sequence; None for every isotope of the elements file.
         The other arguments are those of interferences().
         """
-        if targets is not None and not isinstance(targets, (list, tuple)):
-            targets = list(targets)
-        if targets is not None and not targets:
+        chosen = _target_list(targets)
+        if chosen is not None and not chosen:
             return []
-        answer, _ = self._search(targets, threshold, components, interference_file, resolution, picture=False)
+        answer, _ = self._search(chosen, threshold, components, interference_file, resolution, picture=False)
         return [_interferences(answer, target) for target in answer["targets"]]
 
     def interferences_svg(
@@ -219,11 +218,7 @@ class Elements:
         target, the window as a spectrum on a logarithmic abundance axis,
         and with a resolving power each result as a peak of that width.
         In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
-        if targets is None or isinstance(targets, (str, int, float)):
-            chosen = None if targets is None else [targets]
-        else:
-            chosen = list(targets)
-        _, svg = self._search(chosen, threshold, components, interference_file, resolution, picture=True)
+        _, svg = self._search(_target_list(targets), threshold, components, interference_file, resolution, picture=True)
         return svg or ""
 
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
@@ -344,6 +339,15 @@ def _formation_text(formation: Mapping[str, float]) -> bytes:
 
 def _number(value: float) -> str:
     return str(value) if isinstance(value, int) and not isinstance(value, bool) else repr(float(value))
+
+
+def _target_list(targets: Union[Target, Iterable[Target], None]) -> Optional[List[Target]]:
+    # One target given alone is one target, not the letters of its name.
+    if targets is None:
+        return None
+    if isinstance(targets, (str, int, float)):
+        return [targets]
+    return list(targets)
 
 
 def _number_text(value: Union[float, str], what: str) -> bytes:

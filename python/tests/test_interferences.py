@@ -80,3 +80,18 @@ def test_at_a_mass(data):
     found = data.interferences(56.0)
     assert (found.target, found.target_mass, found.target_isotope) == ("56.0", 56.0, None)
     assert "40Ar16O" in by_formula(found)
+
+
+def test_many_targets_one_answer_each(data):
+    for targets, expected in [
+        ("Fe", ["54Fe", "56Fe", "57Fe", "58Fe"]),
+        (["56Fe", 87.0, "Cl"], ["56Fe", "87.0", "35Cl", "37Cl"]),
+        ([], []),
+    ]:
+        answers = data.interferences_many(targets)
+        assert [a.target for a in answers] == expected, targets
+    every = data.interferences_many()
+    assert len(every) == data.isotope_count
+    assert every[[a.target for a in every].index("56Fe")] == data.interferences("56Fe")
+    with pytest.raises(kalvo.InvalidArgumentError, match="interferences_many"):
+        data.interferences("Fe")
