@@ -55,7 +55,7 @@ Outcome<std::string> Context::ReadElements(const char* path) {
   Outcome<ElementReading> reading = ReadElementsFile(file);
   if (!reading) return reading.Failure();
   Data_ = std::move(reading->Data);
-  return ReadDocument(*Data_, reading->Warnings);
+  return ReadDocument(*Data_, reading->Warnings());
 }
 
 Outcome<std::string> Context::Isotopes(std::string_view elementText) {

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "analysis/argument_text.hpp"
+#include "analysis/figures.hpp"
 #include "common/utf8_encoding.hpp"
+#include "elements/elements_read_report.hpp"
 #include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
 
@@ -68,6 +70,38 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
   return platform::ReadContents(file.get());
 }
 
+std::vector<Finding> ElementReading::Warnings() const {
+  std::vector<Finding> warnings;
+  if (End) warnings.push_back(*End);
+  if (!Skipped.empty()) {
+    warnings.push_back({Skipped.front().File, Skipped.front().Line,
+                        std::to_string(Skipped.size()) + (Skipped.size() == 1 ? " record is" : " records are") +
+                            " skipped for a mass above 299 u, the first here"});
+  }
+  return warnings;
+}
+
+namespace {
+
+std::string DataEndMessage(DataEndReason reason) {
+  switch (reason) {
+    case DataEndReason::UnreadableRecord:
+      return "the data end here: the record does not read (a symbol of more than two characters, or a field that "
+             "is not a number); nothing after it is read";
+    case DataEndReason::NoFinalLineEnd:
+      return "the data end here: the last record has no line end after it and is not read";
+    case DataEndReason::WordTooLong:
+      return "the data end here: a word of 80 characters or more; nothing after it is read";
+    case DataEndReason::DashAbundance:
+      return "the data end here: an abundance written as a dash; nothing after it is read";
+    case DataEndReason::TooManyRecords:
+      return "the file holds more than 32767 records, and the library refuses it whole";
+  }
+  return "the data end here";
+}
+
+}  // namespace
+
 Outcome<ElementReading> ReadElementsFile(std::string_view path) {
   Outcome<Done> readable = RequireReadable(path, "elements file");
   if (!readable) return readable.Failure();
@@ -76,9 +110,23 @@ Outcome<ElementReading> ReadElementsFile(std::string_view path) {
   ElementData& data = *reading.Data;
   data.Path_ = std::string(path);
   const WString wide = *LibraryPath(path, "elements file");
-  if (data.List_.ReadElements(wide.c_str()) == 0) {
-    return FileError("cannot read elements file " + std::string(path) +
-                     ": it holds no isotope, or its first record does not read");
+  ElementsReadReport report;
+  const std::int32_t read = data.List_.ReadElements(wide.c_str(), report);
+  const std::string file(path);
+  if (report.End) reading.End = Finding{file, static_cast<long>(report.End->Line), DataEndMessage(report.End->Reason)};
+  for (const SkippedRecord& skipped : report.AboveHighestMass) {
+    reading.Skipped.push_back({file, static_cast<long>(skipped.Line),
+                               "a record of " + skipped.Symbol + " at " + ShortestNumber(skipped.Mass) +
+                                   " u is skipped: the library keeps no mass above 299 u"});
+  }
+  if (read == 0) {
+    std::string message = "cannot read elements file " + file;
+    if (report.End) {
+      message += ": line " + std::to_string(report.End->Line) + ": " + DataEndMessage(report.End->Reason);
+    } else {
+      message += ": it holds no isotope";
+    }
+    return FileError(std::move(message));
   }
   return reading;
 }

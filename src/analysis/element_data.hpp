@@ -47,7 +47,12 @@ class ElementData;
 // of the file.
 struct ElementReading {
   std::unique_ptr<ElementData> Data;
-  std::vector<Finding> Warnings;
+  std::optional<Finding> End;    // where and why the data end before the file does
+  std::vector<Finding> Skipped;  // each record skipped for its mass
+
+  // What a reader is told each time: the data end, and one line for the
+  // skipped records.
+  std::vector<Finding> Warnings() const;
 };
 
 // Reads a whole elements file.  An error when the file does not open or

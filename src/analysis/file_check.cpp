@@ -40,7 +40,8 @@ FileKind GuessKind(std::string_view path, std::string_view text) {
 }
 
 void ElementsFindings(FileFindings& out, const ElementReading& reading) {
-  for (const Finding& warning : reading.Warnings) out.Findings.push_back(warning);
+  if (reading.End) out.Findings.push_back(*reading.End);
+  out.Findings.insert(out.Findings.end(), reading.Skipped.begin(), reading.Skipped.end());
   const ElementData& data = *reading.Data;
   struct ElementSum {
     std::string Symbol;

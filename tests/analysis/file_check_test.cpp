@@ -108,6 +108,39 @@ TEST(FileCheck, ElementsRecordsThatReadButSayNothingGood) {
   EXPECT_EQ(all.find(" H "), std::string::npos) << "hydrogen adds up: " << all;
 }
 
+struct DataEndCase {
+  const char* Name;
+  std::string Text;
+  long Line;
+  const char* MessagePart;
+};
+
+TEST(FileCheck, WhereAndWhyTheDataEndAndWhatIsSkipped) {
+  AnalysisHost host;
+  TempDir dir;
+  const std::string two = "H 1.0078250319 99.9885 1.0\nH 2.01410177784 0.0115 1.0\n";
+  const DataEndCase cases[] = {
+      {"unreadable", two + "Fe not-a-mass 5.845 1.0\nFe 55.93493554 91.754 1.0\n", 3, "does not read"},
+      {"no final line end", two + "He 4.00260325413 100.0 1.0", 3, "no line end"},
+      {"dash", two + "Fe 53.9396082 - 1.0\n", 3, "dash"},
+      {"long word", two + "Fe 53.9396082 " + std::string(90, '5') + " 1.0\n", 3, "80 characters"},
+      {"above 299", two + "Zz 300.5 100.0 1.0\n", 3, "above 299 u"},
+  };
+  for (const DataEndCase& c : cases) {
+    const auto file = dir.Write("data.els", c.Text);
+    const Answer answer = Check(host, file);
+    ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+    EXPECT_TRUE(Has(Findings(answer), c.Line, c.MessagePart)) << c.Name << ": " << answer.Document.dump(1);
+    const std::string path = file.string();
+    const Answer read = host.Ask([&](KalvoAnalysis* context, const char** json) {
+      return KalvoAnalysisReadElements(context, path.c_str(), json);
+    });
+    ASSERT_EQ(read.Status, KALVO_ANALYSIS_OK) << read.Error;
+    ASSERT_EQ(read.Document["warnings"].size(), 1u) << c.Name;
+    EXPECT_EQ(read.Document["warnings"][0]["line"], c.Line) << c.Name;
+  }
+}
+
 TEST(FileCheck, AFileThatDoesNotOpen) {
   AnalysisHost host;
   const Answer answer = Check(host, "no/such/file.els");
