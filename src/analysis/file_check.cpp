@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 
 #include "analysis/argument_text.hpp"
 #include "analysis/figures.hpp"
@@ -28,9 +27,10 @@ FileKind GuessKind(std::string_view path, std::string_view text) {
   if (EndsWith(path, ".els")) return FileKind::kElements;
   if (EndsWith(path, ".ils")) return FileKind::kInterference;
   if (EndsWith(path, ".ini") || EndsWith(path, ".cfg")) return FileKind::kSettings;
-  std::istringstream lines{std::string(text)};
-  for (std::string line; std::getline(lines, line);) {
-    const std::string_view trimmed = Trimmed(line);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view trimmed = Trimmed(text.substr(start, end - start));
+    start = end + 1;
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') continue;
     if (trimmed.front() == '[' || trimmed.find('=') != std::string_view::npos) return FileKind::kSettings;
     const std::size_t space = trimmed.find_first_of(" \t");
