@@ -47,8 +47,10 @@ export function warningsList(warnings) {
   list.className = "warnings";
   for (const warning of warnings) {
     const item = document.createElement("li");
+    // The file by its own name, not the place the page keeps it under.
+    const file = (warning.file ?? "").split("/").pop();
     item.textContent = typeof warning === "string" ? warning
-      : `${warning.file ?? ""}${warning.line ? `:${warning.line}` : ""}: ${warning.message}`;
+      : `${file}${warning.line ? `:${warning.line}` : ""}: ${warning.message}`;
     list.append(item);
   }
   return list;

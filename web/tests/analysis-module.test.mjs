@@ -91,9 +91,11 @@ describe("a user's elements file", () => {
     assert.deepEqual(withFileNames(analysis.checkFile("/user/broken.els")), withFileNames(expected.json));
   });
 
-  test("is read up to where its data end, in place of the bundled one", () => {
+  test("is read up to where its data end, in place of the bundled one, with a warning that says so", () => {
     analysis.module.putFile("/user/broken.els", broken);
-    assert.equal(analysis.readElements("/user/broken.els").isotope_count, 2);
+    const read = analysis.readElements("/user/broken.els");
+    assert.equal(read.isotope_count, 2);
+    assert.deepEqual(read.warnings.map((warning) => warning.line), [3]);
     assert.throws(() => analysis.interferences({ targets: ["63Cu"], thresholdPercent: 0.01 }), AnalysisError);
     analysis.readElements(ELEMENTS);
   });

@@ -129,11 +129,16 @@ describe("the page in headless Chromium", () => {
 
   test("reads a user's files in the page, chosen or dropped onto it", async () => {
     // Iron of one isotope at a mass of its own: the answer must come from it.
+    // Its last record does not read, and the page says so where it shows
+    // the file.
     const path = join(folder, "iron.els");
-    writeFileSync(path, "Fe 55.9 100 1.0\nAr 39.962383122 99.6003 1.0\nO 15.9949146193 99.757 1.0\n");
+    writeFileSync(path, "Fe 55.9 100 1.0\nAr 39.962383122 99.6003 1.0\nO 15.9949146193 99.757 1.0\nCu x 1 1\n");
     const { page, requests } = await open("?target=56Fe");
     await (await page.$("#elements-file")).uploadFile(path);
     await page.waitForFunction(() => document.querySelector("#elements-file-status").textContent.includes("iron.els"));
+    const fileStatus = await page.$eval("#elements-file-status", (status) => status.textContent);
+    assert.match(fileStatus, /iron\.els: 3 isotopes/);
+    assert.match(fileStatus, /iron\.els:4: the data end here/);
     await page.waitForFunction(() => document.querySelector(".interferences h2")?.textContent.includes("55.9 u"));
 
     // An interference file dropped anywhere on the page is told apart by its
