@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "output.hpp"
+#include "picture_file.hpp"
 #include "session.hpp"
 
 namespace kalvo::tool {
@@ -185,6 +186,7 @@ Subcommand InterferencesCommand() {
             command.add_option("--resolution", request.Resolution, "Resolving power m/dm of the instrument")
                 ->type_name("R")
                 ->group("Search");
+            AddPlotOption(command, request.PlotFile);
           },
           [](const Request& request, Session& session, std::ostream& out) {
             const std::vector<std::string> targets = TargetsOf(request);
@@ -208,6 +210,7 @@ Subcommand InterferencesCommand() {
             WriteAnswer(request.Format, answer,
                         InterferenceTable(answer.Value["targets"], !answer.Value["resolution"].is_null()), out,
                         [&] { WriteForPeople(answer.Value, out); });
+            WritePictureIfAsked(request.PlotFile, session);
             return ExitStatus::kSuccess;
           }};
 }

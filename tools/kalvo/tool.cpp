@@ -13,7 +13,7 @@ namespace {
 std::vector<Subcommand> Subcommands() {
   return {
       IsotopesCommand(), IsotopeCommand(), MainCommand(), MassCommand(),   ElementCommand(),
-      TableCommand(),    InterferencesCommand(), CheckCommand(), VersionCommand(),
+      TableCommand(),    InterferencesCommand(), ChooseCommand(), CheckCommand(), VersionCommand(),
   };
 }
 

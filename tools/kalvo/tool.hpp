@@ -51,6 +51,7 @@ struct Request {
   std::optional<std::string> Resolution;
   std::optional<std::string> TargetsFile;
   bool AllIsotopes = false;
+  std::optional<std::string> PlotFile;  // --plot
 };
 
 // What the tool gets from its platform's entry point.
@@ -80,6 +81,7 @@ Subcommand MassCommand();
 Subcommand ElementCommand();
 Subcommand TableCommand();
 Subcommand InterferencesCommand();
+Subcommand ChooseCommand();
 Subcommand CheckCommand();
 Subcommand VersionCommand();
 

@@ -1,0 +1,186 @@
+"""End-to-end tests of the analyst's workflows in the kalvo tool, on the
+bundled data: choosing the isotope to measure, and the picture of the
+window, looked at as a person gets it (parsed as XML, drawn by headless
+Chromium).
+
+Run by ctest, one test class a ctest case:
+    python3 workflows_end_to_end.py TestClassName
+with KALVO_TOOL naming the built binary.
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import svg_picture
+
+TOOL = os.environ.get("KALVO_TOOL", "")
+USAGE, DATA = 2, 1
+
+
+def run(*args):
+    """Runs the tool; returns (exit status, stdout, stderr)."""
+    environment = dict(os.environ)
+    environment.pop("KALVO_SETTINGS", None)
+    done = subprocess.run([TOOL, *args], capture_output=True, text=True, env=environment, timeout=300)
+    return done.returncode, done.stdout, done.stderr
+
+
+def run_json(*args):
+    status, out, err = run(*args, "--json")
+    if status != 0:
+        raise AssertionError(f"kalvo {' '.join(args)} --json: status {status}: {err}")
+    return json.loads(out)
+
+
+def isotope(answer, name):
+    return next(row for row in answer["isotopes"] if row["isotope"] == name)
+
+
+def interference(answer, name, formula):
+    return next((row for row in isotope(answer, name)["interferences"] if row["formula"] == formula), None)
+
+
+class TestChoose(unittest.TestCase):
+    # element, resolution, matrix, recommended (None: not checked), any free,
+    # [(isotope, interference, about the m/dm it needs, separated)], words of the verdict
+    CASES = [
+        ("Fe", "4000", None, "56Fe", True, [("56Fe", "112Cd++", 3400, True), ("56Fe", "40Ar16O", 2500, True)],
+         "56Fe is recommended"),
+        ("Fe", "300", None, "56Fe", False, [("56Fe", "40Ar16O", 2500, False)], "No isotope of Fe is free"),
+        ("Se", "10000", None, "77Se", True, [("80Se", "40Ar40Ar", 9700, True), ("80Se", "80Kr", 555000, False)],
+         "77Se is recommended"),
+        ("Se", "4000", None, None, False, [], "No isotope of Se is free"),
+        ("As", "10000", "Cl", "75As", False, [("75As", "38Ar37Cl", 10600, False), ("75As", "40Ar35Cl", 7800, True)],
+         "there is no other isotope"),
+        ("As", "12000", "Cl", "75As", True, [("75As", "38Ar37Cl", 10600, True)], "the only isotope of As"),
+        ("K", "10000", None, None, False, [("39K", "38Ar1H", 5700, True), ("39K", "78Kr++", 11000, False)], None),
+        ("Sr", "10000", None, "88Sr", True, [("87Sr", "87Rb", 290000, False)], None),
+    ]
+
+    def test_what_a_sector_field_analyst_knows(self):
+        for element, resolution, matrix, recommended, any_free, rows, words in self.CASES:
+            with self.subTest(element=element, resolution=resolution):
+                args = ["choose", element, "--resolution", resolution] + (["--matrix", matrix] if matrix else [])
+                answer = run_json(*args)
+                if recommended:
+                    self.assertEqual(answer["recommended"], recommended)
+                self.assertEqual(answer["any_free"], any_free)
+                for name, formula, about, separated in rows:
+                    row = interference(answer, name, formula)
+                    self.assertIsNotNone(row, f"{formula} at {name}")
+                    self.assertAlmostEqual(row["resolving_power"], about, delta=about * 0.02)
+                    self.assertEqual(row["resolved"], separated, formula)
+                status, out, _ = run(*args)
+                self.assertEqual(status, 0)
+                if words:
+                    self.assertIn(words, " ".join(out.split()))
+
+    def test_the_table_names_what_frees_each_isotope_and_what_it_is_not(self):
+        status, out, _ = run("choose", "Sr", "--resolution", "10000")
+        self.assertEqual(status, 0)
+        line = next(line for line in out.splitlines() if line.startswith("87Sr "))
+        self.assertRegex(line, r"2\d{5} \(isobar\)\s+87Rb \(isobar\)")
+        self.assertIn("not a model of an instrument", " ".join(out.split()))
+        status, help_text, _ = run("choose", "--help")
+        self.assertEqual(status, 0)
+        self.assertIn("not a model of an instrument", " ".join(help_text.split()))
+
+    def test_csv_has_a_row_an_isotope_and_marks_the_recommended_one(self):
+        status, out, _ = run("choose", "Se", "--resolution", "10000", "--csv")
+        self.assertEqual(status, 0)
+        rows = list(csv.DictReader(io.StringIO(out)))
+        self.assertEqual([row["isotope"] for row in rows], ["74Se", "76Se", "77Se", "78Se", "80Se", "82Se"])
+        self.assertEqual([row["isotope"] for row in rows if row["recommended"] == "true"], ["77Se"])
+        self.assertEqual({row["element"] for row in rows}, {"Se"})
+
+    def test_matrix_and_formation_scale_the_figure(self):
+        plain = isotope(run_json("choose", "Fe", "--resolution", "300"), "56Fe")["screening_figure"]
+        calcium = run_json("choose", "Fe", "--resolution", "300", "--matrix", "Ca:1000")
+        self.assertEqual(interference(calcium, "56Fe", "40Ca16O")["class"], "oxide")
+        self.assertGreater(isotope(calcium, "56Fe")["screening_figure"], plain + 900)
+        known = run_json("choose", "Fe", "--resolution", "300", "--formation", "doubly-charged=0,oxide=0.02")
+        self.assertLess(isotope(known, "56Fe")["screening_figure"], plain)
+
+    def test_bad_usage_and_missing_data(self):
+        cases = [
+            (["choose", "Fe"], USAGE),                                   # no resolution
+            (["choose", "Fe", "--resolution", "0"], USAGE),
+            (["choose", "Fe", "--resolution", "fast"], USAGE),
+            (["choose", "--resolution", "4000"], USAGE),                 # no element
+            (["choose", "Xx", "--resolution", "4000"], USAGE),
+            (["choose", "Fe", "--resolution", "4000", "--matrix", "Ca:-1"], USAGE),
+            (["choose", "Fe", "--resolution", "4000", "--formation", "carbide=1"], USAGE),
+            (["choose", "Tc", "--resolution", "4000"], DATA),            # no isotope in the data
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                status, out, err = run(*args)
+                self.assertEqual(status, expected, err)
+                self.assertEqual(out, "")
+                self.assertEqual(len(err.strip().splitlines()), 1, err)
+
+
+class TestPicture(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+
+    def plot(self, *args, name="plot.svg"):
+        path = os.path.join(self.folder.name, name)
+        status, out, err = run(*args, "--plot", path)
+        self.assertEqual(status, 0, err)
+        return path, out
+
+    def test_one_panel_per_target_or_isotope_with_its_labels_and_legend(self):
+        cases = [
+            (["interferences", "80Se", "--resolution", "10000"], ["80Se"], {"isobar", "argon cluster", "sum of the peaks"}),
+            (["interferences", "56Fe", "75As", "87.0"], ["56Fe", "75As", "87 u"], {"argide", "isobar"}),
+            (["choose", "Fe", "--resolution", "4000"], ["54Fe", "56Fe", "57Fe", "58Fe"], {"isobar", "doubly charged"}),
+        ]
+        for args, panels, legend in cases:
+            with self.subTest(args=args):
+                path, _ = self.plot(*args)
+                root = svg_picture.parse_svg(path)
+                texts = svg_picture.texts(root)
+                self.assertEqual(texts.count("m/z (u)"), len(panels))
+                for panel in panels:
+                    self.assertTrue(any(text.startswith(panel) for text in texts), panel)
+                self.assertLessEqual(legend, set(texts))
+                self.assertLess(os.path.getsize(path), 200_000)
+        # Labels in conventional notation: mass numbers first, raised.
+        texts = svg_picture.texts(svg_picture.parse_svg(self.plot("interferences", "56Fe")[0]))
+        self.assertIn("40Ar16O", texts)
+        self.assertIn("112Cd++", texts)
+
+    def test_the_tool_writes_the_same_answer_with_a_picture(self):
+        _, with_plot = self.plot("choose", "Se", "--resolution", "10000")
+        self.assertEqual(with_plot, run("choose", "Se", "--resolution", "10000")[1])
+        status, _, err = run("interferences", "56Fe", "--plot", os.path.join(self.folder.name, "none", "x.svg"))
+        self.assertEqual(status, DATA)
+        self.assertIn("cannot write", err)
+
+    @unittest.skipUnless(svg_picture.chromium(), "chromium is not installed (scripts/install-dependencies --all)")
+    def test_a_browser_draws_it(self):
+        for args, colours in [
+            (["choose", "Fe", "--resolution", "4000"], ["#D55E00", "#CC79A7", "#0072B2"]),
+            (["interferences", "80Se"], ["#D55E00", "#56B4E9"]),
+        ]:
+            with self.subTest(args=args):
+                path, _ = self.plot(*args)
+                counts = svg_picture.render(path, os.path.join(self.folder.name, "plot.png"))
+                share = svg_picture.ink_share(counts)
+                self.assertGreater(share, 0.03, "the picture is blank")
+                self.assertLess(share, 0.6, "the picture is filled")
+                for colour in colours:
+                    self.assertTrue(svg_picture.has_colour(counts, colour), f"no {colour} drawn")
+
+
+if __name__ == "__main__":
+    if not TOOL:
+        sys.exit("KALVO_TOOL names no binary")
+    unittest.main(verbosity=2)
