@@ -5,8 +5,8 @@
 #include "analysis/argument_text.hpp"
 #include "analysis/element_data.hpp"
 #include "analysis/figures.hpp"
+#include "analysis/settings_snapshot.hpp"
 #include "common/utf8_encoding.hpp"
-#include "settings/ini_file_source.hpp"
 #include "settings/ini_settings.hpp"
 #include "settings/library_settings.hpp"
 
@@ -39,17 +39,6 @@ std::string EntryKey(std::size_t index) {
   return std::string(key.size() < 3 ? 3 - key.size() : 0, '0') + key;
 }
 
-// The line that sets a key, as the library finds it: the first in its
-// section, names compared without regard to letter case.
-std::optional<long> LineOf(const std::vector<IniEntry>& entries, std::string_view section, std::string_view key) {
-  for (const IniEntry& entry : entries) {
-    if (entry.Section && LowerAscii(*entry.Section) == section && LowerAscii(entry.Key) == key) {
-      return static_cast<long>(entry.Line);
-    }
-  }
-  return std::nullopt;
-}
-
 std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniEntry>& entries,
                                  std::size_t componentEntries) {
   std::set<std::pair<std::string, std::string>> read;
@@ -80,13 +69,13 @@ std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniE
 
 // The entries as the library reads them, each checked: an element symbol,
 // and a minimum abundance that is a percentage.
-std::vector<ComponentChoice> ComponentsOf(SettingsSource& source, const std::vector<ComponentEntry>& entries,
-                                          const std::vector<IniEntry>& lines, SettingsFacts& facts) {
+std::vector<ComponentChoice> ComponentsOf(SettingsSnapshot& source, const std::vector<ComponentEntry>& entries,
+                                          SettingsFacts& facts) {
   std::vector<ComponentChoice> choices;
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const ComponentEntry& entry = entries[index];
     const std::string key = EntryKey(index);
-    const std::optional<long> line = LineOf(lines, "interference", key);
+    const std::optional<long> line = source.LineOf("interference", key);
     const std::string symbol = EncodeUtf8(entry.Symbol);
     const std::optional<Element> element = ElementOfSymbol(Trimmed(symbol));
     const std::string where = "[interference] " + key + ": ";
@@ -119,7 +108,7 @@ Outcome<SettingsFacts> ReadSettingsFacts(std::string_view path) {
   const std::optional<std::string> text = path.empty() ? std::nullopt : ReadWholeFile(path);
   if (!text) return FileError("cannot open settings file " + std::string(path));
   const std::vector<IniEntry> lines = ListIniEntries(*text);
-  IniFileSource source(DecodeUtf8(path));
+  SettingsSnapshot source(lines);
   SettingsFacts facts;
   facts.Path = std::string(path);
   facts.NamesFiles = Has(source, kSetup.c_str(), kLibraryPath.c_str());
@@ -127,13 +116,13 @@ Outcome<SettingsFacts> ReadSettingsFacts(std::string_view path) {
     facts.ElementsPath = Utf8(ElementsPathOf(source));
     facts.InterferencePath = Utf8(InterferencePathOf(source));
     if (!Has(source, kSetup.c_str(), kInterferenceName.c_str())) {
-      facts.Warnings.push_back({facts.Path, LineOf(lines, "setup", "librpath"),
+      facts.Warnings.push_back({facts.Path, source.LineOf("setup", "librpath"),
                                 "Setup names Librpath but no IntfLibrname: no interference file is read, so the "
                                 "search finds no doubly charged ions"});
     }
   }
   const std::vector<ComponentEntry> entries = ComponentEntriesOf(source);
-  if (!entries.empty()) facts.Components = ComponentsOf(source, entries, lines, facts);
+  if (!entries.empty()) facts.Components = ComponentsOf(source, entries, facts);
   facts.IgnoredKeys = IgnoredKeys(facts.Path, lines, entries.size());
   return facts;
 }

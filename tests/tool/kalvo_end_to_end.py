@@ -158,6 +158,16 @@ class TestSettings(unittest.TestCase):
         self.assertIn("components: Ar, O;", run("interferences", "75As", "--settings", settings,
                                                 "--components", "Ar,O")[1])
 
+    def test_a_long_list_of_entries_names_each_element_once(self):
+        files = TempFiles(self)
+        symbols = ["Ar", "O", "N", "H", "C"]
+        entries = "".join(f"{i:03d}={symbols[i % 5]}\n" for i in range(20000))
+        settings = files.write("long.ini", "[interference]\n" + entries)
+        status, out, err = run("interferences", "56Fe", "--settings", settings, "--json")
+        self.assertEqual(status, 0, err)
+        self.assertEqual([c["symbol"] for c in json.loads(out)["components"]], symbols)
+        self.assertEqual(len([w for w in err.splitlines() if "more than once" in w]), 5, err)
+
     def test_settings_problems_are_one_warning_each(self):
         files = TempFiles(self)
         cases = [
