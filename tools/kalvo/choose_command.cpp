@@ -197,7 +197,7 @@ Subcommand ChooseCommand() {
                 ->type_name("")
                 ->required()
                 ->expected(1);
-            command.add_option("--resolution", request.Resolution, "Resolving power m/dm of the instrument (required)")
+            command.add_option("--resolution", request.Resolution, "Resolving power m/dm of the instrument")
                 ->type_name("R")
                 ->required()
                 ->group("Search");
