@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  const std::filesystem::path data(KALVO_DATA_DIR);
+  const std::filesystem::path data(KALVO_SOURCE_DATA_DIR);
   const std::vector<std::string> common{"Ar", "O", "N", "H", "C", "Cl", "S"};
   std::vector<std::string> metals = common;
   metals.insert(metals.end(), {"Fe", "Ni", "Cu", "Zn", "Mo"});

@@ -45,7 +45,7 @@ kalvo_test::List ReadList(const kalvo_test::WString& path) {
 const Lists& TheLists() {
   static const Lists lists = [] {
     kalvo_test::UnsetEnvironment("KALVO_SETTINGS");
-    const auto bundled = std::filesystem::path(KALVO_FUZZ_DATA_DIR) / "elements.els";
+    const auto bundled = std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els";
     const auto odd = kalvo_fuzz::WriteScratchFile("odd.els", kOddNames);
     return Lists{ReadList(kalvo_test::PathText(bundled)), ReadList(kalvo_test::PathText(odd))};
   }();

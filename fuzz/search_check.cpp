@@ -10,6 +10,7 @@
 #include "exports/kalvo_list.hpp"
 #include "fuzz_support.hpp"
 #include "interference/reference_search.hpp"
+#include "interference/search_window.hpp"
 
 namespace kalvo_fuzz {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 constexpr std::size_t kFormulaRoom = 260;
 constexpr std::size_t kLinePieceRoom = 253;
 constexpr std::size_t kMaxResults = 1000000;
-constexpr double kWindow = 0.2;
+constexpr double kWindow = kalvo::kWindowHalfWidth;
 // The reference tries every ordered combination, so it checks searches of
 // a few components only.
 constexpr std::size_t kMaxReferenceComponents = 16;

@@ -13,11 +13,12 @@
 #include "analysis/figures.hpp"
 #include "analysis/notation.hpp"
 #include "analysis/outcome.hpp"
+#include "interference/search_window.hpp"
 
 namespace kalvo::analysis {
 
-// Half-width of the window around a target, u.
-inline constexpr double kWindowHalfWidth = 0.2;
+// Half-width of the window around a target, u: the library's search window.
+using kalvo::kWindowHalfWidth;
 
 struct InterferenceQuery {
   std::vector<ComponentChoice> Components;

@@ -19,7 +19,7 @@ int main(void) {
   const char *json = NULL;
   const char *svg = NULL;
   const char *targets[] = {"56Fe"};
-  const char *files[] = {KALVO_TEST_DATA_DIR "/interfer.ils"};
+  const char *files[] = {KALVO_SOURCE_DATA_DIR "/interfer.ils"};
   const KalvoAnalysisIsotopeRecord *records = NULL;
   size_t count = 0;
 
@@ -27,9 +27,9 @@ int main(void) {
   check(KalvoAnalysisHasFeature("isobars") == 1, "feature");
   check(KalvoAnalysisCreate(&context) == KALVO_ANALYSIS_OK, "create");
   check(KalvoAnalysisUseSettingsFile(context, NULL, &json) == KALVO_ANALYSIS_OK, "no settings");
-  check(KalvoAnalysisSetDefaultInterferenceFile(context, KALVO_TEST_DATA_DIR "/interfer.ils") == KALVO_ANALYSIS_OK,
+  check(KalvoAnalysisSetDefaultInterferenceFile(context, KALVO_SOURCE_DATA_DIR "/interfer.ils") == KALVO_ANALYSIS_OK,
         "default interference file");
-  check(KalvoAnalysisReadElements(context, KALVO_TEST_DATA_DIR "/elements.els", &json) == KALVO_ANALYSIS_OK, "read");
+  check(KalvoAnalysisReadElements(context, KALVO_SOURCE_DATA_DIR "/elements.els", &json) == KALVO_ANALYSIS_OK, "read");
   check(KalvoAnalysisElement(context, "iron", &json) == KALVO_ANALYSIS_OK && strstr(json, "\"Fe\"") != NULL, "element");
   check(KalvoAnalysisPeriodicTable(context, &json) == KALVO_ANALYSIS_OK, "table");
   check(KalvoAnalysisIsotopes(context, "Fe", &json) == KALVO_ANALYSIS_OK, "isotopes");
@@ -44,7 +44,7 @@ int main(void) {
                             &json) == KALVO_ANALYSIS_OK && strstr(json, "\"recommended\": \"56Fe\"") != NULL,
         "choose");
   check(KalvoAnalysisPicture(context, &svg) == KALVO_ANALYSIS_OK && strstr(svg, "<svg") != NULL, "picture");
-  check(KalvoAnalysisCheckFile(context, KALVO_TEST_DATA_DIR "/interfer.ils", KALVO_ANALYSIS_FILE_GUESS, &json) ==
+  check(KalvoAnalysisCheckFile(context, KALVO_SOURCE_DATA_DIR "/interfer.ils", KALVO_ANALYSIS_FILE_GUESS, &json) ==
             KALVO_ANALYSIS_OK,
         "check");
   check(KalvoAnalysisCheckFiles(context, files, 1, KALVO_ANALYSIS_FILE_GUESS, &json) == KALVO_ANALYSIS_OK, "check");

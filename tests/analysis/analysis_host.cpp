@@ -6,8 +6,8 @@ namespace kalvo_test {
 
 AnalysisHost::AnalysisHost() {
   if (KalvoAnalysisCreate(&Context_) != KALVO_ANALYSIS_OK) throw std::runtime_error("no context");
-  KalvoAnalysisSetDefaultInterferenceFile(Context_, KALVO_TEST_DATA_DIR "/interfer.ils");
-  if (KalvoAnalysisReadElements(Context_, KALVO_TEST_DATA_DIR "/elements.els", nullptr) != KALVO_ANALYSIS_OK) {
+  KalvoAnalysisSetDefaultInterferenceFile(Context_, KALVO_SOURCE_DATA_DIR "/interfer.ils");
+  if (KalvoAnalysisReadElements(Context_, KALVO_SOURCE_DATA_DIR "/elements.els", nullptr) != KALVO_ANALYSIS_OK) {
     throw std::runtime_error(KalvoAnalysisLastError(Context_));
   }
 }

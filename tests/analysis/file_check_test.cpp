@@ -32,7 +32,7 @@ bool Has(const std::vector<std::pair<long, std::string>>& findings, long line, c
 TEST(FileCheck, TheBundledFilesAreClean) {
   AnalysisHost host;
   for (const char* name : {"elements.els", "interfer.ils"}) {
-    const Answer answer = Check(host, std::filesystem::path(KALVO_TEST_DATA_DIR) / name);
+    const Answer answer = Check(host, std::filesystem::path(KALVO_SOURCE_DATA_DIR) / name);
     ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
     EXPECT_EQ(answer.Document["problems"], 0) << name << ": " << answer.Document.dump();
   }

@@ -249,7 +249,7 @@ TEST_F(ElementsReader, PathFromTheSettings) {
 
 TEST(BundledElements, ReadsAll288Isotopes) {
   ElementList list;
-  ASSERT_EQ(list.ReadElements(PathText(std::filesystem::path(KALVO_TEST_DATA_DIR) / "elements.els").c_str()), 1);
+  ASSERT_EQ(list.ReadElements(PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els").c_str()), 1);
   EXPECT_EQ(list.InsertCount(), 288);
   IsotopeNode n;
   ASSERT_EQ(list.FirstIsotope(n, W("56Fe").c_str()), 1);

@@ -17,7 +17,7 @@ using kalvo_test::W;
 
 namespace {
 
-const std::filesystem::path kData = KALVO_TEST_DATA_DIR;
+const std::filesystem::path kData = KALVO_SOURCE_DATA_DIR;
 
 class InterferenceExports : public ::testing::Test {
  protected:

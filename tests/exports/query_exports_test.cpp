@@ -18,7 +18,7 @@ class BundledList : public ::testing::Test {
   void SetUp() override {
     list = KalvoCreateList();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(KalvoReadElements(list, PathText(std::filesystem::path(KALVO_TEST_DATA_DIR) / "elements.els").c_str()), 1);
+    ASSERT_EQ(KalvoReadElements(list, PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els").c_str()), 1);
   }
   void TearDown() override { KalvoDeleteList(list); }
   KalvoList* list = nullptr;

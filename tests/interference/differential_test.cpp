@@ -34,7 +34,7 @@ using kalvo::SymbolCode;
 const std::vector<std::vector<InterferenceComponent>>& BundledElements() {
   static const std::vector<std::vector<InterferenceComponent>> elements = [] {
     kalvo::ElementList list;
-    const auto path = kalvo_test::PathText(std::filesystem::path(KALVO_DATA_DIR) / "elements.els");
+    const auto path = kalvo_test::PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els");
     std::map<SymbolCode, std::vector<InterferenceComponent>> bySymbol;
     if (list.ReadElements(path.c_str()) == 1) {
       for (int slot = 0; slot < kalvo::ElementList::kSlotCount; ++slot) {

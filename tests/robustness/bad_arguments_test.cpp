@@ -23,7 +23,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 List BundledList() {
   UnsetEnvironment("KALVO_SETTINGS");
   List list = NewList();
-  EXPECT_EQ(KalvoReadElements(list.get(), PathText(std::filesystem::path(KALVO_TEST_DATA_DIR) / "elements.els").c_str()), 1);
+  EXPECT_EQ(KalvoReadElements(list.get(), PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els").c_str()), 1);
   return list;
 }
 

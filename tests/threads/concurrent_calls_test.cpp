@@ -80,7 +80,7 @@ void QueryEverything(KalvoList* list, Answers& answers) {
 }
 
 TEST(ConcurrentCalls, SeparateListsAndTheSymbolFunctionsGiveOneThreadsAnswers) {
-  const kalvo_test::WString path = PathText(std::filesystem::path(KALVO_TEST_DATA_DIR) / "elements.els");
+  const kalvo_test::WString path = PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els");
 
   Answers expected;
   {
