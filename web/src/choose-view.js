@@ -1,71 +1,105 @@
-// The isotope choice as the page shows it: the verdict, then one row per
-// isotope of the element with what the resolving power leaves of its
-// window; and the same as CSV.
+// The isotope choice as the page shows it, in the tool's words: one row
+// per isotope of the element with what the resolving power leaves of its
+// window, the verdict, every interference of every window, and what the
+// figure is and is not; and the tool's CSV of it.
 
 import { csvOf } from "./downloads.js";
 import { fixed, shortest, significant } from "./number-text.js";
 import { sortableTable } from "./sortable-table.js";
 
-const ABUNDANCE_DIGITS = 4;
+const ABUNDANCE_DIGITS = 5;
 const FIGURE_DIGITS = 3;
 
-const needed = (isotope) =>
-  isotope.needed_resolving_power === null
-    ? (isotope.interference_count === 0 ? "-" : "none separates")
-    : fixed(isotope.needed_resolving_power, 0);
+// "3401", or "73805 (isobar)" where an isobar sets it: no instrument
+// separates those.
+function neededText(isotope) {
+  if (isotope.hardest === null) return "-";
+  const power = isotope.needed_resolving_power === null ? "none" : fixed(isotope.needed_resolving_power, 0);
+  return isotope.hardest.class === "isobar" ? `${power} (isobar)` : power;
+}
 
-const worst = (isotope) =>
-  isotope.worst_unresolved ? `${isotope.worst_unresolved.formula} (${isotope.worst_unresolved.class})` : "-";
+const interferenceText = (interference) =>
+  interference === null ? "-" : `${interference.formula} (${interference.class})`;
 
-const COLUMNS = [
+const CHOICE_COLUMNS = [
   { label: "isotope", text: (row) => row.isotope },
   { label: "abundance (%)", numeric: true, text: (row) => significant(row.abundance_percent, ABUNDANCE_DIGITS),
     value: (row) => row.abundance_percent },
-  { label: "interferences", numeric: true, text: (row) => String(row.interference_count),
+  { label: "in window", numeric: true, text: (row) => String(row.interference_count),
     value: (row) => row.interference_count },
-  { label: "not separated", numeric: true, text: (row) => String(row.unresolved_count),
-    value: (row) => row.unresolved_count },
-  { label: "needs m/dm", numeric: true, text: needed,
-    value: (row) => (row.needed_resolving_power === null && row.interference_count > 0 ? Infinity
-      : row.needed_resolving_power) },
-  { label: "worst left", text: worst },
+  { label: "left by R", numeric: true, text: (row) => String(row.unresolved_count), value: (row) => row.unresolved_count },
+  // Masses that coincide need more than any resolving power.
+  { label: "needs R", numeric: true, text: neededText,
+    value: (row) => (row.hardest === null ? null : row.needed_resolving_power ?? Infinity) },
+  { label: "set by", text: (row) => interferenceText(row.hardest) },
+  { label: "worst left", text: (row) => interferenceText(row.worst_unresolved) },
   { label: "screening figure", numeric: true, text: (row) => significant(row.screening_figure, FIGURE_DIGITS),
     value: (row) => row.screening_figure },
 ];
 
-export function chooseSection(document_, doc) {
-  const section = document_.createElement("section");
-  section.className = "answer choose";
-  const heading = document_.createElement("h2");
-  heading.textContent = `Which isotope of ${doc.element.name} to measure at resolving power ${shortest(doc.resolution)}`;
-  const verdict = document_.createElement("p");
-  verdict.className = "recommendation";
-  verdict.textContent = doc.verdict;
+const WINDOW_COLUMNS = [
+  { label: "isotope", text: (row) => row.isotope },
+  { label: "interference", text: (row) => row.formula },
+  { label: "class", text: (row) => row.class },
+  { label: "abundance (%)", numeric: true, text: (row) => significant(row.abundance_percent, ABUNDANCE_DIGITS),
+    value: (row) => row.abundance_percent },
+  { label: "counts (%)", numeric: true, text: (row) => significant(row.scaled_abundance_percent, ABUNDANCE_DIGITS),
+    value: (row) => row.scaled_abundance_percent },
+  { label: "m/dm", numeric: true, text: (row) => (row.resolving_power === null ? "-" : fixed(row.resolving_power, 0)),
+    value: (row) => row.resolving_power },
+  { label: "separated", text: (row) => (row.resolved ? "yes" : "no") },
+];
+
+function scrollingTable(document_, label, table) {
   const wrap = document_.createElement("div");
   wrap.className = "table-wrap";
   wrap.tabIndex = 0;
   wrap.setAttribute("role", "region");
-  wrap.setAttribute("aria-label", `Isotopes of ${doc.element.name}`);
-  wrap.append(sortableTable({
-    caption: `Isotopes of ${doc.element.name}; press a column's header to sort by it`,
-    columns: COLUMNS,
+  wrap.setAttribute("aria-label", label);
+  wrap.append(table);
+  return wrap;
+}
+
+function paragraph(document_, className, text) {
+  const element = document_.createElement("p");
+  element.className = className;
+  element.textContent = text;
+  return element;
+}
+
+export function chooseSection(document_, doc) {
+  const name = `${doc.element.name} (${doc.element.symbol})`;
+  const section = document_.createElement("section");
+  section.className = "answer choose";
+  const heading = document_.createElement("h2");
+  heading.textContent = `Which isotope of ${name} to measure at resolving power ${shortest(doc.resolution)}`;
+  const choices = sortableTable({
+    caption: `Isotopes of ${name}; press a column's header to sort by it`,
+    columns: CHOICE_COLUMNS,
     rows: doc.isotopes,
     rowClass: (row) => (row.isotope === doc.recommended ? "recommended" : row.free ? "" : "unresolved"),
-  }));
-  const note = document_.createElement("p");
-  note.className = "help";
-  note.textContent = doc.note;
-  section.append(heading, verdict, wrap, note);
+  });
+  const windows = document_.createElement("details");
+  const summary = document_.createElement("summary");
+  summary.textContent = "Every interference in each window (counts: the abundance scaled by the matrix and the " +
+                        "formation factors)";
+  const rows = doc.isotopes.flatMap((isotope) => isotope.interferences.map((row) => ({ isotope: isotope.isotope, ...row })));
+  windows.append(summary, scrollingTable(document_, `Interferences in the windows of ${name}`, sortableTable({
+    caption: `Interferences in the windows of ${name}`, columns: WINDOW_COLUMNS, rows })));
+  section.append(heading, paragraph(document_, "recommendation", doc.verdict),
+                 scrollingTable(document_, `Isotopes of ${name}`, choices), windows, paragraph(document_, "help", doc.note));
+  section.dataset.element = doc.element.symbol;
   return section;
 }
 
+// The tool's CSV: a row per isotope, every number as the tool writes it.
 export function chooseCsv(doc) {
-  const header = ["element", "isotope", "mass", "abundance_percent", "interference_count", "unresolved_count", "free",
-                  "needed_resolving_power", "worst_unresolved", "worst_unresolved_class", "screening_figure",
-                  "recommended"];
+  const header = ["element", "resolution", "isotope", "abundance_percent", "interference_count", "unresolved_count",
+                  "needed_resolving_power", "hardest", "hardest_class", "worst_unresolved", "worst_unresolved_class",
+                  "screening_figure", "recommended"];
   const rows = doc.isotopes.map((row) => [
-    doc.element.symbol, row.isotope, row.mass, row.abundance_percent, row.interference_count, row.unresolved_count,
-    row.free, row.needed_resolving_power, row.worst_unresolved?.formula, row.worst_unresolved?.class,
-    row.screening_figure, row.isotope === doc.recommended]);
+    doc.element.symbol, doc.resolution, row.isotope, row.abundance_percent, row.interference_count,
+    row.unresolved_count, row.needed_resolving_power, row.hardest?.formula, row.hardest?.class,
+    row.worst_unresolved?.formula, row.worst_unresolved?.class, row.screening_figure, row.isotope === doc.recommended]);
   return csvOf(header, rows);
 }

@@ -73,6 +73,39 @@ describe("interferences as the tool answers them", () => {
   }
 });
 
+describe("the isotope choice and the pictures as the tool gives them", () => {
+  let folder;
+  before(() => {
+    folder = mkdtempSync(join(tmpdir(), "kalvo-page-plots-"));
+  });
+  after(() => rmSync(folder, { recursive: true, force: true }));
+
+  const choices = [
+    { args: ["Fe", "--resolution", "4000"], ask: { element: "Fe", resolution: 4000 } },
+    { args: ["Se", "--resolution", "10000"], ask: { element: "Se", resolution: 10000 } },
+    { args: ["As", "--resolution", "12000", "--matrix", "Cl:1000"], ask: { element: "As", resolution: 12000, matrix: "Cl:1000" } },
+    { args: ["K", "--resolution", "10000", "--plasma", "Ar,O,H", "--formation", "oxide=0.02"],
+      ask: { element: "K", resolution: 10000, plasma: "Ar,O,H", formation: "oxide=0.02" } },
+  ];
+  for (const { args, ask } of choices) {
+    test(`choose ${args.join(" ")}, and its picture`, () => {
+      const plot = join(folder, "choice.svg");
+      const expected = tool(["choose", ...args, "--plot", plot]);
+      assert.equal(expected.status, 0, expected.stderr);
+      assert.deepEqual(withFileNames(analysis.choose({ thresholdPercent: 0.01, ...ask })), withFileNames(expected.json));
+      assert.equal(analysis.picture(), readFileSync(plot, "utf8"));
+    });
+  }
+
+  test("the picture of interferences at several targets", () => {
+    const plot = join(folder, "window.svg");
+    const expected = tool(["interferences", "56Fe", "80Se", "--resolution", "3000", "--plot", plot]);
+    assert.equal(expected.status, 0, expected.stderr);
+    analysis.interferences({ targets: ["56Fe", "80Se"], thresholdPercent: 0.01, resolution: 3000 });
+    assert.equal(analysis.picture(), readFileSync(plot, "utf8"));
+  });
+});
+
 describe("a user's elements file", () => {
   let folder;
   before(() => {

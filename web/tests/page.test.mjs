@@ -64,6 +64,13 @@ async function open(query, viewport = { width: 1200, height: 900 }) {
   return { page, requests, failed };
 }
 
+// Presses a save button and reads the file the browser saved.
+async function saved(page, button, path) {
+  await page.click(button);
+  for (let i = 0; i < 100 && !existsSync(path); ++i) await new Promise((done) => setTimeout(done, 50));
+  return readFileSync(path, "utf8");
+}
+
 const rowsOf = (page) => page.$$eval(".interferences tbody tr",
   (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
@@ -160,16 +167,32 @@ describe("the page in headless Chromium", () => {
     const downloads = mkdtempSync(join(folder, "downloads-"));
     const session = await page.createCDPSession();
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-    const saved = async (button, name) => {
-      await page.click(button);
-      const path = join(downloads, name);
-      for (let i = 0; i < 100 && !existsSync(path); ++i) await new Promise((done) => setTimeout(done, 50));
-      return readFileSync(path, "utf8");
-    };
     const args = ["interferences", "56Fe", "75As", "--resolution", "3000"];
-    assert.equal(await saved("#interferences-save-csv", "kalvo-interferences.csv"), toolOutput([...args, "--csv"]));
-    assert.deepEqual(withFileNames(JSON.parse(await saved("#interferences-save-json", "kalvo-interferences.json"))),
-                     withFileNames(JSON.parse(toolOutput([...args, "--json"]))));
+    assert.equal(await saved(page, "#interferences-save-csv", join(downloads, "kalvo-interferences.csv")),
+                 toolOutput([...args, "--csv"]));
+    assert.deepEqual(
+      withFileNames(JSON.parse(await saved(page, "#interferences-save-json", join(downloads, "kalvo-interferences.json")))),
+      withFileNames(JSON.parse(toolOutput([...args, "--json"]))));
+    await page.close();
+  });
+
+  test("?target=Fe&resolution=4000 shows the tool's isotope choice and saves it as the tool writes it", async () => {
+    const { page } = await open("?target=Fe&resolution=4000");
+    const args = ["choose", "Fe", "--resolution", "4000"];
+    const expected = toolRows(args);
+    const shown = await page.$$eval(".choose > .table-wrap tbody tr",
+      (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+    assert.deepEqual(shown.map((cells) => cells[0]), ["54Fe", "56Fe", "57Fe", "58Fe"]);
+    for (const cells of shown) {
+      assert.deepEqual(cells.join(" ").trim().split(/\s+/), expected.find((words) => words[0] === cells[0]));
+    }
+    const verdict = await page.$eval(".choose .recommendation", (element) => element.textContent);
+    assert.ok(toolOutput(args).replace(/\s+/g, " ").includes(verdict), verdict);
+    const downloads = mkdtempSync(join(folder, "downloads-"));
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    assert.equal(await saved(page, "#choose-save-csv", join(downloads, "kalvo-choose.csv")),
+                 toolOutput([...args, "--csv"]));
     await page.close();
   });
 
