@@ -41,10 +41,20 @@ def bundled_folder() -> Optional[Path]:
     return next((f for f in _folders() if (f / ELEMENTS_FILE).is_file()), None)
 
 
-def bundled(name: str) -> str:
-    """The path of a bundled data file; DataFileError when there is none."""
+def bundled(name: str) -> Optional[str]:
+    """The path of a bundled data file, or None when there is none."""
     folder = bundled_folder()
-    if folder is None or not (folder / name).is_file():
-        looked = ", ".join(str(f) for f in _folders())
-        raise DataFileError(f"no bundled {name} found (looked in {looked}); give its path")
-    return str(folder / name)
+    return str(folder / name) if folder is not None and (folder / name).is_file() else None
+
+
+def not_found(name: str) -> str:
+    """What to say when a bundled file is not found."""
+    return f"no bundled {name} found (looked in {', '.join(str(f) for f in _folders())})"
+
+
+def require_bundled(name: str) -> str:
+    """The path of a bundled data file; DataFileError when there is none."""
+    found = bundled(name)
+    if found is None:
+        raise DataFileError(not_found(name) + "; give its path")
+    return found

@@ -7,7 +7,7 @@ from collections.abc import Mapping
 from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
 from . import _native
-from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, bundled_folder
+from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError
 from ._results import (Choice, ChoiceInterference, Component, Element, FileCheck, Finding, Interference, Interferences,
                        Isotope, IsotopeChoice, Nuclide)
@@ -66,23 +66,26 @@ class Elements:
         context = _native.Context()
         try:
             lib = context.library
-            settings_warnings: Tuple[Finding, ...] = ()
-            settings_name_elements = False
+            said: Tuple[Finding, ...] = ()
+            named: Any = {}
             if settings is not None:
-                answer = context.call(lib.UseSettingsFile, _native.path(settings, "settings file"))
-                settings_warnings = _findings(answer.get("warnings"))
-                settings_name_elements = isinstance(answer.get("elements_file"), str)
-            folder = bundled_folder()
-            if folder is not None and (folder / INTERFERENCE_FILE).is_file():
-                context.call(lib.SetDefaultInterferenceFile,
-                             _native.path(folder / INTERFERENCE_FILE, "interference file"), answers=False)
+                named = context.call(lib.UseSettingsFile, _native.path(settings, "settings file"))
+                said = _findings(named.get("warnings"))
+            interference_file = bundled(INTERFERENCE_FILE)
+            if interference_file is not None:
+                context.call(lib.SetDefaultInterferenceFile, _native.path(interference_file, "interference file"),
+                             answers=False)
+            elif not isinstance(named.get("interference_file"), str):
+                # Searches would find no doubly charged ions: say so once.
+                said += (Finding(None, None, not_found(INTERFERENCE_FILE) +
+                                 ": searches read no interference file unless given one"),)
             if path is not None:
                 chosen: Optional[bytes] = _native.path(path, "elements file")
-            elif settings_name_elements:
+            elif isinstance(named.get("elements_file"), str):
                 chosen = None  # the library reads the file the settings name
             else:
-                chosen = _native.path(bundled(ELEMENTS_FILE), "elements file")
-            elements = cls(context, context.call(lib.ReadElements, chosen), settings_warnings)
+                chosen = _native.path(require_bundled(ELEMENTS_FILE), "elements file")
+            elements = cls(context, context.call(lib.ReadElements, chosen), said)
         except BaseException:
             context.close()
             raise

@@ -93,3 +93,6 @@ def test_a_library_beside_the_package_is_found(package_copy):
     code = LOAD + "\nwith kalvo.Elements.read(%r) as d: print(d.isotope('56Fe').mass)" % str(DATA_DIR / "elements.els")
     status, out, err = run_python(code, {"PYTHONPATH": str(package_copy)}, cwd=package_copy)
     assert (status, out.splitlines()) == (0, [str(beside), "55.93493554"]), err
+    # Without bundled data, reading one's own file says what searches lack.
+    if not any(Path(f, "interfer.ils").is_file() for f in ("/usr/local/share/kalvo", "/usr/share/kalvo")):
+        assert "DataWarning: no bundled interfer.ils found" in err
