@@ -301,12 +301,13 @@ class TestOutputForPrograms(unittest.TestCase):
 
     def test_messages_quote_a_bad_argument_in_part(self):
         long = "X" * 500
-        for args in (["isotopes", long], ["interferences", long], ["element", long], [long]):
+        for args in (["isotopes", long], ["interferences", long], ["element", long], [long],
+                     ["table", "--" + long], ["isotopes", "Fe", long]):
             with self.subTest(args=args[0]):
                 status, _, err = run(*args)
                 self.assertEqual(status, 2)
                 self.assertLess(len(err), 200, err)
-                self.assertIn("...", err)
+                self.assertNotIn("X" * 61, err)
 
 
 class TestManyTargets(unittest.TestCase):

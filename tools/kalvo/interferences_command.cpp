@@ -205,8 +205,13 @@ Subcommand InterferencesCommand() {
                   return KalvoAnalysisInterferences(c, texts.data(), texts.size(), components, file, threshold,
                                                     resolution, json);
                 },
-                session.Elements());
+                session.Elements(), request.Format != OutputFormat::kJson);
+            // With --json the warnings are the document's own.
             session.Warn(answer.Value["warnings"]);
+            if (request.Format == OutputFormat::kJson) {
+              out << answer.Text;
+              return ExitStatus::kSuccess;
+            }
             WriteAnswer(request.Format, answer,
                         InterferenceTable(answer.Value["targets"], !answer.Value["resolution"].is_null()), out,
                         [&] { WriteForPeople(answer.Value, out); });

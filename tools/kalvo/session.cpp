@@ -30,6 +30,16 @@ std::optional<std::filesystem::path> FirstWithElements(const std::vector<std::fi
   return std::nullopt;
 }
 
+// The members of a document before its "targets": the library writes each
+// top-level member on a line of its own, indented by two, and no text in a
+// document holds a raw line end, so the member's line start is found as
+// written.
+Json HeadOf(const std::string& text) {
+  const std::size_t last = text.find(",\n  \"targets\": ");
+  if (last == std::string::npos) return Json::parse(text);
+  return Json::parse(text.substr(0, last) + "\n}");
+}
+
 ToolError ErrorOf(int32_t status, const std::string& message) {
   return status == KALVO_ANALYSIS_BAD_ARGUMENT ? UsageError(message) : DataError(message);
 }
@@ -99,11 +109,13 @@ KalvoAnalysis* Session::Elements() {
   return Context_;
 }
 
-Document Session::Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context) {
+Document Session::Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context,
+                      bool parse) {
   const char* json = nullptr;
   const int32_t status = call(context, &json);
   if (status != KALVO_ANALYSIS_OK || json == nullptr) throw ErrorOf(status, KalvoAnalysisLastError(Context_));
-  Document document{json, Json::parse(json)};
+  Document document{json, nullptr};
+  document.Value = parse ? Json::parse(document.Text) : HeadOf(document.Text);
   return document;
 }
 

@@ -43,8 +43,11 @@ class Session {
   KalvoAnalysis* Elements();
 
   // Runs a call that hands out a document; a failure becomes a ToolError
-  // with the library's message.
-  Document Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context);
+  // with the library's message.  Without `parse` only the members before
+  // the document's last one ("targets") are read: a long answer printed as
+  // it stands need not be read whole for its warnings.
+  Document Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context,
+               bool parse = true);
 
   // Each warning of a document, a line on standard error.
   void Warn(const Json& warnings);

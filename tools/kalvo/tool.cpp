@@ -93,7 +93,11 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
     exitStatus = app.exit(success, out, out);
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
-    throw UsageError(std::string(error.what()) + " (see 'kalvo --help')");
+    // The parser quotes whole arguments; a message stays a line.
+    constexpr std::size_t kRoom = 120;
+    std::string message = error.what();
+    if (message.size() > kRoom) message = message.substr(0, kRoom) + "...";
+    throw UsageError(message + " (see 'kalvo --help')");
   }
   if (formats.Json && formats.Csv) throw UsageError("--json and --csv exclude each other");
   request.Format = formats.Json ? OutputFormat::kJson : formats.Csv ? OutputFormat::kCsv : OutputFormat::kTable;
