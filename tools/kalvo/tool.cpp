@@ -94,7 +94,7 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
     // The parser quotes whole arguments; a message stays a line.
-    constexpr std::size_t kRoom = 120;
+    constexpr std::size_t kRoom = 100;
     std::string message = error.what();
     if (message.size() > kRoom) message = message.substr(0, kRoom) + "...";
     throw UsageError(message + " (see 'kalvo --help')");
