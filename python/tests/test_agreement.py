@@ -107,3 +107,31 @@ def test_file_checks(tmp_path):
     assert status == 1
     assert [str(f) for f in checked[0].findings] == out.splitlines()[:len(checked[0].findings)]
     assert [f.line for f in checked[0].findings] == [3, 4, 6]
+
+
+@pytest.mark.parametrize("args, kwargs", [
+    (["Fe", "--resolution", "3000"], {"resolution": 3000}),
+    (["Se", "--resolution", "4000", "--matrix", "Ca:1000,Cl", "--formation", "oxide=0.02,doubly-charged=0.03"],
+     {"resolution": 4000, "matrix": {"Ca": 1000, "Cl": 1}, "formation": {"oxide": 0.02, "doubly charged": 0.03}}),
+])
+def test_choose(data, args, kwargs):
+    theirs = tool_json("choose", *args)
+    mine = data.choose(args[0], **kwargs)
+    assert (mine.recommended, mine.verdict, mine.any_free, mine.note) == (
+        theirs["recommended"], theirs["verdict"], theirs["any_free"], theirs["note"])
+    assert [(i.isotope, i.free, i.unresolved_count, i.needed_resolving_power, i.screening_figure)
+            for i in mine.isotopes] == [
+        (i["isotope"], i["free"], i["unresolved_count"], i["needed_resolving_power"], i["screening_figure"])
+        for i in theirs["isotopes"]]
+
+
+@pytest.mark.parametrize("args, draw", [
+    (["interferences", "56Fe", "--resolution", "3000"], lambda d: d.interferences_svg("56Fe", resolution=3000)),
+    (["interferences", "56Fe", "87Sr"], lambda d: d.interferences_svg(["56Fe", "87Sr"])),
+    (["choose", "Fe", "--resolution", "3000"], lambda d: d.choose_svg("Fe", resolution=3000)),
+])
+def test_pictures_are_the_tools(data, tmp_path, args, draw):
+    plot = tmp_path / "plot.svg"
+    status, _, err = run_tool(*args, "--plot", str(plot))
+    assert status == 0, err
+    assert draw(data) == plot.read_text(encoding="utf-8")
