@@ -135,3 +135,21 @@ def test_pictures_are_the_tools(data, tmp_path, args, draw):
     status, _, err = run_tool(*args, "--plot", str(plot))
     assert status == 0, err
     assert draw(data) == plot.read_text(encoding="utf-8")
+
+
+@pytest.mark.parametrize("text, why", [
+    ("Fe 55.93493554 91.754 1.0\r\nnot a record\r\nCu 62.9295975 69.15 1.0\r\n", "does not read"),
+    ("Fe 55.93493554 91.754 1.0\r\nCu 62.9295975 69.15 1.0", "no line end"),
+    ("Fe 55.93493554 91.754 1.0\r\nCu 62.9295975 - 1.0\r\n", "dash"),
+])
+def test_data_that_end_early_are_said_as_the_tool_says_it(tmp_path, text, why):
+    broken = tmp_path / "broken.els"
+    broken.write_text(text, newline="")
+    with pytest.warns(kalvo.DataWarning) as said:
+        with kalvo.Elements.read(broken) as data:
+            assert data.isotopes("Cu") == []
+            assert [str(w) for w in data.warnings] == [str(w.message) for w in said]
+    assert data.warnings[0].line == 2 and why in data.warnings[0].message
+    status, _, err = run_tool("isotopes", "Cu", "--elements", str(broken))
+    assert status == 0
+    assert [f"kalvo: warning: {w.message}" for w in said] == err.splitlines()
