@@ -151,7 +151,7 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   answers.reserve(targets->size());
   for (const Target& target : *targets) answers.push_back(AnswerTarget(**data, *query, target));
   std::string document = InterferencesDocument(**data, *query, answers, warnings);
-  Picture_ = InterferencesPicture(*query, answers);
+  Picture_.Keep(std::move(*query), std::move(answers));
   return document;
 }
 
@@ -187,13 +187,14 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   Outcome<ChooseAnswer> answer = AnswerChoose(**data, query, *element);
   if (!answer) return answer.Failure();
   std::string document = ChoiceDocument(**data, query, *answer, warnings);
-  Picture_ = ChoosePicture(query, *answer);
+  Picture_.Keep(std::move(query), std::move(*answer));
   return document;
 }
 
 Outcome<std::string> Context::PictureOfLastAnswer() const {
-  if (!Picture_) return NotFound("no interference or choice answer to draw yet");
-  return Picture_->Svg();
+  std::optional<std::string> svg = Picture_.Svg();
+  if (!svg) return NotFound("no interference or choice answer to draw yet");
+  return std::move(*svg);
 }
 
 Outcome<std::string> Context::CheckFiles(const std::vector<std::string>& paths, FileKind kind) {

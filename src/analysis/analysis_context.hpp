@@ -79,7 +79,7 @@ class Context {
   std::optional<std::string> DefaultInterferenceFile_;
   std::vector<KalvoAnalysisIsotopeRecord> Records_;
   std::vector<std::string> RecordSymbols_;
-  std::optional<Picture> Picture_;
+  LastAnswerPicture Picture_;
 };
 
 }  // namespace kalvo::analysis

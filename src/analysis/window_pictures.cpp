@@ -66,4 +66,18 @@ Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer) {
   return picture;
 }
 
+void LastAnswerPicture::Keep(InterferenceQuery query, std::vector<TargetAnswer> answers) {
+  Kept_ = Interferences{std::move(query), std::move(answers)};
+}
+
+void LastAnswerPicture::Keep(ChooseQuery query, ChooseAnswer answer) {
+  Kept_ = Choice{std::move(query), std::move(answer)};
+}
+
+std::optional<std::string> LastAnswerPicture::Svg() const {
+  if (const auto* kept = std::get_if<Interferences>(&Kept_)) return InterferencesPicture(kept->Query, kept->Answers).Svg();
+  if (const auto* kept = std::get_if<Choice>(&Kept_)) return ChoosePicture(kept->Query, kept->Answer).Svg();
+  return std::nullopt;
+}
+
 }  // namespace kalvo::analysis

@@ -2,7 +2,9 @@
 // choice's isotopes, as panels of the window plot (window_plot.hpp).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/choose_answer.hpp"
@@ -23,5 +25,26 @@ Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<T
 
 // One panel per isotope, with what the resolving power leaves of it.
 Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer);
+
+// The last answer of a context, kept as it is and drawn only when asked:
+// an answer that nobody draws costs no copy.
+class LastAnswerPicture {
+ public:
+  void Keep(InterferenceQuery query, std::vector<TargetAnswer> answers);
+  void Keep(ChooseQuery query, ChooseAnswer answer);
+  // None before any answer.
+  std::optional<std::string> Svg() const;
+
+ private:
+  struct Interferences {
+    InterferenceQuery Query;
+    std::vector<TargetAnswer> Answers;
+  };
+  struct Choice {
+    ChooseQuery Query;
+    ChooseAnswer Answer;
+  };
+  std::variant<std::monostate, Interferences, Choice> Kept_;
+};
 
 }  // namespace kalvo::analysis
