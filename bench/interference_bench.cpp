@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
+#include "median.hpp"
 #include "reading_rows.hpp"
 #include "workload_list.hpp"
 
 namespace {
 
+using kalvo_bench::Median;
 using kalvo_bench::QueryOutcome;
 using kalvo_bench::Workload;
 using kalvo_bench::WorkloadList;
@@ -45,13 +47,6 @@ struct Row {
   Measurement Library;
   Measurement Reference;
 };
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
 
 void Measure(benchmark::State& state, Row& row, bool reference) {
   std::vector<std::vector<double>> samples(row.Masses.size());

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "elements/element_list.hpp"
+#include "median.hpp"
 
 namespace kalvo_bench {
 namespace {
@@ -34,13 +35,6 @@ kalvo::WString WideOf(const std::filesystem::path& path) {
   kalvo::WString text;
   for (char16_t unit : path.u16string()) text.push_back(static_cast<kalvo::WChar>(unit));
   return text;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 }  // namespace
