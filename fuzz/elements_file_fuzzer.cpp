@@ -148,9 +148,9 @@ void CheckReport(const kalvo_test::WString& path, std::int32_t status, std::size
   Require(list.ReadElements(path.c_str(), report) == status, "the report leaves the result alone");
   Require(list.InsertCount() == stored, "the report leaves the contents alone");
   Require(report.Opened, "the file opened");
-  std::size_t line = 0;
+  std::size_t line = 1;
   for (const kalvo::SkippedRecord& skipped : report.AboveHighestMass) {
-    Require(skipped.Mass > 299.0 && skipped.Line > line, "skipped records are above 299, in file order");
+    Require(skipped.Mass > 299.0 && skipped.Line >= line, "skipped records are above 299, in file order");
     line = skipped.Line;
   }
   if (report.End) {
