@@ -57,13 +57,13 @@ RecordCount CountRecords(std::FILE* file) {
     const std::size_t line = stream.Line();
     const bool massRead = stream.ReadNumber(mass);
     const bool abundanceRead = stream.ReadNumber(abundance);
-    const bool abundanceFits = stream.NumberText().size() <= ElementsStream::kWordRoom;
+    const bool abundanceFits = !abundanceRead || stream.NumberText().size() <= ElementsStream::kWordRoom;
     stream.ReadNumber(rsf);
     if (stream.HasCondition() || symbol.size() > 2 || !abundanceFits) {
       // Only white space before the end of the file: the data ran to it.
       if (symbol.empty() && !symbolRead && stream.AtEnd()) break;
-      count.End = DataEnd{line, !abundanceFits && abundanceRead ? DataEndReason::WordTooLong
-                                                                : ReasonOf(stream, symbol, massRead && !abundanceRead)};
+      count.End = DataEnd{line, !abundanceFits ? DataEndReason::WordTooLong
+                                               : ReasonOf(stream, symbol, massRead && !abundanceRead)};
       break;
     }
     if (++count.Records > ElementList::kMaxIsotopes) count.End = DataEnd{line, DataEndReason::TooManyRecords};
