@@ -14,12 +14,14 @@ function button(id, text, onPress) {
 
 // Buttons that save one answer as the tool writes it: CSV, the JSON
 // document, and the picture where there is one.
-export function saveButtons(stem, doc, csv, svg) {
+// `what` names the answer on the buttons ("the interferences"), so that
+// each button says by itself what it saves.
+export function saveButtons(stem, what, doc, csv, svg) {
   const saves = document.createElement("div");
   saves.className = "saves";
   saves.append(
-    button(`${stem}-save-csv`, "Save as CSV", () => saveText(`kalvo-${stem}.csv`, csv(doc), "text/csv")),
-    button(`${stem}-save-json`, "Save as JSON", () =>
+    button(`${stem}-save-csv`, `Save ${what} as CSV`, () => saveText(`kalvo-${stem}.csv`, csv(doc), "text/csv")),
+    button(`${stem}-save-json`, `Save ${what} as JSON`, () =>
       saveText(`kalvo-${stem}.json`, documentText(doc), "application/json")));
   if (svg) {
     saves.append(button(`${stem}-save-svg`, "Save the picture as SVG", () =>

@@ -84,7 +84,7 @@ function answerQuestion(analysis, session, question, targets) {
     resolution,
   });
   const svg = withPicture && !(element && resolution) ? analysis.picture() : null;
-  const parts = [saveButtons("interferences", doc, interferencesCsv, svg)];
+  const parts = [saveButtons("interferences", "the interferences", doc, interferencesCsv, svg)];
   if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
   if (svg) {
     parts.push(picture(svg, `The window around ${targets.join(", ")} as a spectrum: each interference at its mass, ` +
@@ -105,7 +105,7 @@ function answerQuestion(analysis, session, question, targets) {
       interferenceFile: session.interferences.path, thresholdPercent, resolution,
     });
     const choiceSvg = withPicture ? analysis.picture() : null;
-    const block = [chooseSection(document, choice), saveButtons("choose", choice, chooseCsv, choiceSvg)];
+    const block = [chooseSection(document, choice), saveButtons("choose", "the isotope choice", choice, chooseCsv, choiceSvg)];
     if (choiceSvg) {
       block.push(picture(choiceSvg, `The window of each isotope of ${element.name} at resolving power ${resolution}.`));
     }

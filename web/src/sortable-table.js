@@ -61,6 +61,11 @@ export function sortableTable({ caption, columns, rows, rowClass = () => "" }) {
     const button = document.createElement("button");
     button.type = "button";
     button.textContent = column.label;
+    // The arrow shows the order; aria-sort tells it to screen readers.
+    const mark = document.createElement("span");
+    mark.className = "sort-mark";
+    mark.setAttribute("aria-hidden", "true");
+    button.append(mark);
     button.addEventListener("click", () => sortBy(columnIndex));
     th.append(button);
     headerRow.append(th);

@@ -213,6 +213,25 @@ describe("the page in headless Chromium", () => {
     }
   });
 
+  test("names every control and picture for screen readers", async () => {
+    const { page } = await open("?target=Fe&resolution=4000");
+    const named = [];
+    const walk = (node) => {
+      if (["textbox", "button", "link", "image", "region"].includes(node.role)) named.push(node);
+      for (const child of node.children ?? []) walk(child);
+    };
+    walk(await page.accessibility.snapshot());
+    assert.ok(named.some((node) => node.role === "image"), "the picture is in the accessibility tree");
+    for (const node of named) {
+      // A name, and none of the sort arrows, which only decorate.
+      assert.match(node.name ?? "", /\S/, `a ${node.role} without a name`);
+      assert.doesNotMatch(node.name, /[\u2191\u2193\u2195]/, `${node.role} "${node.name}"`);
+    }
+    const saves = named.filter((node) => node.role === "button" && node.name.startsWith("Save"));
+    assert.equal(new Set(saves.map((node) => node.name)).size, saves.length, "each save button says what it saves");
+    await page.close();
+  });
+
   test("fits a phone's width", async () => {
     const { page } = await open("?target=Fe&resolution=4000", { width: 360, height: 740, isMobile: true });
     const width = await page.evaluate(() => document.documentElement.scrollWidth);
