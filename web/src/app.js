@@ -101,7 +101,7 @@ function answerQuestion(analysis, session, question, targets) {
     parts.unshift(hint);
   } else if (element) {
     const choice = analysis.choose({
-      element: targets[0], plasma: question.components, matrix: question.matrix,
+      element: targets[0], plasma: question.components, matrix: question.matrix, formation: question.formation,
       interferenceFile: session.interferences.path, thresholdPercent, resolution,
     });
     const choiceSvg = withPicture ? analysis.picture() : null;

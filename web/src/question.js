@@ -3,7 +3,7 @@
 // shares an answer.  Values stay the text the user typed: the library
 // reads and checks them, as the tool does its arguments.
 
-export const QUESTION_FIELDS = ["target", "components", "threshold", "resolution", "matrix"];
+export const QUESTION_FIELDS = ["target", "components", "threshold", "resolution", "matrix", "formation"];
 
 // The tool's defaults.
 export const DEFAULT_QUESTION = Object.freeze({
@@ -12,6 +12,7 @@ export const DEFAULT_QUESTION = Object.freeze({
   threshold: "0.01",
   resolution: "",
   matrix: "",
+  formation: "",
 });
 
 export function questionFromAddress(search) {

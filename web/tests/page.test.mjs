@@ -176,9 +176,9 @@ describe("the page in headless Chromium", () => {
     await page.close();
   });
 
-  test("?target=Fe&resolution=4000 shows the tool's isotope choice and saves it as the tool writes it", async () => {
-    const { page } = await open("?target=Fe&resolution=4000");
-    const args = ["choose", "Fe", "--resolution", "4000"];
+  test("?target=Fe&resolution=4000&matrix=...&formation=... shows the tool's isotope choice and saves it as the tool writes it", async () => {
+    const { page } = await open("?target=Fe&resolution=4000&matrix=Cr:10&formation=oxide%3D0.02");
+    const args = ["choose", "Fe", "--resolution", "4000", "--matrix", "Cr:10", "--formation", "oxide=0.02"];
     const expected = toolRows(args);
     const shown = await page.$$eval(".choose > .table-wrap tbody tr",
       (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
