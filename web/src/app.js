@@ -90,7 +90,7 @@ function answerQuestion(analysis, session, question, targets) {
     parts.push(picture(svg, `The window around ${targets.join(", ")} as a spectrum: each interference at its mass, ` +
       `its height the abundance on a logarithmic axis${resolution ? `, drawn as peaks at resolving power ${resolution}` : ""}.`));
   }
-  parts.push(...interferenceSections(document, doc));
+  parts.push(...interferenceSections(doc));
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
                `${doc.targets.length} target${doc.targets.length === 1 ? "" : "s"}.`;
 
@@ -105,7 +105,7 @@ function answerQuestion(analysis, session, question, targets) {
       interferenceFile: session.interferences.path, thresholdPercent, resolution,
     });
     const choiceSvg = withPicture ? analysis.picture() : null;
-    const block = [chooseSection(document, choice), saveButtons("choose", "the isotope choice", choice, chooseCsv, choiceSvg)];
+    const block = [chooseSection(choice), saveButtons("choose", "the isotope choice", choice, chooseCsv, choiceSvg)];
     if (choiceSvg) {
       block.push(picture(choiceSvg, `The window of each isotope of ${element.name} at resolving power ${resolution}.`));
     }

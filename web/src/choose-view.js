@@ -5,7 +5,7 @@
 
 import { csvOf } from "./downloads.js";
 import { fixed, shortest, significant } from "./number-text.js";
-import { sortableTable } from "./sortable-table.js";
+import { scrollingTable, sortableTable } from "./sortable-table.js";
 
 const ABUNDANCE_DIGITS = 5;
 const FIGURE_DIGITS = 3;
@@ -50,28 +50,18 @@ const WINDOW_COLUMNS = [
   { label: "separated", text: (row) => (row.resolved ? "yes" : "no") },
 ];
 
-function scrollingTable(document_, label, table) {
-  const wrap = document_.createElement("div");
-  wrap.className = "table-wrap";
-  wrap.tabIndex = 0;
-  wrap.setAttribute("role", "region");
-  wrap.setAttribute("aria-label", label);
-  wrap.append(table);
-  return wrap;
-}
-
-function paragraph(document_, className, text) {
-  const element = document_.createElement("p");
+function paragraph(className, text) {
+  const element = document.createElement("p");
   element.className = className;
   element.textContent = text;
   return element;
 }
 
-export function chooseSection(document_, doc) {
+export function chooseSection(doc) {
   const name = `${doc.element.name} (${doc.element.symbol})`;
-  const section = document_.createElement("section");
+  const section = document.createElement("section");
   section.className = "answer choose";
-  const heading = document_.createElement("h2");
+  const heading = document.createElement("h2");
   heading.textContent = `Which isotope of ${name} to measure at resolving power ${shortest(doc.resolution)}`;
   const choices = sortableTable({
     caption: `Isotopes of ${name}; press a column's header to sort by it`,
@@ -79,15 +69,15 @@ export function chooseSection(document_, doc) {
     rows: doc.isotopes,
     rowClass: (row) => (row.isotope === doc.recommended ? "recommended" : row.free ? "" : "unresolved"),
   });
-  const windows = document_.createElement("details");
-  const summary = document_.createElement("summary");
+  const windows = document.createElement("details");
+  const summary = document.createElement("summary");
   summary.textContent = "Every interference in each window (counts: the abundance scaled by the matrix and the " +
                         "formation factors)";
   const rows = doc.isotopes.flatMap((isotope) => isotope.interferences.map((row) => ({ isotope: isotope.isotope, ...row })));
-  windows.append(summary, scrollingTable(document_, `Interferences in the windows of ${name}`, sortableTable({
+  windows.append(summary, scrollingTable(`Interferences in the windows of ${name}`, sortableTable({
     caption: `Interferences in the windows of ${name}`, columns: WINDOW_COLUMNS, rows })));
-  section.append(heading, paragraph(document_, "recommendation", doc.verdict),
-                 scrollingTable(document_, `Isotopes of ${name}`, choices), windows, paragraph(document_, "help", doc.note));
+  section.append(heading, paragraph("recommendation", doc.verdict),
+                 scrollingTable(`Isotopes of ${name}`, choices), windows, paragraph("help", doc.note));
   section.dataset.element = doc.element.symbol;
   return section;
 }

@@ -5,7 +5,7 @@
 
 import { csvOf } from "./downloads.js";
 import { fixed, shortest, signedFixed, significant } from "./number-text.js";
-import { sortableTable } from "./sortable-table.js";
+import { scrollingTable, sortableTable } from "./sortable-table.js";
 
 const MASS_PLACES = 6;
 const ABUNDANCE_DIGITS = 4;
@@ -37,19 +37,19 @@ function columnsFor(withResolution) {
 }
 
 // Sections for every target of an interference document.
-export function interferenceSections(document_, doc) {
+export function interferenceSections(doc) {
   const withResolution = doc.resolution !== null && doc.resolution !== undefined;
   return doc.targets.map((answer) => {
-    const section = document_.createElement("section");
+    const section = document.createElement("section");
     section.className = "answer interferences";
     const label = targetLabel(answer.target);
-    const heading = document_.createElement("h2");
+    const heading = document.createElement("h2");
     heading.textContent = answer.target.isotope
       ? `Interferences at ${label} (${shortest(answer.target.mass)} u)`
       : `Interferences at ${label}`;
     section.append(heading);
 
-    const summary = document_.createElement("p");
+    const summary = document.createElement("p");
     summary.className = "summary";
     const count = answer.interferences.length;
     let text = `${count === 0 ? "Nothing" : count} within ${shortest(doc.window)} u, abundance at least ` +
@@ -61,20 +61,12 @@ export function interferenceSections(document_, doc) {
     section.append(summary);
 
     if (count > 0) {
-      // On a narrow screen the table scrolls inside its box, which the
-      // keyboard reaches too.
-      const wrap = document_.createElement("div");
-      wrap.className = "table-wrap";
-      wrap.tabIndex = 0;
-      wrap.setAttribute("role", "region");
-      wrap.setAttribute("aria-label", `Interferences at ${label}`);
-      wrap.append(sortableTable({
+      section.append(scrollingTable(`Interferences at ${label}`, sortableTable({
         caption: `Interferences at ${label}; press a column's header to sort by it`,
         columns: columnsFor(withResolution),
         rows: answer.interferences,
         rowClass: (row) => (withResolution && !row.resolved ? "unresolved" : ""),
-      }));
-      section.append(wrap);
+      })));
     }
     section.dataset.target = label;
     return section;

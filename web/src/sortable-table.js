@@ -73,3 +73,15 @@ export function sortableTable({ caption, columns, rows, rowClass = () => "" }) {
   fill();
   return table;
 }
+
+// A table in a box of its own that scrolls on a narrow screen, which the
+// keyboard reaches too.
+export function scrollingTable(label, table) {
+  const wrap = document.createElement("div");
+  wrap.className = "table-wrap";
+  wrap.tabIndex = 0;
+  wrap.setAttribute("role", "region");
+  wrap.setAttribute("aria-label", label);
+  wrap.append(table);
+  return wrap;
+}
