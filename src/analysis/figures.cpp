@@ -26,11 +26,40 @@ double ThroughText(double value, std::chars_format format, int precision) {
   return LeadingDecimal(std::string_view(text, static_cast<std::size_t>(written.ptr - text))).value_or(value);
 }
 
+// 10 to the power `exponent` exactly, for 0 <= exponent <= 22.
+double ExactPowerOfTen(int exponent) {
+  double power = 1.0;
+  for (int i = 0; i < exponent; ++i) power *= 10.0;
+  return power;
+}
+
+// The value at `places` decimal places (negative: to tens, hundreds...):
+// an integer count of that unit, scaled back by one exact multiplication or
+// division, is the double nearest to the decimal the count stands for.
+// Beyond an exact power of ten or a count of 2^53 the text does it.
+double RoundedToPlaces(double value, int places, std::chars_format format, int precision) {
+  constexpr int kExactPowers = 22;
+  constexpr double kExactCount = 9007199254740992.0;  // 2^53
+  if (!std::isfinite(value) || value == 0.0) return value;
+  if (places >= -kExactPowers && places <= kExactPowers) {
+    const double unit = ExactPowerOfTen(places >= 0 ? places : -places);
+    const double count = std::round(places >= 0 ? value * unit : value / unit);
+    if (std::fabs(count) < kExactCount) return places >= 0 ? count / unit : count * unit;
+  }
+  return ThroughText(value, format, precision);
+}
+
 }  // namespace
 
-double RoundedSignificant(double value, int digits) { return ThroughText(value, std::chars_format::general, digits); }
+double RoundedSignificant(double value, int digits) {
+  if (!std::isfinite(value) || value == 0.0) return value;
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  return RoundedToPlaces(value, digits - 1 - exponent, std::chars_format::general, digits);
+}
 
-double RoundedDecimals(double value, int places) { return ThroughText(value, std::chars_format::fixed, places); }
+double RoundedDecimals(double value, int places) {
+  return RoundedToPlaces(value, places, std::chars_format::fixed, places);
+}
 
 Distance DistanceBetween(double targetMass, double mass) {
   const double delta = mass - targetMass;

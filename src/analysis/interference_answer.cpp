@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_search.hpp"
@@ -134,6 +135,7 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
   // Every isotope in the window, whatever the components; once, when the
   // search has it already as a single component.
   const SearchWindow& window = search.Window;
+  std::vector<InterferenceRow> isobars;
   for (const IsotopeFacts& isotope : data.IsotopesWithin(window.LowMass, window.HighMass)) {
     if (IsTarget(target, isotope.Code, isotope.Mass)) continue;
     if (isotope.AbundancePercent / 100.0 < window.MinAbundance) continue;
@@ -141,13 +143,18 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
       return item.IsotopeCount == 1 && SameIsotope(item.Components[0].Name, item.Components[0].Mass, isotope.Code,
                                                    isotope.Mass);
     });
-    // The search's rows are in ascending mass already; an isobar goes
-    // after the rows of its mass and below.
-    if (!found) {
-      const auto at = std::upper_bound(answer.Rows.begin(), answer.Rows.end(), isotope.Mass,
-                                       [](double mass, const InterferenceRow& row) { return mass < row.Mass; });
-      answer.Rows.insert(at, RowOfIsotope(isotope));
-    }
+    if (!found) isobars.push_back(RowOfIsotope(isotope));
+  }
+  // Both lists are in ascending mass; an isobar goes after the search's
+  // rows of its mass.
+  if (!isobars.empty()) {
+    std::vector<InterferenceRow> merged;
+    merged.reserve(answer.Rows.size() + isobars.size());
+    std::merge(std::make_move_iterator(answer.Rows.begin()), std::make_move_iterator(answer.Rows.end()),
+               std::make_move_iterator(isobars.begin()), std::make_move_iterator(isobars.end()),
+               std::back_inserter(merged),
+               [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
+    answer.Rows = std::move(merged);
   }
   std::size_t resolved = 0;
   for (InterferenceRow& row : answer.Rows) {

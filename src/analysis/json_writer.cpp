@@ -100,8 +100,10 @@ JsonWriter& JsonWriter::EndArray() { return Close(']'); }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
   BeforeValue();
-  AppendEscaped(Text_, name);
-  Text_.append(": ");
+  // Member names are the layer's own words, plain ASCII.
+  Text_.push_back('"');
+  Text_.append(name);
+  Text_.append("\": ");
   AfterKey_ = true;
   return *this;
 }

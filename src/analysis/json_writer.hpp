@@ -22,7 +22,8 @@ class JsonWriter {
   JsonWriter& EndObject();
   JsonWriter& BeginArray(Layout layout = Layout::kIndented);
   JsonWriter& EndArray();
-  // The name of the next member of the object being written.
+  // The name of the next member of the object being written: plain ASCII
+  // (no quote, backslash or control character), written as it stands.
   JsonWriter& Key(std::string_view name);
 
   JsonWriter& String(std::string_view text);
