@@ -149,10 +149,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> common{"Ar", "O", "N", "H", "C", "Cl", "S"};
   std::vector<std::string> metals = common;
   metals.insert(metals.end(), {"Fe", "Ni", "Cu", "Zn", "Mo"});
-  const Workload workloads[] = {{"P", common, 0.001},
-                                {"M", metals, 0.001},
-                                {"A", kalvo_bench::ElementsOf(data / "elements.els"), 0.01}};
-  kalvo_bench::ReadingRows reading(std::filesystem::temp_directory_path(), kalvo_bench::ElementsOf(data / "elements.els"));
+  const std::vector<std::string> everyElement = kalvo_bench::ElementsOf(data / "elements.els");
+  const Workload workloads[] = {{"P", common, 0.001}, {"M", metals, 0.001}, {"A", everyElement, 0.01}};
+  kalvo_bench::ReadingRows reading(std::filesystem::temp_directory_path(), everyElement);
   reading.Register();
   std::vector<std::unique_ptr<WorkloadList>> lists;
   for (const Workload& workload : workloads) lists.push_back(std::make_unique<WorkloadList>(workload, data));

@@ -68,7 +68,8 @@ Search ParseHead(std::string_view head) {
 // that read short while giving the components plenty to combine.
 std::filesystem::path Folder() {
   static const std::filesystem::path folder = [] {
-    const std::string bundled = kalvo_fuzz::ReadWholeFile(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els");
+    const std::filesystem::path data(KALVO_SOURCE_DATA_DIR);
+    const std::string bundled = kalvo_fuzz::ReadWholeFile(data / "elements.els");
     const std::size_t scandium = bundled.find("\nSc ");
     Require(scandium != std::string::npos, "the bundled elements reach scandium");
     return kalvo_fuzz::WriteScratchFile("elements.els", bundled.substr(0, scandium + 1)).parent_path();
