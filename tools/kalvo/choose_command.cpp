@@ -1,6 +1,4 @@
 // The isotope of an element to measure at a resolving power.
-#include <charconv>
-#include <cmath>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -22,22 +20,6 @@ struct ChooseOptions {
   std::optional<std::string> Formation;
   std::optional<std::string> PlotFile;
 };
-
-std::string Quoted(const std::string& text) {
-  constexpr std::size_t kRoom = 60;
-  return "'" + (text.size() <= kRoom ? text : text.substr(0, kRoom) + "...") + "'";
-}
-
-double NumberOption(const char* option, const std::string& text) {
-  double value = 0.0;
-  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (begin == end || error != std::errc() || stop != end || !std::isfinite(value)) {
-    throw UsageError(std::string(option) + ": not a number: " + Quoted(text));
-  }
-  return value;
-}
 
 // "3401", or "73805 (isobar)" where an isobar sets it: no instrument
 // separates those.
@@ -231,8 +213,7 @@ Subcommand ChooseCommand() {
           },
           [options](const Request& request, Session& session, std::ostream& out) {
             const std::string& element = request.Arguments.front();
-            const double resolution = NumberOption("--resolution", *request.Resolution);
-            if (resolution <= 0.0) throw UsageError("--resolution: must be above 0: " + Quoted(*request.Resolution));
+            const double resolution = ResolutionOption(*request.Resolution);
             const double threshold =
                 request.Threshold ? NumberOption("--threshold", *request.Threshold) : KALVO_ANALYSIS_DEFAULT_THRESHOLD;
             auto text = [](const std::optional<std::string>& value) { return value ? value->c_str() : nullptr; };

@@ -1,6 +1,4 @@
 // The interference search: what shows up within 0.2 u of each target.
-#include <charconv>
-#include <cmath>
 #include <fstream>
 
 #include <CLI/CLI.hpp>
@@ -15,23 +13,6 @@ namespace {
 constexpr int kMassPlaces = 6;
 constexpr int kAbundanceDigits = 4;
 constexpr int kPpmPlaces = 1;
-
-std::string Quoted(const std::string& text) {
-  constexpr std::size_t kRoom = 60;
-  return "'" + (text.size() <= kRoom ? text : text.substr(0, kRoom) + "...") + "'";
-}
-
-// A number option as a double; the library says which values it takes.
-double NumberOption(const char* option, const std::string& text) {
-  double value = 0.0;
-  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (begin == end || error != std::errc() || stop != end || !std::isfinite(value)) {
-    throw UsageError(std::string(option) + ": not a number: " + Quoted(text));
-  }
-  return value;
-}
 
 // One target a line; blank lines and lines starting with '#' are skipped.
 std::vector<std::string> TargetsOfFile(const std::string& path) {
@@ -194,10 +175,7 @@ Subcommand InterferencesCommand() {
             for (const std::string& target : targets) texts.push_back(target.c_str());
             const double threshold =
                 request.Threshold ? NumberOption("--threshold", *request.Threshold) : KALVO_ANALYSIS_DEFAULT_THRESHOLD;
-            const double resolution = request.Resolution ? NumberOption("--resolution", *request.Resolution) : 0.0;
-            if (request.Resolution && resolution <= 0.0) {
-              throw UsageError("--resolution: must be above 0: " + Quoted(*request.Resolution));
-            }
+            const double resolution = request.Resolution ? ResolutionOption(*request.Resolution) : 0.0;
             const char* components = request.Components ? request.Components->c_str() : nullptr;
             const char* file = request.InterferenceFile ? request.InterferenceFile->c_str() : nullptr;
             const Document answer = session.Ask(

@@ -1,5 +1,7 @@
 #include "tool.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <exception>
 
 #include <CLI/CLI.hpp>
@@ -45,11 +47,6 @@ struct Formats {
   bool Csv = false;
 };
 
-std::string QuotedWord(const std::string& text) {
-  constexpr std::size_t kRoom = 60;
-  return "'" + (text.size() <= kRoom ? text : text.substr(0, kRoom) + "...") + "'";
-}
-
 // Parses the command line once into a request; empty when help or the
 // version was asked for (and printed).
 std::optional<Request> Parse(const std::vector<std::string>& arguments, const std::vector<Subcommand>& subcommands,
@@ -84,7 +81,7 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
   if (!arguments.empty() && !arguments.front().starts_with('-')) {
     bool known = false;
     for (const Subcommand& subcommand : subcommands) known = known || arguments.front() == subcommand.Name;
-    if (!known) throw UsageError("unknown subcommand " + QuotedWord(arguments.front()) + " (see 'kalvo --help')");
+    if (!known) throw UsageError("unknown subcommand " + QuotedArgument(arguments.front()) + " (see 'kalvo --help')");
   }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
@@ -111,6 +108,28 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
 }
 
 }  // namespace
+
+std::string QuotedArgument(const std::string& text) {
+  constexpr std::size_t kRoom = 60;
+  return "'" + (text.size() <= kRoom ? text : text.substr(0, kRoom) + "...") + "'";
+}
+
+double NumberOption(const char* option, const std::string& text) {
+  double value = 0.0;
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc() || stop != end || !std::isfinite(value)) {
+    throw UsageError(std::string(option) + ": not a number: " + QuotedArgument(text));
+  }
+  return value;
+}
+
+double ResolutionOption(const std::string& text) {
+  const double resolution = NumberOption("--resolution", text);
+  if (resolution <= 0.0) throw UsageError("--resolution: must be above 0: " + QuotedArgument(text));
+  return resolution;
+}
 
 int RunTool(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   try {
