@@ -105,6 +105,8 @@ typedef struct KalvoAnalysisIsotopeRecord {
   double Mass;               /* u */
   double Abundance;          /* percent */
   double RSF;                /* relative sensitivity factor */
+  const char *Isotope;       /* "56Fe", as the documents' "isotope" */
+  const char *Element;       /* "iron", as the documents' "element" */
 } KalvoAnalysisIsotopeRecord;
 
 /* ---- Version and features ---------------------------------------------- */

@@ -127,30 +127,33 @@ class Elements:
         element: a symbol ('Fe'), an atomic number (26) or a name ('iron').
         An element of which the file holds no isotope gives [].
         """
-        answer = self._context.call(self._context.library.Isotopes, _native.text(str(element), "element"))
-        return [_isotope(row) for row in answer["isotopes"]]
+        return self._isotopes(self._context.library.Isotopes, _native.text(str(element), "element"))
 
     def isotope(self, name: str) -> Isotope:
         """One isotope: '56Fe', 'Fe56', 'Fe-56' or 'iron-56'.
 
         kalvo.NotFoundError when the file does not hold it.
         """
-        return _isotope(self._context.call(self._context.library.Isotope, _native.text(name, "isotope")))
+        return self._isotopes(self._context.library.Isotope, _native.text(name, "isotope"))[0]
 
     def main_isotope(self, element: ElementName) -> Isotope:
         """The most abundant isotope of an element (the first of equals).
 
         kalvo.NotFoundError when the file holds no isotope of it.
         """
-        answer = self._context.call(self._context.library.MainIsotope, _native.text(str(element), "element"))
-        return _isotope(answer)
+        return self._isotopes(self._context.library.MainIsotope, _native.text(str(element), "element"))[0]
 
     def nominal_mass(self, mass: Union[float, str]) -> List[Isotope]:
         """Every isotope of the nominal mass of `mass` (in u, rounded to the
         nearest whole number: 40 or 39.96), in ascending exact mass.  Masses
         from 0 up to, not including, 299.5 u."""
-        answer = self._context.call(self._context.library.NominalMass, _number_text(mass, "mass"))
-        return [_isotope(row) for row in answer["isotopes"]]
+        return self._isotopes(self._context.library.NominalMass, _number_text(mass, "mass"))
+
+    def _isotopes(self, question: Any, argument: bytes) -> List[Isotope]:
+        # The isotope answers come as records, the same as their documents
+        # say: many small queries are what a script makes, and reading
+        # records costs a fraction of parsing a document.
+        return self._context.isotope_records(question, argument, _isotope_of_record)
 
     def interferences(
         self,
@@ -392,10 +395,9 @@ def _findings(rows: Any) -> Tuple[Finding, ...]:
     return tuple(Finding(file=r.get("file"), line=r.get("line"), message=r["message"]) for r in rows or ())
 
 
-def _isotope(row: Any) -> Isotope:
-    # Positional, in the order of the fields: this runs for every isotope.
-    return Isotope(row["symbol"], row["mass_number"], float(row["mass"]),
-                   percent_to_fraction(row["abundance_percent"]), float(row["rsf"]), row["isotope"], row["element"])
+def _isotope_of_record(record: Any) -> Isotope:
+    return Isotope(record.Symbol.decode(), record.MassNumber, record.Mass, percent_to_fraction(record.Abundance),
+                   record.RSF, record.Isotope.decode(), record.Element.decode())
 
 
 def _interference(row: Any) -> Interference:

@@ -11,13 +11,14 @@ from __future__ import annotations
 import json
 import os
 import threading
-from ctypes import POINTER, byref, c_char_p, c_double, c_int32, c_size_t, c_void_p
-from typing import Any, Callable, Dict, Optional, Sequence, Tuple, Type
+from ctypes import POINTER, Structure, byref, c_char_p, c_double, c_int32, c_size_t, c_void_p
+from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
 
 from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._library import load
 
 OK = 0
+T = TypeVar("T")
 _ERRORS: Dict[int, Type[Error]] = {
     1: InvalidArgumentError,
     2: NotFoundError,
@@ -25,6 +26,23 @@ _ERRORS: Dict[int, Type[Error]] = {
 }
 # The features the package offers; a library without them is refused.
 REQUIRED_FEATURES = ("isotopes", "interferences", "isobars", "notation", "classes", "settings")
+
+
+
+class IsotopeRecord(Structure):
+    """KalvoAnalysisIsotopeRecord: an isotope answer without its document."""
+
+    _fields_ = [
+        ("Symbol", c_char_p),
+        ("MassNumber", c_int32),
+        ("AtomicNumber", c_int32),
+        ("Mass", c_double),
+        ("Abundance", c_double),
+        ("RSF", c_double),
+        ("Isotope", c_char_p),
+        ("Element", c_char_p),
+    ]
+
 
 _TEXT_OUT = (c_void_p, c_char_p, POINTER(c_char_p))
 _PROTOTYPES: Dict[str, tuple] = {
@@ -47,6 +65,7 @@ _PROTOTYPES: Dict[str, tuple] = {
         (c_void_p, POINTER(c_char_p), c_size_t, c_char_p, c_char_p, c_double, c_double, POINTER(c_char_p)),
     ),
     "KalvoAnalysisCheckFile": (c_int32, (c_void_p, c_char_p, c_int32, POINTER(c_char_p))),
+    "KalvoAnalysisIsotopeRecords": (c_int32, (c_void_p, POINTER(POINTER(IsotopeRecord)), POINTER(c_size_t))),
 }
 # Offered when the library has them.
 _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
@@ -159,6 +178,10 @@ class Context:
         self._lock = threading.Lock()
         self._answer = c_char_p()
         self._answer_ref = byref(self._answer)
+        self._records = POINTER(IsotopeRecord)()
+        self._records_ref = byref(self._records)
+        self._count = c_size_t()
+        self._count_ref = byref(self._count)
 
     def close(self) -> None:
         with self._lock:
@@ -174,6 +197,20 @@ class Context:
     def call(self, function: Callable[..., int], *args: Any, answers: bool = True) -> Any:
         """Calls function(context, *args[, &answer]) and parses the answer."""
         return self.call_with_picture(function, *args, answers=answers, picture=False)[0]
+
+    def isotope_records(self, function: Callable[..., int], argument: bytes,
+                        make: Callable[[IsotopeRecord], T]) -> List[T]:
+        """Asks an isotope question and makes one value of each of the
+        answer's records: the same isotopes as its document, read without
+        parsing it.  The records live in the context, so they are read
+        under the lock."""
+        with self._lock:
+            if self._handle is None:
+                raise Error("the elements data are closed")
+            self._check(function(self._handle, argument, None))
+            self._check(self.library.IsotopeRecords(self._handle, self._records_ref, self._count_ref))
+            records = self._records
+            return [make(records[i]) for i in range(self._count.value)]
 
     def call_with_picture(self, function: Callable[..., int], *args: Any, answers: bool = True,
                           picture: bool = True) -> Tuple[Any, Optional[str]]:

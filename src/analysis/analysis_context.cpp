@@ -18,13 +18,15 @@ Outcome<ElementData*> Context::Data() {
 
 void Context::KeepRecords(const std::vector<IsotopeFacts>& isotopes) {
   Records_.clear();
-  RecordSymbols_.clear();
-  RecordSymbols_.reserve(isotopes.size());
-  for (const IsotopeFacts& isotope : isotopes) RecordSymbols_.push_back(isotope.Of.Symbol);
+  RecordTexts_.clear();
+  // Filled whole before any record points into it, so nothing moves.
+  RecordTexts_.reserve(isotopes.size());
+  for (const IsotopeFacts& isotope : isotopes) RecordTexts_.push_back({isotope.Of.Symbol, isotope.Label(), isotope.Of.Name});
   for (std::size_t i = 0; i < isotopes.size(); ++i) {
     const IsotopeFacts& isotope = isotopes[i];
-    Records_.push_back({RecordSymbols_[i].c_str(), isotope.MassNumber, isotope.Of.Number, isotope.Mass,
-                        isotope.AbundancePercent, isotope.Rsf});
+    const RecordTexts& texts = RecordTexts_[i];
+    Records_.push_back({texts.Symbol.c_str(), isotope.MassNumber, isotope.Of.Number, isotope.Mass,
+                        isotope.AbundancePercent, isotope.Rsf, texts.Isotope.c_str(), texts.Element.c_str()});
   }
 }
 

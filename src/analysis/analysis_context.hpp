@@ -77,8 +77,14 @@ class Context {
   std::unique_ptr<ElementData> Data_;
   std::optional<SettingsFacts> Settings_;
   std::optional<std::string> DefaultInterferenceFile_;
+  // The texts the records point to.
+  struct RecordTexts {
+    std::string Symbol;
+    std::string Isotope;
+    std::string Element;
+  };
   std::vector<KalvoAnalysisIsotopeRecord> Records_;
-  std::vector<std::string> RecordSymbols_;
+  std::vector<RecordTexts> RecordTexts_;
   LastAnswerPicture Picture_;
 };
 

@@ -66,6 +66,10 @@ TEST(IsotopeAnswers, IronIsotopesInFileOrderAsRecordsToo) {
   EXPECT_EQ(records[1].MassNumber, 56);
   EXPECT_EQ(records[1].AtomicNumber, 26);
   EXPECT_EQ(records[1].Abundance, answer.Document["isotopes"][1]["abundance_percent"].get<double>());
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(records[i].Isotope, answer.Document["isotopes"][i]["isotope"].get<std::string>());
+    EXPECT_EQ(records[i].Element, answer.Document["isotopes"][i]["element"].get<std::string>());
+  }
 }
 
 TEST(IsotopeAnswers, MainIsotopeAndNominalMass) {
