@@ -21,7 +21,9 @@ void Context::KeepRecords(const std::vector<IsotopeFacts>& isotopes) {
   RecordTexts_.clear();
   // Filled whole before any record points into it, so nothing moves.
   RecordTexts_.reserve(isotopes.size());
-  for (const IsotopeFacts& isotope : isotopes) RecordTexts_.push_back({isotope.Of.Symbol, isotope.Label(), isotope.Of.Name});
+  for (const IsotopeFacts& isotope : isotopes) {
+    RecordTexts_.push_back({isotope.Of.Symbol, isotope.Label(), isotope.Of.Name});
+  }
   for (std::size_t i = 0; i < isotopes.size(); ++i) {
     const IsotopeFacts& isotope = isotopes[i];
     const RecordTexts& texts = RecordTexts_[i];
