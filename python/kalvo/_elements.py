@@ -4,6 +4,7 @@ from __future__ import annotations
 import os
 import warnings
 from collections.abc import Mapping
+from functools import lru_cache
 from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
 from . import _native
@@ -400,6 +401,12 @@ def _isotope_of_record(record: Any) -> Isotope:
                    record.RSF, record.Isotope.decode(), record.Element.decode())
 
 
+@lru_cache(maxsize=1024)
+def _nuclide(symbol: str, mass_number: int) -> Nuclide:
+    # A few hundred isotopes make up every formula; each is made once.
+    return Nuclide(symbol, mass_number)
+
+
 def _interference(row: Any) -> Interference:
     return Interference(
         formula=row["formula"],
@@ -407,7 +414,7 @@ def _interference(row: Any) -> Interference:
         mass=float(row["mass"]),
         abundance=percent_to_fraction(row["abundance_percent"]),
         class_=row["class"],
-        isotopes=tuple(Nuclide(i["symbol"], i["mass_number"]) for i in row["isotopes"]),
+        isotopes=tuple(_nuclide(i["symbol"], i["mass_number"]) for i in row["isotopes"]),
         charge=row["charge"],
         source=row["source"],
         delta=float(row["delta_mass"]),
@@ -423,7 +430,7 @@ def _interferences(answer: Any, one: Any) -> Interferences:
     return Interferences(
         target=target["text"],
         target_mass=float(target["mass"]),
-        target_isotope=None if isotope is None else Nuclide(isotope["symbol"], isotope["mass_number"]),
+        target_isotope=None if isotope is None else _nuclide(isotope["symbol"], isotope["mass_number"]),
         window=float(answer["window"]),
         threshold=percent_to_fraction(answer["threshold_percent"]),
         components=tuple(
