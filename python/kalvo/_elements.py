@@ -16,7 +16,7 @@ from ._units import fraction_to_percent, percent_to_fraction
 
 PathLike = Union[str, "os.PathLike[str]"]
 ElementName = Union[str, int]
-ComponentSpec = Union[ElementName, Tuple[ElementName, float]]
+ComponentArgument = Union[ElementName, Tuple[ElementName, float]]
 Target = Union[str, float]
 
 DEFAULT_COMPONENTS: Tuple[str, ...] = ("Ar", "O", "N", "H", "C")
@@ -161,7 +161,7 @@ class Elements:
         target: Target,
         *,
         threshold: float = DEFAULT_THRESHOLD,
-        components: Optional[Iterable[ComponentSpec]] = None,
+        components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         resolution: Optional[float] = None,
     ) -> Interferences:
@@ -195,7 +195,7 @@ class Elements:
         targets: Union[Target, Iterable[Target], None] = None,
         *,
         threshold: float = DEFAULT_THRESHOLD,
-        components: Optional[Iterable[ComponentSpec]] = None,
+        components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         resolution: Optional[float] = None,
     ) -> List[Interferences]:
@@ -216,7 +216,7 @@ class Elements:
         targets: Union[Target, Iterable[Target], None] = None,
         *,
         threshold: float = DEFAULT_THRESHOLD,
-        components: Optional[Iterable[ComponentSpec]] = None,
+        components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         resolution: Optional[float] = None,
     ) -> str:
@@ -229,7 +229,7 @@ class Elements:
         return svg or ""
 
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
-                components: Optional[Iterable[ComponentSpec]], interference_file: Optional[PathLike],
+                components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
                 resolution: Optional[float], picture: bool) -> Tuple[Any, Optional[str]]:
         texts = [] if targets is None else [_target_text(t) for t in targets]
         lib = self._context.library
@@ -250,7 +250,7 @@ class Elements:
         element: ElementName,
         *,
         resolution: float,
-        plasma: Optional[Iterable[ComponentSpec]] = None,
+        plasma: Optional[Iterable[ComponentArgument]] = None,
         matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
@@ -278,7 +278,7 @@ class Elements:
         element: ElementName,
         *,
         resolution: float,
-        plasma: Optional[Iterable[ComponentSpec]] = None,
+        plasma: Optional[Iterable[ComponentArgument]] = None,
         matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
@@ -289,7 +289,7 @@ class Elements:
         return self._choose(element, resolution, plasma, matrix, formation, interference_file, threshold,
                             picture=True)[1] or ""
 
-    def _choose(self, element: ElementName, resolution: float, plasma: Optional[Iterable[ComponentSpec]],
+    def _choose(self, element: ElementName, resolution: float, plasma: Optional[Iterable[ComponentArgument]],
                 matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None],
                 formation: Optional[Mapping[str, float]], interference_file: Optional[PathLike],
                 threshold: float, picture: bool) -> Tuple[Any, Optional[str]]:
@@ -373,7 +373,7 @@ def _target_text(target: Target) -> bytes:
     return _number_text(target, "target") if not isinstance(target, str) else _native.text(target, "target")
 
 
-def _components_text(components: Iterable[ComponentSpec]) -> bytes:
+def _components_text(components: Iterable[ComponentArgument]) -> bytes:
     parts = []
     for component in components:
         if isinstance(component, (str, int)):
