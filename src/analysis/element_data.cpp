@@ -29,8 +29,10 @@ WString WideSymbol(const Element& element) { return DecodeUtf8(element.Symbol); 
 
 }  // namespace
 
-IsotopeFacts FactsOf(const IsotopeRecord& record) {
+IsotopeFacts FactsOf(const IsotopeNode& node) {
+  const IsotopeRecord& record = node.Record;
   IsotopeFacts facts;
+  facts.Sequence = static_cast<std::uint16_t>(node.Id & kSequenceMask);
   facts.Of = ElementOfCode(record.Name);
   facts.Code = record.Name;
   facts.Mass = record.Mass;
@@ -68,6 +70,11 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
   const platform::File file = platform::OpenTextForReading(DecodeUtf8(path), kAnyPathRoom);
   if (!file) return std::nullopt;
   return platform::ReadContents(file.get());
+}
+
+std::optional<long> ElementReading::LineOf(const IsotopeFacts& isotope) const {
+  if (isotope.Sequence == 0 || isotope.Sequence > StoredLines.size()) return std::nullopt;
+  return static_cast<long>(StoredLines[isotope.Sequence - 1u]);
 }
 
 std::vector<Finding> ElementReading::Warnings() const {
@@ -113,6 +120,7 @@ Outcome<ElementReading> ReadElementsFile(std::string_view path) {
   ElementsReadReport report;
   const std::int32_t read = data.List_.ReadElements(wide.c_str(), report);
   const std::string file(path);
+  reading.StoredLines = std::move(report.StoredLines);
   if (report.End) reading.End = Finding{file, static_cast<long>(report.End->Line), DataEndMessage(report.End->Reason)};
   for (const SkippedRecord& skipped : report.AboveHighestMass) {
     reading.Skipped.push_back({file, static_cast<long>(skipped.Line),
@@ -138,7 +146,7 @@ std::vector<IsotopeFacts> ElementData::IsotopesOf(const Element& element) const 
   IsotopeNode node;
   for (std::int32_t found = List_.FirstOfElement(node, symbol.c_str(), cursor); found != 0;
        found = ElementList::NextIsotope(node, cursor)) {
-    isotopes.push_back(FactsOf(node.Record));
+    isotopes.push_back(FactsOf(node));
   }
   return isotopes;
 }
@@ -165,7 +173,7 @@ std::vector<IsotopeFacts> ElementData::IsotopesOfNominalMass(double mass) const 
   std::vector<IsotopeFacts> isotopes;
   for (const IsotopeNode* node = List_.SlotHead(ElementList::MassSlotOf(mass)); node != nullptr;
        node = node->MassLink) {
-    isotopes.push_back(FactsOf(node->Record));
+    isotopes.push_back(FactsOf(*node));
   }
   return isotopes;
 }
@@ -174,7 +182,7 @@ std::vector<IsotopeFacts> ElementData::AllIsotopes() const {
   std::vector<IsotopeFacts> isotopes;
   for (int slot = 0; slot < ElementList::kSlotCount; ++slot) {
     for (const IsotopeNode* node = List_.SlotHead(slot); node != nullptr; node = node->MassLink) {
-      isotopes.push_back(FactsOf(node->Record));
+      isotopes.push_back(FactsOf(*node));
     }
   }
   return isotopes;
@@ -184,7 +192,7 @@ std::vector<IsotopeFacts> ElementData::IsotopesWithin(double low, double high) c
   std::vector<IsotopeFacts> isotopes;
   for (int slot = ElementList::MassSlotOf(low); slot <= ElementList::MassSlotOf(high); ++slot) {
     for (const IsotopeNode* node = List_.SlotHead(slot); node != nullptr; node = node->MassLink) {
-      if (node->Record.Mass >= low && node->Record.Mass <= high) isotopes.push_back(FactsOf(node->Record));
+      if (node->Record.Mass >= low && node->Record.Mass <= high) isotopes.push_back(FactsOf(*node));
     }
   }
   return isotopes;

@@ -25,10 +25,11 @@ struct IsotopeFacts {
   int AbundancePlaces = -1;       // decimal places as written
   double Rsf = 1.0;
   SymbolCode Code = 0;            // the record's symbol code
+  std::uint16_t Sequence = 0;     // the list's count of insertions when it was stored, from 1
   std::string Label() const { return std::to_string(MassNumber) + Of.Symbol; }
 };
 
-IsotopeFacts FactsOf(const IsotopeRecord& record);
+IsotopeFacts FactsOf(const IsotopeNode& node);
 
 // The path of a file as the library takes it: UTF-16 of at most 255 units.
 // `what` names the file in messages ("elements file").
@@ -49,6 +50,10 @@ struct ElementReading {
   std::unique_ptr<ElementData> Data;
   std::optional<Finding> End;    // where and why the data end before the file does
   std::vector<Finding> Skipped;  // each record skipped for its mass
+  std::vector<std::size_t> StoredLines;  // the line of each stored record, by sequence number
+
+  // The line an isotope was read from; none when unknown.
+  std::optional<long> LineOf(const IsotopeFacts& isotope) const;
 
   // What a reader is told each time: the data end, and one line for the
   // skipped records.

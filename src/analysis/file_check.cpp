@@ -1,6 +1,7 @@
 #include "analysis/file_check.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -51,21 +52,24 @@ void ElementsFindings(FileFindings& out, const ElementReading& reading) {
   std::map<std::pair<SymbolCode, int>, int> seen;
   for (const IsotopeFacts& isotope : data.AllIsotopes()) {
     const SymbolCode folded = FoldSymbol(isotope.Code);
+    const std::optional<long> line = reading.LineOf(isotope);
     if (isotope.Of.Number == 0) {
-      out.Findings.push_back({out.File, std::nullopt, "the symbol " + Quoted(isotope.Of.Symbol) + " of " +
-                                                          isotope.Label() + " names no element"});
+      out.Findings.push_back({out.File, line, "the symbol " + Quoted(isotope.Of.Symbol) + " names no element"});
     }
     if (isotope.Mass < 0) {
-      out.Findings.push_back({out.File, std::nullopt, isotope.Of.Symbol + " has a negative mass, " +
-                                                          ShortestNumber(isotope.Mass) + " u"});
+      out.Findings.push_back({out.File, line, isotope.Of.Symbol + " has a negative mass, " +
+                                                  ShortestNumber(isotope.Mass) + " u"});
     }
     if (seen[{folded, isotope.MassNumber}]++ == 1) {
-      out.Findings.push_back({out.File, std::nullopt, isotope.Label() + " is listed more than once"});
+      out.Findings.push_back({out.File, line, isotope.Label() + " is listed again"});
     }
     ElementSum& sum = sums[folded];
     sum.Symbol = isotope.Of.Symbol;
     sum.Percent += isotope.AbundancePercent;
   }
+  std::stable_sort(out.Findings.begin(), out.Findings.end(), [](const Finding& a, const Finding& b) {
+    return a.Line.value_or(LONG_MAX) < b.Line.value_or(LONG_MAX);
+  });
   for (const auto& [code, sum] : sums) {
     if (std::fabs(sum.Percent - 100.0) > kAbundanceSumTolerance) {
       out.Findings.push_back({out.File, std::nullopt, "the abundances of " + sum.Symbol + " add up to " +

@@ -130,6 +130,7 @@ std::int32_t ElementList::ReadElements(const WChar* pathArgument, ElementsReadRe
                      AbundanceFormatOf(abundanceWord));
     result = Insert(values);
     if (result == 0) break;
+    report.StoredLines.push_back(line);
   }
   return result;
 }

@@ -100,12 +100,10 @@ TEST(FileCheck, ElementsRecordsThatReadButSayNothingGood) {
   const Answer answer = Check(host, file);
   ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
   const auto findings = Findings(answer);
-  std::string all;
-  for (const auto& finding : findings) all += finding.second + "\n";
-  EXPECT_NE(all.find("Fe add up to 86.845"), std::string::npos) << all;
-  EXPECT_NE(all.find("56Fe is listed more than once"), std::string::npos) << all;
-  EXPECT_NE(all.find("'Xq'"), std::string::npos) << all;
-  EXPECT_EQ(all.find(" H "), std::string::npos) << "hydrogen adds up: " << all;
+  EXPECT_TRUE(Has(findings, 5, "56Fe is listed again"));
+  EXPECT_TRUE(Has(findings, 6, "'Xq' names no element"));
+  EXPECT_TRUE(Has(findings, 0, "Fe add up to 86.845"));
+  EXPECT_EQ(findings.size(), 3u) << "hydrogen adds up: " << answer.Document.dump(1);
 }
 
 struct DataEndCase {

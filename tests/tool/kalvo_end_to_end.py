@@ -368,7 +368,7 @@ class TestCheck(unittest.TestCase):
                                              "Fe 55.93493554 1.0 1.0\nQq 20.0 100.0 1.0\n")
         interference = files.write("lines.ils", "10.0 5.0 A++\n12.0 5.0 B++\n11.0 5.0 C++\n")
         settings = files.write("s.ini", "[Setup]\nColour=blue\n[interference]\n000=Qq\n")
-        cases = [(elements, ["add up to 86.845", "56Fe is listed more than once", "'Qq'"]),
+        cases = [(elements, ["add up to 86.845", ":3: 56Fe is listed again", ":4: the symbol 'Qq'"]),
                  (interference, [":3: mass 11 comes after a line of mass 12"]),
                  (settings, [":2: [Setup] Colour is a key the library does not read", ":4: [interference] 000"])]
         for path, parts in cases:
