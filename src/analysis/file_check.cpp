@@ -81,18 +81,20 @@ void ElementsFindings(FileFindings& out, const ElementReading& reading) {
 
 void InterferenceFindings(FileFindings& out, const std::vector<IntfPiece>& pieces) {
   std::optional<double> highest;
+  std::size_t longLine = 0;  // the last line reported as too long
   for (const IntfPiece& piece : pieces) {
     if (!piece.StartsLine) {
       // Reported once a line, at its first continuation.
-      if (out.Findings.empty() || out.Findings.back().Line != static_cast<long>(piece.Line) ||
-          out.Findings.back().Message.find("longer") == std::string::npos) {
+      if (piece.Line != longLine) {
+        longLine = piece.Line;
         out.Findings.push_back({out.File, static_cast<long>(piece.Line),
                                 "the line is longer than " + std::to_string(kLinePieceRoom - 1) +
                                     " characters; the reader takes the rest as a line of its own"});
       }
     }
-    if (!piece.Mass) continue;
-    if (piece.IsEntry && highest && *piece.Mass < *highest) {
+    // Only a whole entry above a window ends a search's reading.
+    if (!piece.IsEntry) continue;
+    if (highest && *piece.Mass < *highest) {
       out.Findings.push_back({out.File, static_cast<long>(piece.Line),
                               "mass " + ShortestNumber(*piece.Mass) + " comes after a line of mass " +
                                   ShortestNumber(*highest) +
