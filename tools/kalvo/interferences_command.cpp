@@ -188,11 +188,11 @@ Subcommand InterferencesCommand() {
             session.Warn(answer.Value["warnings"]);
             if (request.Format == OutputFormat::kJson) {
               out << answer.Text;
-              return ExitStatus::kSuccess;
+            } else {
+              WriteAnswer(request.Format, answer,
+                          InterferenceTable(answer.Value["targets"], !answer.Value["resolution"].is_null()), out,
+                          [&] { WriteForPeople(answer.Value, out); });
             }
-            WriteAnswer(request.Format, answer,
-                        InterferenceTable(answer.Value["targets"], !answer.Value["resolution"].is_null()), out,
-                        [&] { WriteForPeople(answer.Value, out); });
             WritePictureIfAsked(request.PlotFile, session);
             return ExitStatus::kSuccess;
           }};
