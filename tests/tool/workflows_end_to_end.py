@@ -157,11 +157,17 @@ class TestPicture(unittest.TestCase):
         self.assertIn("40Ar16O", texts)
         self.assertIn("112Cd++", texts)
 
-    def test_the_tool_writes_the_same_answer_with_a_picture(self):
-        _, with_plot = self.plot("choose", "Se", "--resolution", "10000")
-        self.assertEqual(with_plot, run("choose", "Se", "--resolution", "10000")[1])
-        status, _, err = run("interferences", "56Fe", "--plot", os.path.join(self.folder.name, "none", "x.svg"))
+    def test_the_picture_comes_with_every_output_and_leaves_it_as_it_is(self):
+        for command in (["choose", "Se", "--resolution", "10000"], ["interferences", "56Fe", "80Se"]):
+            for output in ([], ["--json"], ["--csv"]):
+                with self.subTest(command=command, output=output):
+                    name = f"{command[0]}{''.join(output)}.svg"
+                    path, with_plot = self.plot(*command, *output, name=name)
+                    svg_picture.parse_svg(path)
+                    self.assertEqual(with_plot, run(*command, *output)[1])
+        status, out, err = run("interferences", "56Fe", "--plot", os.path.join(self.folder.name, "none", "x.svg"))
         self.assertEqual(status, DATA)
+        self.assertEqual(out, "")
         self.assertIn("cannot write", err)
 
     @unittest.skipUnless(svg_picture.chromium(), "chromium is not installed (scripts/install-dependencies --all)")

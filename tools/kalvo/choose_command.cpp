@@ -225,9 +225,9 @@ Subcommand ChooseCommand() {
                 },
                 session.Elements());
             session.Warn(answer.Value["warnings"]);
+            WritePictureIfAsked(options->PlotFile, session);
             WriteAnswer(request.Format, answer, ChoiceTable(answer.Value), out,
                         [&] { WriteForPeople(answer.Value, out); });
-            WritePictureIfAsked(options->PlotFile, session);
             return ExitStatus::kSuccess;
           }};
 }

@@ -186,6 +186,7 @@ Subcommand InterferencesCommand() {
                 session.Elements(), request.Format != OutputFormat::kJson);
             // With --json the warnings are the document's own.
             session.Warn(answer.Value["warnings"]);
+            WritePictureIfAsked(request.PlotFile, session);
             if (request.Format == OutputFormat::kJson) {
               out << answer.Text;
             } else {
@@ -193,7 +194,6 @@ Subcommand InterferencesCommand() {
                           InterferenceTable(answer.Value["targets"], !answer.Value["resolution"].is_null()), out,
                           [&] { WriteForPeople(answer.Value, out); });
             }
-            WritePictureIfAsked(request.PlotFile, session);
             return ExitStatus::kSuccess;
           }};
 }
