@@ -4,6 +4,7 @@
 // keyboard, reads a user's file in the page, and fits a phone's width.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -230,6 +231,32 @@ describe("the page in headless Chromium", () => {
     const saves = named.filter((node) => node.role === "button" && node.name.startsWith("Save"));
     assert.equal(new Set(saves.map((node) => node.name)).size, saves.length, "each save button says what it saves");
     await page.close();
+  });
+
+  test("opens from a static server as well, also in a browser without a base64 decoder of its own", async () => {
+    const server = createServer((request, response) => {
+      response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+      response.end(readFileSync(requiredPath("KALVO_PAGE")));
+    });
+    await new Promise((listening) => server.listen(0, "127.0.0.1", listening));
+    const address = `http://127.0.0.1:${server.address().port}/kalvo.html`;
+    const page = await chromium.browser.newPage();
+    try {
+      // The page then decodes the module and the data itself.
+      await page.evaluateOnNewDocument(() => delete Uint8Array.fromBase64);
+      const requests = [];
+      page.on("request", (request) => {
+        if (!request.url().startsWith("data:")) requests.push(request.url().replace(/\?.*/, ""));
+      });
+      await page.goto(`${address}?target=56Fe&resolution=3000`);
+      await page.waitForFunction(() => document.documentElement.dataset.firstAnswerMs);
+      assert.equal(await page.evaluate(() => typeof Uint8Array.fromBase64), "undefined");
+      assert.ok((await rowsOf(page)).some((cells) => cells[0] === "40Ar16O"));
+      assert.deepEqual([...new Set(requests)], [address]);
+    } finally {
+      await page.close();
+      server.close();
+    }
   });
 
   test("fits a phone's width", async () => {
