@@ -39,7 +39,10 @@ system's search path.  library_path() tells which file was loaded.
 """
 from __future__ import annotations
 
-from ._elements import BUNDLED, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements, check, element, periodic_table
+from ._arguments import BUNDLED
+from ._checks import check
+from ._elements import DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements
+from ._periodic_table import element, periodic_table
 from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
 from ._results import (Choice, ChoiceInterference, Component, Element, FileCheck, Finding, Interference, Interferences,

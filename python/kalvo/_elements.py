@@ -1,36 +1,20 @@
-"""Elements: one elements file, read once, and the queries on it."""
+"""Elements: one elements file, read once, and the questions asked of it."""
 from __future__ import annotations
 
-import os
 import warnings
 from collections.abc import Mapping
-from functools import lru_cache
 from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
-from . import _native
+from . import _answers, _arguments, _native
+from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike, Target
 from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError
-from ._results import (Choice, ChoiceInterference, Component, Element, FileCheck, Finding, Interference, Interferences,
-                       Isotope, IsotopeChoice, Nuclide)
-from ._units import fraction_to_percent, percent_to_fraction
-
-PathLike = Union[str, "os.PathLike[str]"]
-ElementName = Union[str, int]
-ComponentArgument = Union[ElementName, Tuple[ElementName, float]]
-Target = Union[str, float]
+from ._results import Choice, Finding, Interferences, Isotope
+from ._units import fraction_to_percent
 
 DEFAULT_COMPONENTS: Tuple[str, ...] = ("Ar", "O", "N", "H", "C")
 DEFAULT_THRESHOLD = 0.0001
 """The smallest abundance an interference query lists unless told: 0.0001, that is 0.01 %."""
-
-
-class _Bundled:
-    def __repr__(self) -> str:
-        return "kalvo.BUNDLED"
-
-
-BUNDLED: Any = _Bundled()
-"""The interference file that comes with kalvo (or that a settings file names)."""
 
 
 class Elements:
@@ -47,7 +31,7 @@ class Elements:
         self._context = context
         self._path: str = read["elements_file"]
         self._isotope_count: int = read["isotope_count"]
-        self._warnings = tuple(settings_warnings) + _findings(read.get("warnings"))
+        self._warnings = tuple(settings_warnings) + _answers.findings(read.get("warnings"))
 
     @classmethod
     def read(cls, path: Optional[PathLike] = None, *, settings: Optional[PathLike] = None) -> "Elements":
@@ -71,7 +55,7 @@ class Elements:
             named: Any = {}
             if settings is not None:
                 named = context.call(lib.UseSettingsFile, _native.path(settings, "settings file"))
-                said = _findings(named.get("warnings"))
+                said = _answers.findings(named.get("warnings"))
             interference_file = bundled(INTERFERENCE_FILE)
             if interference_file is not None:
                 context.call(lib.SetDefaultInterferenceFile, _native.path(interference_file, "interference file"),
@@ -148,13 +132,13 @@ class Elements:
         """Every isotope of the nominal mass of `mass` (in u, rounded to the
         nearest whole number: 40 or 39.96), in ascending exact mass.  Masses
         from 0 up to, not including, 299.5 u."""
-        return self._isotopes(self._context.library.NominalMass, _number_text(mass, "mass"))
+        return self._isotopes(self._context.library.NominalMass, _arguments.number_text(mass, "mass"))
 
     def _isotopes(self, question: Any, argument: bytes) -> List[Isotope]:
         # The isotope answers come as records, the same as their documents
         # say: many small queries are what a script makes, and reading
         # records costs a fraction of parsing a document.
-        return self._context.isotope_records(question, argument, _isotope_of_record)
+        return self._context.isotope_records(question, argument, _answers.isotope_of_record)
 
     def interferences(
         self,
@@ -205,11 +189,11 @@ class Elements:
             one or a sequence; None for every isotope of the elements file.
         The other arguments are those of interferences().
         """
-        chosen = _target_list(targets)
+        chosen = _arguments.target_list(targets)
         if chosen is not None and not chosen:
             return []
         answer, _ = self._search(chosen, threshold, components, interference_file, resolution, picture=False)
-        return [_interferences(answer, target) for target in answer["targets"]]
+        return [_answers.interferences(answer, target) for target in answer["targets"]]
 
     def interferences_svg(
         self,
@@ -225,21 +209,22 @@ class Elements:
         target, the window as a spectrum on a logarithmic abundance axis,
         and with a resolving power each result as a peak of that width.
         In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
-        _, svg = self._search(_target_list(targets), threshold, components, interference_file, resolution, picture=True)
+        _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file, resolution,
+                              picture=True)
         return svg or ""
 
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
                 components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
                 resolution: Optional[float], picture: bool) -> Tuple[Any, Optional[str]]:
-        texts = [] if targets is None else [_target_text(t) for t in targets]
+        texts = [] if targets is None else [_arguments.target_text(t) for t in targets]
         lib = self._context.library
         answer, svg = self._context.call_with_picture(
             lib.Interferences,
             _native.text_array(texts), len(texts),
-            None if components is None else _components_text(components),
-            _interference_file(interference_file),
+            None if components is None else _arguments.components_text(components),
+            _arguments.interference_file_text(interference_file),
             fraction_to_percent(threshold),
-            _resolution(resolution),
+            _arguments.resolution_number(resolution),
             picture=picture,
         )
         _warn(answer)
@@ -270,8 +255,9 @@ class Elements:
 
         Isotope arithmetic over the data, not a model of an instrument.
         """
-        return _choice(self._choose(element, resolution, plasma, matrix, formation, interference_file, threshold,
-                                    picture=False)[0])
+        answer, _ = self._choose(element, resolution, plasma, matrix, formation, interference_file, threshold,
+                                 picture=False)
+        return _answers.choice(answer)
 
     def choose_svg(
         self,
@@ -297,10 +283,10 @@ class Elements:
         answer, svg = self._context.call_with_picture(
             lib.need("Choose"),
             _native.text(str(element), "element"),
-            None if plasma is None else _components_text(plasma),
-            None if matrix is None else _matrix_text(matrix),
-            None if formation is None else _formation_text(formation),
-            _interference_file(interference_file),
+            None if plasma is None else _arguments.components_text(plasma),
+            None if matrix is None else _arguments.matrix_text(matrix),
+            None if formation is None else _arguments.formation_text(formation),
+            _arguments.interference_file_text(interference_file),
             fraction_to_percent(threshold),
             float(resolution),
             picture=picture,
@@ -309,228 +295,6 @@ class Elements:
         return answer, svg
 
 
-def _resolution(resolution: Optional[float]) -> float:
-    # The library reads a resolving power of 0 as none given.
-    if resolution is None:
-        return 0.0
-    if resolution == 0:
-        raise InvalidArgumentError("resolution must be above 0")
-    return float(resolution)
-
-
-def _interference_file(interference_file: Optional[PathLike]) -> Optional[bytes]:
-    if interference_file is BUNDLED:
-        return None
-    if interference_file is None:
-        return b""
-    return _native.path(interference_file, "interference file")
-
-
 def _warn(answer: Any) -> None:
-    for finding in _findings(answer.get("warnings")):
+    for finding in _answers.findings(answer.get("warnings")):
         warnings.warn(str(finding), DataWarning, stacklevel=4)
-
-
-def _matrix_text(matrix: Union[Mapping[ElementName, float], Iterable[ElementName]]) -> bytes:
-    if isinstance(matrix, Mapping):
-        parts = [f"{element}:{_number(concentration)}" for element, concentration in matrix.items()]
-    else:
-        parts = [str(element) for element in matrix]
-    return _native.text(",".join(parts), "matrix")
-
-
-def _formation_text(formation: Mapping[str, float]) -> bytes:
-    parts = [f"{kind.replace(' ', '-')}={_number(factor)}" for kind, factor in formation.items()]
-    return _native.text(",".join(parts), "formation")
-
-
-def _number(value: float) -> str:
-    return str(value) if isinstance(value, int) and not isinstance(value, bool) else repr(float(value))
-
-
-def _target_list(targets: Union[Target, Iterable[Target], None]) -> Optional[List[Target]]:
-    # One target given alone is one target, not the letters of its name.
-    if targets is None:
-        return None
-    if isinstance(targets, (str, int, float)):
-        return [targets]
-    return list(targets)
-
-
-def _number_text(value: Union[float, str], what: str) -> bytes:
-    # A whole number as written, any other the shortest text that reads
-    # back as the same double.
-    if isinstance(value, str):
-        written = value
-    elif isinstance(value, int) and not isinstance(value, bool):
-        written = str(value)
-    else:
-        written = repr(float(value))
-    return _native.text(written, what)
-
-
-def _target_text(target: Target) -> bytes:
-    return _number_text(target, "target") if not isinstance(target, str) else _native.text(target, "target")
-
-
-def _components_text(components: Iterable[ComponentArgument]) -> bytes:
-    parts = []
-    for component in components:
-        if isinstance(component, (str, int)):
-            element, minimum = component, None
-        else:
-            element, minimum = component
-        part = str(element)
-        if minimum is not None:
-            part += ":" + _number(fraction_to_percent(minimum))
-        parts.append(part)
-    return _native.text(",".join(parts), "components")
-
-
-def _optional_float(value: Any) -> Optional[float]:
-    # JSON writes a whole number without a point; the fields are floats.
-    return None if value is None else float(value)
-
-
-def _findings(rows: Any) -> Tuple[Finding, ...]:
-    return tuple(Finding(file=r.get("file"), line=r.get("line"), message=r["message"]) for r in rows or ())
-
-
-def _isotope_of_record(record: Any) -> Isotope:
-    return Isotope(record.Symbol.decode(), record.MassNumber, record.Mass, percent_to_fraction(record.Abundance),
-                   record.RSF, record.Isotope.decode(), record.Element.decode())
-
-
-@lru_cache(maxsize=1024)
-def _nuclide(symbol: str, mass_number: int) -> Nuclide:
-    # A few hundred isotopes make up every formula; each is made once.
-    return Nuclide(symbol, mass_number)
-
-
-def _interference(row: Any) -> Interference:
-    return Interference(
-        formula=row["formula"],
-        library_formula=row["library_formula"],
-        mass=float(row["mass"]),
-        abundance=percent_to_fraction(row["abundance_percent"]),
-        class_=row["class"],
-        isotopes=tuple(_nuclide(i["symbol"], i["mass_number"]) for i in row["isotopes"]),
-        charge=row["charge"],
-        source=row["source"],
-        delta=float(row["delta_mass"]),
-        delta_ppm=float(row["delta_ppm"]),
-        resolving_power=_optional_float(row["resolving_power"]),
-        resolved=row.get("resolved"),
-    )
-
-
-def _interferences(answer: Any, one: Any) -> Interferences:
-    target = one["target"]
-    isotope = target["isotope"]
-    return Interferences(
-        target=target["text"],
-        target_mass=float(target["mass"]),
-        target_isotope=None if isotope is None else _nuclide(isotope["symbol"], isotope["mass_number"]),
-        window=float(answer["window"]),
-        threshold=percent_to_fraction(answer["threshold_percent"]),
-        components=tuple(
-            Component(c["symbol"], None if c["minimum_abundance_percent"] is None
-                      else percent_to_fraction(c["minimum_abundance_percent"]))
-            for c in answer["components"]),
-        elements_file=answer["elements_file"],
-        interference_file=answer["interference_file"],
-        resolution=_optional_float(answer["resolution"]),
-        resolved_count=one.get("resolved_count"),
-        interferences=tuple(_interference(row) for row in one["interferences"]),
-    )
-
-
-def _element(row: Any) -> Element:
-    return Element(symbol=row["symbol"], number=row["number"], name=row["name"])
-
-
-def element(name: ElementName) -> Element:
-    """An element of the periodic table by symbol ('Fe'), atomic number (26)
-    or name ('iron'; also 'aluminum', 'cesium', 'sulphur').
-
-    kalvo.InvalidArgumentError or kalvo.NotFoundError when none is named.
-    """
-    return _element(_native.stand_alone("Element", _native.text(str(name), "element")))
-
-
-def periodic_table() -> List[Element]:
-    """Every element of the library's periodic table, by atomic number."""
-    return [_element(row) for row in _native.stand_alone("PeriodicTable")["elements"]]
-
-
-def _choice_interference(row: Any) -> Optional[ChoiceInterference]:
-    if row is None:
-        return None
-    return ChoiceInterference(
-        formula=row["formula"],
-        class_=row["class"],
-        mass=float(row["mass"]),
-        abundance=percent_to_fraction(row["abundance_percent"]),
-        scaled_abundance=percent_to_fraction(row["scaled_abundance_percent"]),
-        resolving_power=_optional_float(row["resolving_power"]),
-        resolved=row["resolved"],
-    )
-
-
-def _choice(answer: Any) -> Choice:
-    return Choice(
-        element=_element(answer["element"]),
-        resolution=float(answer["resolution"]),
-        threshold=percent_to_fraction(answer["threshold_percent"]),
-        components=tuple(answer["components"]),
-        matrix=tuple((m["symbol"], float(m["concentration"])) for m in answer["matrix"]),
-        formation=tuple((f["class"], float(f["factor"])) for f in answer["formation"]),
-        isotopes=tuple(
-            IsotopeChoice(
-                isotope=i["isotope"],
-                mass=float(i["mass"]),
-                abundance=percent_to_fraction(i["abundance_percent"]),
-                interference_count=i["interference_count"],
-                unresolved_count=i["unresolved_count"],
-                free=i["free"],
-                needed_resolving_power=_optional_float(i["needed_resolving_power"]),
-                hardest=_choice_interference(i["hardest"]),
-                worst_unresolved=_choice_interference(i["worst_unresolved"]),
-                screening_figure=float(i["screening_figure"]),
-                interferences=tuple(_choice_interference(r) for r in i["interferences"]),  # type: ignore[misc]
-            )
-            for i in answer["isotopes"]),
-        recommended=answer["recommended"],
-        any_free=answer["any_free"],
-        verdict=answer["verdict"],
-        note=answer["note"],
-        elements_file=answer["elements_file"],
-        interference_file=answer["interference_file"],
-    )
-
-
-_FILE_KINDS = {None: 0, "elements": 1, "interference": 2, "settings": 3}
-
-
-def check(*paths: PathLike, kind: Optional[str] = None) -> List[FileCheck]:
-    """Checks elements, interference and settings files, as `kalvo check` does.
-
-    kind: 'elements', 'interference' or 'settings' to read every file as
-    that; None to tell each by its name, else by its first line.  Each
-    FileCheck lists the findings, str() of each being the tool's line
-    ('file:line: what'): where and why an elements file's data end, records
-    above 299 u, symbols of no element, abundances that do not add up to
-    100 %, isotopes listed twice, interference lines out of order or too
-    long, settings keys the library ignores.  kalvo.DataFileError when a
-    file does not open.
-    """
-    if kind not in _FILE_KINDS:
-        raise InvalidArgumentError(f"kind must be one of elements, interference, settings or None, not {kind!r}")
-    names = [_native.path(p, "file") for p in paths]
-    context = _native.Context()
-    try:
-        answer = context.call(context.library.need("CheckFiles"), _native.text_array(names), len(names),
-                              _FILE_KINDS[kind])
-    finally:
-        context.close()
-    return [FileCheck(file=f["file"], kind=f["kind"], findings=_findings(f["findings"])) for f in answer["files"]]

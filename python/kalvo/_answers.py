@@ -1,0 +1,118 @@
+"""The analysis library's answers as the package's dataclasses: abundances
+turned into fractions of 1, numbers that JSON wrote whole made floats."""
+from __future__ import annotations
+
+from functools import lru_cache
+from typing import Any, Optional, Tuple
+
+from ._results import (Choice, ChoiceInterference, Component, Element, Finding, Interference, Interferences, Isotope,
+                       IsotopeChoice, Nuclide)
+from ._units import percent_to_fraction
+
+
+def optional_float(value: Any) -> Optional[float]:
+    # JSON writes a whole number without a point; the fields are floats.
+    return None if value is None else float(value)
+
+
+def findings(rows: Any) -> Tuple[Finding, ...]:
+    return tuple(Finding(file=r.get("file"), line=r.get("line"), message=r["message"]) for r in rows or ())
+
+
+def isotope_of_record(record: Any) -> Isotope:
+    return Isotope(record.Symbol.decode(), record.MassNumber, record.Mass, percent_to_fraction(record.Abundance),
+                   record.RSF, record.Isotope.decode(), record.Element.decode())
+
+
+@lru_cache(maxsize=1024)
+def nuclide(symbol: str, mass_number: int) -> Nuclide:
+    # A few hundred isotopes make up every formula; each is made once.
+    return Nuclide(symbol, mass_number)
+
+
+def interference(row: Any) -> Interference:
+    return Interference(
+        formula=row["formula"],
+        library_formula=row["library_formula"],
+        mass=float(row["mass"]),
+        abundance=percent_to_fraction(row["abundance_percent"]),
+        class_=row["class"],
+        isotopes=tuple(nuclide(i["symbol"], i["mass_number"]) for i in row["isotopes"]),
+        charge=row["charge"],
+        source=row["source"],
+        delta=float(row["delta_mass"]),
+        delta_ppm=float(row["delta_ppm"]),
+        resolving_power=optional_float(row["resolving_power"]),
+        resolved=row.get("resolved"),
+    )
+
+
+def interferences(answer: Any, one: Any) -> Interferences:
+    target = one["target"]
+    isotope = target["isotope"]
+    return Interferences(
+        target=target["text"],
+        target_mass=float(target["mass"]),
+        target_isotope=None if isotope is None else nuclide(isotope["symbol"], isotope["mass_number"]),
+        window=float(answer["window"]),
+        threshold=percent_to_fraction(answer["threshold_percent"]),
+        components=tuple(
+            Component(c["symbol"], None if c["minimum_abundance_percent"] is None
+                      else percent_to_fraction(c["minimum_abundance_percent"]))
+            for c in answer["components"]),
+        elements_file=answer["elements_file"],
+        interference_file=answer["interference_file"],
+        resolution=optional_float(answer["resolution"]),
+        resolved_count=one.get("resolved_count"),
+        interferences=tuple(interference(row) for row in one["interferences"]),
+    )
+
+
+def element(row: Any) -> Element:
+    return Element(symbol=row["symbol"], number=row["number"], name=row["name"])
+
+
+def choice_interference(row: Any) -> Optional[ChoiceInterference]:
+    if row is None:
+        return None
+    return ChoiceInterference(
+        formula=row["formula"],
+        class_=row["class"],
+        mass=float(row["mass"]),
+        abundance=percent_to_fraction(row["abundance_percent"]),
+        scaled_abundance=percent_to_fraction(row["scaled_abundance_percent"]),
+        resolving_power=optional_float(row["resolving_power"]),
+        resolved=row["resolved"],
+    )
+
+
+def choice(answer: Any) -> Choice:
+    return Choice(
+        element=element(answer["element"]),
+        resolution=float(answer["resolution"]),
+        threshold=percent_to_fraction(answer["threshold_percent"]),
+        components=tuple(answer["components"]),
+        matrix=tuple((m["symbol"], float(m["concentration"])) for m in answer["matrix"]),
+        formation=tuple((f["class"], float(f["factor"])) for f in answer["formation"]),
+        isotopes=tuple(
+            IsotopeChoice(
+                isotope=i["isotope"],
+                mass=float(i["mass"]),
+                abundance=percent_to_fraction(i["abundance_percent"]),
+                interference_count=i["interference_count"],
+                unresolved_count=i["unresolved_count"],
+                free=i["free"],
+                needed_resolving_power=optional_float(i["needed_resolving_power"]),
+                hardest=choice_interference(i["hardest"]),
+                worst_unresolved=choice_interference(i["worst_unresolved"]),
+                screening_figure=float(i["screening_figure"]),
+                interferences=tuple(choice_interference(r) for r in i["interferences"]),  # type: ignore[misc]
+            )
+            for i in answer["isotopes"]),
+        recommended=answer["recommended"],
+        any_free=answer["any_free"],
+        verdict=answer["verdict"],
+        note=answer["note"],
+        elements_file=answer["elements_file"],
+        interference_file=answer["interference_file"],
+    )

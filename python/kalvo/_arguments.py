@@ -1,0 +1,93 @@
+"""The package's arguments as the analysis library takes them: texts in
+UTF-8, abundances in percent, a resolving power of 0 for none."""
+from __future__ import annotations
+
+import os
+from collections.abc import Mapping
+from typing import Any, Iterable, List, Optional, Tuple, Union
+
+from . import _native
+from ._errors import InvalidArgumentError
+from ._units import fraction_to_percent
+
+PathLike = Union[str, "os.PathLike[str]"]
+ElementName = Union[str, int]
+ComponentArgument = Union[ElementName, Tuple[ElementName, float]]
+Target = Union[str, float]
+
+
+class _Bundled:
+    def __repr__(self) -> str:
+        return "kalvo.BUNDLED"
+
+
+BUNDLED: Any = _Bundled()
+"""The interference file that comes with kalvo (or that a settings file names)."""
+
+
+def resolution_number(resolution: Optional[float]) -> float:
+    # The library reads a resolving power of 0 as none given.
+    if resolution is None:
+        return 0.0
+    if resolution == 0:
+        raise InvalidArgumentError("resolution must be above 0")
+    return float(resolution)
+
+
+def interference_file_text(interference_file: Optional[PathLike]) -> Optional[bytes]:
+    # Null for the bundled (or the settings') file, empty for none.
+    if interference_file is BUNDLED:
+        return None
+    if interference_file is None:
+        return b""
+    return _native.path(interference_file, "interference file")
+
+
+def matrix_text(matrix: Union[Mapping[ElementName, float], Iterable[ElementName]]) -> bytes:
+    if isinstance(matrix, Mapping):
+        parts = [f"{element}:{number(concentration)}" for element, concentration in matrix.items()]
+    else:
+        parts = [str(element) for element in matrix]
+    return _native.text(",".join(parts), "matrix")
+
+
+def formation_text(formation: Mapping[str, float]) -> bytes:
+    parts = [f"{kind.replace(' ', '-')}={number(factor)}" for kind, factor in formation.items()]
+    return _native.text(",".join(parts), "formation")
+
+
+def number(value: float) -> str:
+    # A whole number as written, any other the shortest text that reads
+    # back as the same double.
+    return str(value) if isinstance(value, int) and not isinstance(value, bool) else repr(float(value))
+
+
+def target_list(targets: Union[Target, Iterable[Target], None]) -> Optional[List[Target]]:
+    # One target given alone is one target, not the letters of its name.
+    if targets is None:
+        return None
+    if isinstance(targets, (str, int, float)):
+        return [targets]
+    return list(targets)
+
+
+def number_text(value: Union[float, str], what: str) -> bytes:
+    return _native.text(value if isinstance(value, str) else number(value), what)
+
+
+def target_text(target: Target) -> bytes:
+    return number_text(target, "target") if not isinstance(target, str) else _native.text(target, "target")
+
+
+def components_text(components: Iterable[ComponentArgument]) -> bytes:
+    parts = []
+    for component in components:
+        if isinstance(component, (str, int)):
+            element, minimum = component, None
+        else:
+            element, minimum = component
+        part = str(element)
+        if minimum is not None:
+            part += ":" + number(fraction_to_percent(minimum))
+        parts.append(part)
+    return _native.text(",".join(parts), "components")

@@ -1,0 +1,22 @@
+"""The periodic table: questions that need no elements file."""
+from __future__ import annotations
+
+from typing import List
+
+from . import _answers, _native
+from ._arguments import ElementName
+from ._results import Element
+
+
+def element(name: ElementName) -> Element:
+    """An element of the periodic table by symbol ('Fe'), atomic number (26)
+    or name ('iron'; also 'aluminum', 'cesium', 'sulphur').
+
+    kalvo.InvalidArgumentError or kalvo.NotFoundError when none is named.
+    """
+    return _answers.element(_native.stand_alone("Element", _native.text(str(name), "element")))
+
+
+def periodic_table() -> List[Element]:
+    """Every element of the library's periodic table, by atomic number."""
+    return [_answers.element(row) for row in _native.stand_alone("PeriodicTable")["elements"]]
