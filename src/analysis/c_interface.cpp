@@ -53,8 +53,9 @@ int32_t OnContext(KalvoAnalysis* handle, const char** json, Body&& body) noexcep
   Context& context = handle->Context;
   const int32_t status = kalvo::Guarded<int32_t>(-1, [&] { return body(context); });
   if (status != -1) return status;
-  // What the barrier caught: assigning a short literal allocates nothing
-  // beyond the room the message already has or fails quietly.
+  // What the barrier caught is a failed allocation: the message is short
+  // enough for the string's own room, and the barrier guards it all the
+  // same.
   kalvo::GuardedVoid([&] {
     context.Document.clear();
     context.LastError = "out of memory";
