@@ -3,19 +3,22 @@
 Run by ctest, one test class a ctest case:
     python3 kalvo_end_to_end.py TestClassName
 with KALVO_TOOL naming the built binary and KALVO_VERSION the project's
-version.
+version.  KALVO_TOOL_RUNNER, when set, is the command that runs it (Wine,
+for kalvo.exe).
 """
 import csv
 import io
 import json
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
 import unittest
 
 TOOL = os.environ.get("KALVO_TOOL", "")
+RUNNER = shlex.split(os.environ.get("KALVO_TOOL_RUNNER", ""))
 VERSION = os.environ.get("KALVO_VERSION", "")
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
@@ -27,7 +30,7 @@ def run(*args, env=None):
     environment = dict(os.environ)
     environment.pop("KALVO_SETTINGS", None)
     environment.update(env or {})
-    done = subprocess.run([TOOL, *args], capture_output=True, text=True, env=environment, timeout=300)
+    done = subprocess.run([*RUNNER, TOOL, *args], capture_output=True, text=True, env=environment, timeout=300)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -247,6 +250,8 @@ class TestRanges(unittest.TestCase):
     def test_a_component_named_twice_is_one_component_and_a_warning(self):
         for components in ("Ar,O,Ar", "Ar,O,argon,18", ",".join(["Ar", "O"] * 10000)):
             with self.subTest(components=components[:20]):
+                if RUNNER and len(components) > 32000:
+                    self.skipTest("a Windows command line holds at most 32767 characters")
                 status, out, err = run("interferences", "56Fe", "--components", components, "--json")
                 self.assertEqual(status, 0, err)
                 self.assertEqual([c["symbol"] for c in json.loads(out)["components"]], ["Ar", "O"])

@@ -55,6 +55,9 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
   app.footer(kFooter);
   app.require_subcommand(1);
   app.fallthrough();
+  // Options start with '-' everywhere: an argument that starts with '/' is
+  // a path (the root of the current drive on Windows), not an option.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("kalvo ") + KALVO_TOOL_VERSION);
   app.get_formatter()->column_width(34);
 

@@ -74,13 +74,18 @@ std::optional<std::string> FileNameOf(WStringView path, std::size_t room) {
   // default character and is reported: such a name is not the file the
   // caller named.  Without best-fit mapping, no look-alike stands in
   // silently either (a fullwidth solidus for '/', 'a' for U+0101).
-  constexpr DWORD kFlags = WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
+  //
+  // A program whose manifest makes UTF-8 its ANSI code page (the tool
+  // does) holds every character.  That conversion takes no such flags and
+  // reports no default character; it fails on an unpaired surrogate.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
   BOOL substituted = FALSE;
-  const int bytes = WideCharToMultiByte(CP_ACP, kFlags, path.data(), units, nullptr, 0, nullptr, &substituted);
+  BOOL* const reported = utf8 ? nullptr : &substituted;
+  const int bytes = WideCharToMultiByte(CP_ACP, flags, path.data(), units, nullptr, 0, nullptr, reported);
   if (bytes <= 0 || substituted || static_cast<std::size_t>(bytes) + 1 > room) return std::nullopt;
   std::string name(static_cast<std::size_t>(bytes), '\0');
-  const int written =
-      WideCharToMultiByte(CP_ACP, kFlags, path.data(), units, name.data(), bytes, nullptr, &substituted);
+  const int written = WideCharToMultiByte(CP_ACP, flags, path.data(), units, name.data(), bytes, nullptr, reported);
   if (written != bytes || substituted) return std::nullopt;
   return name;
 }
