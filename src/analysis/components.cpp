@@ -47,7 +47,8 @@ ComponentList Deduplicated(std::vector<ComponentChoice> choices) {
   // Atomic numbers are at most ElementCount(), below 256; a set of them
   // keeps a long list linear.
   std::array<unsigned char, 256> timesNamed{};
-  for (ComponentChoice& choice : choices) {
+  for (std::size_t at = 0; at < choices.size(); ++at) {
+    ComponentChoice& choice = choices[at];
     const std::size_t number = choice.Of.Number & 0xFFu;
     const unsigned before = timesNamed[number];
     if (before < 2) timesNamed[number] = static_cast<unsigned char>(before + 1);
@@ -56,6 +57,7 @@ ComponentList Deduplicated(std::vector<ComponentChoice> choices) {
     } else if (before == 1) {
       list.Warnings.push_back("component " + choice.Of.Symbol +
                               " is named more than once; it counts once, as first named");
+      list.WarningAt.push_back(at);
     }
   }
   return list;

@@ -27,6 +27,9 @@ struct ComponentList {
   std::vector<ComponentChoice> Choices;
   // Elements named more than once (counted once), and the like.
   std::vector<std::string> Warnings;
+  // For each warning, the position of the choice it is about among those
+  // given.
+  std::vector<std::size_t> WarningAt;
 };
 
 // A comma-separated list of elements (symbols, atomic numbers or names),

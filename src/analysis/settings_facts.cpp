@@ -72,6 +72,7 @@ std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniE
 std::vector<ComponentChoice> ComponentsOf(SettingsSnapshot& source, const std::vector<ComponentEntry>& entries,
                                           SettingsFacts& facts) {
   std::vector<ComponentChoice> choices;
+  std::vector<std::optional<long>> lines;  // of each choice's entry
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const ComponentEntry& entry = entries[index];
     const std::string key = EntryKey(index);
@@ -96,9 +97,12 @@ std::vector<ComponentChoice> ComponentsOf(SettingsSnapshot& source, const std::v
                                                       ") is not a percentage from 0 to 100"});
     }
     choices.push_back({*element, entry.MinAbundance});
+    lines.push_back(line);
   }
   ComponentList list = Deduplicated(std::move(choices));
-  for (std::string& warning : list.Warnings) facts.Warnings.push_back({facts.Path, std::nullopt, std::move(warning)});
+  for (std::size_t i = 0; i < list.Warnings.size(); ++i) {
+    facts.Warnings.push_back({facts.Path, lines[list.WarningAt[i]], std::move(list.Warnings[i])});
+  }
   return list.Choices;
 }
 

@@ -177,6 +177,7 @@ class TestSettings(unittest.TestCase):
             ("[interference]\n000=Ar\n001=Qq\n", "names no element", ":3:"),
             ("[interference]\n000=Ar\n001=O,abc\n", "not a number", ":3:"),
             ("[interference]\n000=Ar\n001=O,150\n", "0 to 100", ":3:"),
+            ("[interference]\n000=Ar\n001=O\n002=N\n003=ar\n", "more than once", ":5:"),
             (f"[Setup]\nLibrpath={DATA}\n", "no IntfLibrname", ":2:"),
         ]
         for text, message, line in cases:
