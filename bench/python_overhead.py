@@ -6,19 +6,18 @@ C-BENCHMARK is the Google Benchmark program that asks the analysis library
 the questions through its C interface (the answer's text handed out, as a
 binding receives it); the Python side asks the package the same questions
 on the same data and builds its dataclasses.  The table gives per call the
-median time of each over rounds that take turns, and the difference: the
+best time of each over rounds that take turns, and the difference: the
 package's overhead.
 """
 import json
 import os
-import statistics
 import subprocess
 import sys
 import timeit
 from pathlib import Path
 
 GOAL_US = 20.0
-ROUNDS = 5
+ROUNDS = 9
 
 
 def c_times(program, data_dir):
@@ -40,14 +39,14 @@ def python_time(call):
 
 
 def measure(program, data_dir, calls):
-    """Median times of C and of Python, by call, over rounds that take
-    turns, so that a machine busy for a while weighs on both alike."""
+    """The best time of C and of Python, by call, over rounds that take
+    turns: as timeit advises, the slower rounds measure the machine's other
+    work, and taking turns lets a busy spell weigh on both alike."""
     c_rounds, python_rounds = [], []
     for _ in range(ROUNDS):
         c_rounds.append(c_times(program, data_dir))
         python_rounds.append({name: python_time(call) for name, call in calls.items()})
-    median = lambda rounds, name: statistics.median(r[name] for r in rounds)  # noqa: E731
-    return ({n: median(c_rounds, n) for n in calls}, {n: median(python_rounds, n) for n in calls})
+    return ({n: min(r[n] for r in c_rounds) for n in calls}, {n: min(r[n] for r in python_rounds) for n in calls})
 
 
 def main():
