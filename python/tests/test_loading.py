@@ -96,3 +96,12 @@ def test_a_library_beside_the_package_is_found(package_copy):
     # Without bundled data, reading one's own file says what searches lack.
     if not any(Path(f, "interfer.ils").is_file() for f in ("/usr/local/share/kalvo", "/usr/share/kalvo")):
         assert "DataWarning: no bundled interfer.ils found" in err
+
+
+def test_the_environments_settings_file_is_never_read(tmp_path):
+    settings = tmp_path / "kalvo.ini"
+    settings.write_text("[interference]\n000=Xe\n[CONTROL]\nLASTMASS=0\n")
+    code = ("import kalvo\nwith kalvo.Elements.read() as d:\n    r = d.interferences('56Fe')\n"
+            "    print([c.symbol for c in r.components], r.interference_file is not None, len(r))")
+    status, out, err = run_python(code, {"KALVO_LIBRARY": str(BUILT), "KALVO_SETTINGS": str(settings)})
+    assert (status, out) == (0, "['Ar', 'O', 'N', 'H', 'C'] True 5"), err
