@@ -36,7 +36,7 @@ IsotopeFacts FactsOf(const IsotopeNode& node) {
   facts.Of = ElementOfCode(record.Name);
   facts.Code = record.Name;
   facts.Mass = record.Mass;
-  facts.MassNumber = static_cast<int>(std::trunc(record.Mass + 0.5));
+  facts.MassNumber = MassNumberOf(record.Mass);
   facts.AbundancePercent = record.Abundance;
   facts.AbundancePlaces = record.AbundanceFormat;
   facts.Rsf = record.RSF;

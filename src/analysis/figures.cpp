@@ -61,6 +61,12 @@ double RoundedDecimals(double value, int places) {
   return RoundedToPlaces(value, places, std::chars_format::fixed, places);
 }
 
+int MassNumberOf(double mass) {
+  constexpr double kLargest = 1e9;
+  const double nominal = std::trunc(mass + 0.5);
+  return std::fabs(nominal) < kLargest ? static_cast<int>(nominal) : 0;
+}
+
 Distance DistanceBetween(double targetMass, double mass) {
   const double delta = mass - targetMass;
   Distance distance;

@@ -22,6 +22,10 @@ inline double MassFigure(double mass) { return RoundedSignificant(mass, 14); }
 // An abundance in percent computed from a fraction.
 inline double PercentFigure(double fraction) { return RoundedSignificant(fraction * 100.0, 12); }
 
+// The nominal mass of a mass: the mass + 0.5 truncated; 0 for a mass
+// beyond any mass number (an elements file may hold any number).
+int MassNumberOf(double mass);
+
 // How far a mass lies from a target's: in u, in ppm of the target's mass,
 // and the resolving power m/dm that separates the two (none when they
 // coincide).

@@ -53,7 +53,7 @@ Formula WrittenFormula(const InterferenceItem& item, const std::vector<Component
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t rank = ranked[i].first;
     formula.Isotopes.push_back({rank < labels.size() ? *labels[rank].Symbol : std::string(),
-                                static_cast<int>(std::trunc(ranked[i].second->Mass + 0.5))});
+                                MassNumberOf(ranked[i].second->Mass)});
   }
   return formula;
 }

@@ -96,14 +96,16 @@ TEST(FileCheck, ElementsRecordsThatReadButSayNothingGood) {
                               "Fe 53.9396082 5.845 1.0\n"
                               "Fe 55.9349375 80.0 1.0\n"      // iron adds up to 86.845
                               "Fe 55.9349375 1.0 1.0\n"       // 56Fe again
-                              "Xq 20.0 100.0 1.0\n");          // no element
+                              "Xq 20.0 100.0 1.0\n"           // no element
+                              "Li -1e300 100.0 1.0\n");        // a mass beyond any mass number
   const Answer answer = Check(host, file);
   ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
   const auto findings = Findings(answer);
   EXPECT_TRUE(Has(findings, 5, "56Fe is listed again"));
   EXPECT_TRUE(Has(findings, 6, "'Xq' names no element"));
+  EXPECT_TRUE(Has(findings, 7, "Li has a negative mass, -1e+300 u"));
   EXPECT_TRUE(Has(findings, 0, "Fe add up to 86.845"));
-  EXPECT_EQ(findings.size(), 3u) << "hydrogen adds up: " << answer.Document.dump(1);
+  EXPECT_EQ(findings.size(), 4u) << "hydrogen adds up: " << answer.Document.dump(1);
 }
 
 struct DataEndCase {
