@@ -1,6 +1,6 @@
-# Reads the export and import tables of the DLL LIBRARY with OBJDUMP: the
-# exported names must be exactly those of EXPORT_LIST, undecorated, and
-# every imported DLL one of Windows' own.
+# Reads the export and import tables of the DLL or program LIBRARY with
+# OBJDUMP: the exported names must be exactly those of EXPORT_LIST,
+# undecorated, and every imported DLL one of Windows' own.
 set(_system_dlls kernel32.dll user32.dll msvcrt.dll)
 
 execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" OUTPUT_VARIABLE _dump RESULT_VARIABLE _rc)
@@ -24,8 +24,11 @@ foreach(_line IN LISTS _lines)
   endif()
 endforeach()
 
-include("${CMAKE_CURRENT_LIST_DIR}/../exports/compare_with_export_list.cmake")
-compare_with_export_list("${_exported}" "${EXPORT_LIST}")
+# A program (no EXPORT_LIST) is checked for its imports alone.
+if(DEFINED EXPORT_LIST)
+  include("${CMAKE_CURRENT_LIST_DIR}/../exports/compare_with_export_list.cmake")
+  compare_with_export_list("${_exported}" "${EXPORT_LIST}")
+endif()
 
 set(_foreign ${_imported})
 list(REMOVE_ITEM _foreign ${_system_dlls})
@@ -33,4 +36,4 @@ if(_foreign)
   message(FATAL_ERROR "imports from DLLs other than Windows' own: ${_foreign}")
 endif()
 list(LENGTH _exported _count)
-message(STATUS "${_count} exports, as listed; imports from ${_imported}")
+message(STATUS "${_count} exports; imports from ${_imported}")
