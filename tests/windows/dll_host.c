@@ -3,7 +3,7 @@
  * byte by byte at the offsets of the binary interface, and runs the
  * queries of a host on the bundled data.
  *
- *   kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS
+ *   kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS ANALYSIS-DLL
  *
  * SETTINGS is a settings file whose Setup section points at the bundled
  * data and whose interference section names Ar, O, N, H and C, in this
@@ -11,8 +11,9 @@
  * which the library finds only through its string table: no interference
  * file then.  The host names them in KALVO_SETTINGS itself, after loading
  * the DLL, with SetEnvironmentVariableW, as a host on any runtime does; the
- * process starts without the variable.  The header is compiled here as
- * C99, with the Windows declarations. */
+ * process starts without the variable.  ANALYSIS-DLL, the analysis
+ * library's DLL, carries the project's version too.  The header is
+ * compiled here as C99, with the Windows declarations. */
 #include <windows.h>
 
 #include <math.h>
@@ -204,8 +205,9 @@ static KalvoList *ReadList(const wchar_t *elementsPath) {
 
 int wmain(int argc, wchar_t **argv) {
   KalvoList *list;
-  if (argc != 6) {
-    fputs("usage: kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS\n", stderr);
+  if (argc != 7) {
+    fputs("usage: kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS ANALYSIS-DLL\n",
+          stderr);
     return 2;
   }
   library = LoadLibraryW(argv[1]);
@@ -216,6 +218,7 @@ int wmain(int argc, wchar_t **argv) {
   ResolveExportList(argv[2]);
   if (failures == 0) {
     CheckVersionResource(argv[1]);
+    CheckVersionResource(argv[6]);
     CheckVersionAndSymbols();
 
     list = EXPORT(KalvoCreateList)();
