@@ -10,6 +10,7 @@ in any script, and hand their names to programs as UTF-8.
 """
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -64,6 +65,20 @@ class TestInstalledInAnyScript(unittest.TestCase):
         status, _, err = run(self.tool, "isotope", "56Fe", "--elements", os.path.join(self.root, "none.els"))
         self.assertEqual(status, 1)
         self.assertIn(FOLDER_NAME, err)
+
+    def test_a_console_shows_names_in_any_script(self):
+        # Under a terminal (script(1) gives it one) Wine hands kalvo.exe a
+        # console, which the tool writes to in UTF-16.
+        missing = os.path.join(self.root, "none.els")
+        command = "stty cols 1000; " + shlex.join([*RUNNER, self.tool, "isotope", "56Fe", "--elements", missing])
+        environment = dict(os.environ, LANG="C.UTF-8")
+        environment.pop("KALVO_SETTINGS", None)
+        done = subprocess.run(["script", "-qec", command, "/dev/null"], capture_output=True, env=environment,
+                              timeout=120)
+        self.assertEqual(done.returncode, 1)
+        # What the terminal shows, without its control sequences and line ends.
+        shown = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|[\r\n]", "", done.stdout.decode("utf-8"))
+        self.assertIn("cannot open elements file " + missing, shown)
 
     def test_the_settings_variable_names_a_file_in_any_script(self):
         settings = os.path.join(self.root, "kalvo.ini")
