@@ -1,13 +1,12 @@
 #include "analysis/argument_text.hpp"
 
+#include "common/character_classes.hpp"
 #include "common/decimal_number.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
 constexpr std::size_t kQuotedRoom = 60;
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -41,8 +40,8 @@ std::string LowerAscii(std::string_view text) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/element_names.hpp"
 
 #include "analysis/argument_text.hpp"
+#include "common/character_classes.hpp"
 #include "common/utf8_encoding.hpp"
 #include "symbols/periodic_table.hpp"
 
@@ -24,8 +25,6 @@ constexpr NameSpelling kVariantNames[] = {
     {55, "cesium"},
     {16, "sulphur"},
 };
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string TableName(const PeriodicEntry& entry) {
   return LowerAscii(EncodeUtf8(WStringView(entry.name)));
@@ -60,7 +59,7 @@ std::optional<Element> ElementOfNumber(std::uint16_t number) {
 }
 
 std::optional<Element> ElementOfSymbol(std::string_view symbol) {
-  if (symbol.empty() || symbol.size() > 2 || !IsLetter(symbol[0]) || (symbol.size() == 2 && !IsLetter(symbol[1]))) {
+  if (symbol.empty() || symbol.size() > 2 || !IsAsciiLetter(symbol[0]) || (symbol.size() == 2 && !IsAsciiLetter(symbol[1]))) {
     return std::nullopt;
   }
   // The table holds one-letter symbols with the letter in the low byte.

@@ -2,12 +2,10 @@
 
 #include "analysis/argument_text.hpp"
 #include "analysis/figures.hpp"
+#include "common/character_classes.hpp"
 
 namespace kalvo::analysis {
 namespace {
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<int> MassNumberOf(std::string_view digits) {
   if (digits.empty() || digits.size() > 3) return std::nullopt;
@@ -23,7 +21,7 @@ std::optional<int> MassNumberOf(std::string_view digits) {
 bool AllLetters(std::string_view text) {
   if (text.empty()) return false;
   for (const char c : text) {
-    if (!IsLetter(c)) return false;
+    if (!IsAsciiLetter(c)) return false;
   }
   return true;
 }
@@ -49,7 +47,7 @@ std::optional<Outcome<IsotopeName>> ParseIsotopeName(std::string_view text) {
   } else {
     // Fe56, Fe-56, iron-56
     std::size_t end = 0;
-    while (end < text.size() && IsLetter(text[end])) ++end;
+    while (end < text.size() && IsAsciiLetter(text[end])) ++end;
     letters = text.substr(0, end);
     number = text.substr(end);
     if (!number.empty() && number.front() == '-') number.remove_prefix(1);

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "common/character_classes.hpp"
+
 namespace kalvo::analysis {
-namespace {
-
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::string Formula::Text() const {
   std::string text;
@@ -25,9 +20,9 @@ Formula ReadFormula(std::string_view text) {
     int massNumber = 0;
     std::size_t digits = 0;
     for (; i < text.size() && IsDigit(text[i]) && digits < 3; ++i, ++digits) massNumber = massNumber * 10 + (text[i] - '0');
-    if (i >= text.size() || !IsUpper(text[i])) return {};
+    if (i >= text.size() || !IsUpperCase(text[i])) return {};
     std::string symbol(1, text[i++]);
-    if (i < text.size() && IsLower(text[i])) symbol.push_back(text[i++]);
+    if (i < text.size() && IsLowerCase(text[i])) symbol.push_back(text[i++]);
     formula.Isotopes.push_back({std::move(symbol), massNumber});
   }
   int charge = 0;

@@ -3,13 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/character_classes.hpp"
 #include "common/utf8_encoding.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsCharge(char c) { return c == '+' || c == '-'; }
 
 // XML 1.0 allows tab, line feed and carriage return below U+0020, and
@@ -38,14 +37,14 @@ void ForEachPiece(std::string_view formula, Visit visit) {
   while (i < formula.size()) {
     std::size_t end = i;
     bool raised = false;
-    if (IsAsciiDigit(formula[i])) {
-      while (end < formula.size() && IsAsciiDigit(formula[end])) ++end;
+    if (IsDigit(formula[i])) {
+      while (end < formula.size() && IsDigit(formula[end])) ++end;
       raised = end < formula.size() && IsAsciiLetter(formula[end]);
     } else if (IsCharge(formula[i])) {
       while (end < formula.size() && IsCharge(formula[end])) ++end;
       raised = end == formula.size();
     } else {
-      while (end < formula.size() && !IsAsciiDigit(formula[end]) && !IsCharge(formula[end])) ++end;
+      while (end < formula.size() && !IsDigit(formula[end]) && !IsCharge(formula[end])) ++end;
     }
     visit(Piece{formula.substr(i, end - i), raised});
     i = end;

@@ -17,8 +17,18 @@ constexpr bool IsDigit(Char c) {
 }
 
 template <typename Char>
+constexpr bool IsUpperCase(Char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+template <typename Char>
+constexpr bool IsLowerCase(Char c) {
+  return c >= 'a' && c <= 'z';
+}
+
+template <typename Char>
 constexpr bool IsAsciiLetter(Char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return IsUpperCase(c) || IsLowerCase(c);
 }
 
 }  // namespace kalvo
