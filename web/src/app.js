@@ -128,7 +128,8 @@ async function answer(session) {
     return;
   }
   try {
-    const { parts, status } = await session.run((analysis) => answerQuestion(analysis, session, question, targets));
+    await session.ready();
+    const { parts, status } = session.run((analysis) => answerQuestion(analysis, session, question, targets));
     results.replaceChildren(...parts);
     setStatus(status);
     if (!document.documentElement.dataset.firstAnswerMs) {

@@ -26,25 +26,34 @@ export class Session {
     this.elements = { path: BUNDLED_ELEMENTS, name: "bundled" };
     this.interferences = { path: BUNDLED_INTERFERENCES, name: "bundled" };
     this.analysis = null;
+    this.opening = null;
   }
 
   async open() {
     const host = createWasiHost({ onOutput: (fd, text) => console.warn(text) });
-    this.analysis = await Analysis.instantiate(this.moduleBytes, host);
-    for (const [path, bytes] of this.files) this.analysis.module.putFile(path, bytes);
-    this.analysis.readElements(this.elements.path);
-    return this.analysis;
+    const analysis = await Analysis.instantiate(this.moduleBytes, host);
+    for (const [path, bytes] of this.files) analysis.module.putFile(path, bytes);
+    analysis.readElements(this.elements.path);
+    this.analysis = analysis;
+    return analysis;
   }
 
+  // The library, opened once however many callers wait for it.
   async ready() {
-    return this.analysis ?? this.open();
+    if (this.analysis) return this.analysis;
+    this.opening ??= this.open().finally(() => {
+      this.opening = null;
+    });
+    return this.opening;
   }
 
-  // Runs `body(analysis)`; after a trap the next call opens a new module.
-  async run(body) {
-    const analysis = await this.ready();
+  // Runs `body(analysis)` at once on the ready library (after ready());
+  // after a trap the next ready() opens a new module.  Synchronous, so
+  // that an answer is shown in the same task that computed it.
+  run(body) {
+    if (!this.analysis) throw new Error("the library is not ready");
     try {
-      return body(analysis);
+      return body(this.analysis);
     } catch (error) {
       if (error instanceof WebAssembly.RuntimeError) {
         this.analysis = null;
@@ -59,6 +68,7 @@ export class Session {
   // tell the user.
   async addFile(file, wanted) {
     const bytes = new Uint8Array(await file.arrayBuffer());
+    await this.ready();
     return this.run((analysis) => {
       const probe = userPath("probe", file.name);
       analysis.module.putFile(probe, bytes);
@@ -85,6 +95,7 @@ export class Session {
   async useBundled() {
     this.elements = { path: BUNDLED_ELEMENTS, name: "bundled" };
     this.interferences = { path: BUNDLED_INTERFERENCES, name: "bundled" };
-    await this.run((analysis) => analysis.readElements(BUNDLED_ELEMENTS));
+    await this.ready();
+    this.run((analysis) => analysis.readElements(BUNDLED_ELEMENTS));
   }
 }
