@@ -65,10 +65,11 @@ async function open(query, viewport = { width: 1200, height: 900 }) {
   return { page, requests, failed };
 }
 
-// Presses a save button and reads the file the browser saved.
+// Presses a save button and reads the file the browser saved (Chromium
+// gives it its name when it is complete), waiting for it up to 20 s.
 async function saved(page, button, path) {
   await page.click(button);
-  for (let i = 0; i < 100 && !existsSync(path); ++i) await new Promise((done) => setTimeout(done, 50));
+  for (let i = 0; i < 400 && !existsSync(path); ++i) await new Promise((done) => setTimeout(done, 50));
   return readFileSync(path, "utf8");
 }
 
