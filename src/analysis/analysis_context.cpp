@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/answer_documents.hpp"
-#include "analysis/choice_document.hpp"
-#include "analysis/choose_answer.hpp"
-#include "analysis/file_check.hpp"
-#include "analysis/interference_answer.hpp"
+#include "analysis/documents/answer_documents.hpp"
+#include "analysis/documents/choice_document.hpp"
+#include "analysis/answers/choose_answer.hpp"
+#include "analysis/answers/file_check.hpp"
+#include "analysis/answers/interference_answer.hpp"
 
 namespace kalvo::analysis {
 

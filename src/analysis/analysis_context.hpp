@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/element_data.hpp"
-#include "analysis/file_check.hpp"
-#include "analysis/interference_answer.hpp"
-#include "analysis/outcome.hpp"
-#include "analysis/settings_facts.hpp"
-#include "analysis/window_pictures.hpp"
+#include "analysis/answers/element_data.hpp"
+#include "analysis/answers/file_check.hpp"
+#include "analysis/answers/interference_answer.hpp"
+#include "analysis/names/outcome.hpp"
+#include "analysis/answers/settings_facts.hpp"
+#include "analysis/picture/window_pictures.hpp"
 #include "kalvo_analysis.h"
 
 namespace kalvo::analysis {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "analysis/analysis_context.hpp"
-#include "exports/c_barrier.hpp"
+#include "analysis/documents/answer_documents.hpp"
+#include "common/c_barrier.hpp"
 #include "kalvo_analysis.h"
 
 struct KalvoAnalysis {

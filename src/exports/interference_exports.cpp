@@ -1,5 +1,5 @@
 // The interference queries.
-#include "exports/c_barrier.hpp"
+#include "common/c_barrier.hpp"
 #include "exports/kalvo_list.hpp"
 
 using namespace kalvo;

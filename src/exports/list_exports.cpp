@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "common/wide_text.hpp"
-#include "exports/c_barrier.hpp"
+#include "common/c_barrier.hpp"
 #include "exports/kalvo_list.hpp"
 #include "exports/list_registry.hpp"
 

@@ -2,7 +2,7 @@
 // copies the isotope out only when one was found.
 #include <cstring>
 
-#include "exports/c_barrier.hpp"
+#include "common/c_barrier.hpp"
 #include "exports/kalvo_list.hpp"
 
 using namespace kalvo;

@@ -1,7 +1,7 @@
 // The public records: creation, release and field accessors.
 #include <memory>
 
-#include "exports/c_barrier.hpp"
+#include "common/c_barrier.hpp"
 #include "kalvo.h"
 
 using namespace kalvo;

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/figures.hpp"
-#include "analysis/json_writer.hpp"
-#include "analysis/notation.hpp"
+#include "analysis/names/figures.hpp"
+#include "analysis/documents/json_writer.hpp"
+#include "analysis/names/notation.hpp"
 
 namespace kalvo::analysis {
 namespace {

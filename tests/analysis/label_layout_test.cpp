@@ -1,4 +1,4 @@
-#include "analysis/label_layout.hpp"
+#include "analysis/picture/label_layout.hpp"
 
 #include <gtest/gtest.h>
 

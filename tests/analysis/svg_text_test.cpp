@@ -1,4 +1,4 @@
-#include "analysis/svg_text.hpp"
+#include "analysis/picture/svg_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "analysis/window_plot.hpp"
+#include "analysis/picture/window_plot.hpp"
 
 #include <gtest/gtest.h>
 

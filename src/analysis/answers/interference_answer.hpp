@@ -1,0 +1,64 @@
+// What shows up within the search window of a target: the library's
+// search (file entries and combinations of the components) merged with
+// every isotope of the elements file inside the window, each in
+// conventional notation, with its class and its distance from the target.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/names/components.hpp"
+#include "analysis/answers/element_data.hpp"
+#include "analysis/names/figures.hpp"
+#include "analysis/names/notation.hpp"
+#include "analysis/names/outcome.hpp"
+#include "interference/search_window.hpp"
+
+namespace kalvo::analysis {
+
+// Half-width of the window around a target, u: the library's search window.
+using kalvo::kWindowHalfWidth;
+
+struct InterferenceQuery {
+  std::vector<ComponentChoice> Components;
+  std::optional<std::string> InterferencePath;  // none: no file entries
+  double ThresholdPercent = 0.01;
+  std::optional<double> Resolution;             // m/dm of the instrument
+};
+
+// A target with its mass: an isotope of the elements file, or a mass.
+struct Target {
+  std::string Text;                    // as the caller named it
+  double Mass = 0.0;                   // u
+  std::optional<IsotopeFacts> Isotope;
+};
+
+struct InterferenceRow {
+  std::string Notation;        // conventional notation: "40Ar16O"
+  Formula Written;             // its isotopes; none for a file entry that does not read
+  // The library's own text ("Ar40O16"); none for an isotope that only the
+  // elements file puts in the window.
+  std::optional<std::string> LibraryFormula;
+  double Mass = 0.0;           // u
+  double AbundancePercent = 0.0;
+  std::string Class;
+  std::string Source;          // "file", "components" or "elements"
+  int IsotopeCount = 0;        // 0 for a file entry
+  Distance Away;
+  std::optional<bool> Resolved;  // with a resolution
+};
+
+struct TargetAnswer {
+  Target Of;
+  std::vector<InterferenceRow> Rows;  // in ascending mass
+  std::optional<std::size_t> ResolvedCount;
+};
+
+// The targets of texts: masses, isotopes, every isotope of a named
+// element; with no texts, every isotope of the elements file.
+Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::vector<std::string>& texts);
+
+TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target);
+
+}  // namespace kalvo::analysis

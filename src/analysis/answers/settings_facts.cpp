@@ -1,0 +1,134 @@
+#include "analysis/answers/settings_facts.hpp"
+
+#include <set>
+
+#include "analysis/names/argument_text.hpp"
+#include "analysis/answers/element_data.hpp"
+#include "analysis/names/figures.hpp"
+#include "analysis/answers/settings_snapshot.hpp"
+#include "common/utf8_encoding.hpp"
+#include "settings/ini_settings.hpp"
+#include "settings/library_settings.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+constexpr WideLiteral kSetup{"Setup"};
+constexpr WideLiteral kLibraryPath{"Librpath"};
+constexpr WideLiteral kInterferenceName{"IntfLibrname"};
+constexpr WideLiteral kInterferenceSection{"interference"};
+
+// The keys the library's readers look up, besides the component entries.
+constexpr const char* kReadKeys[][2] = {
+    {"setup", "librpath"}, {"setup", "kalvorname"}, {"setup", "intflibrname"},
+    {"control", "lastmass"}, {"filenames", "logfile"},
+};
+
+bool Has(SettingsSource& source, const WChar* section, const WChar* key) {
+  WChar value[kSettingRoom] = {};
+  return LookUpSetting(source, section, key, value);
+}
+
+std::optional<std::string> Utf8(const std::optional<WString>& text) {
+  if (!text) return std::nullopt;
+  return EncodeUtf8(*text);
+}
+
+std::string EntryKey(std::size_t index) {
+  std::string key = std::to_string(index);
+  return std::string(key.size() < 3 ? 3 - key.size() : 0, '0') + key;
+}
+
+std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniEntry>& entries,
+                                 std::size_t componentEntries) {
+  std::set<std::pair<std::string, std::string>> read;
+  for (const auto& [section, key] : kReadKeys) read.insert({section, key});
+  for (std::size_t index = 0; index < componentEntries; ++index) read.insert({"interference", EntryKey(index)});
+  std::vector<Finding> ignored;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const IniEntry& entry : entries) {
+    const long line = static_cast<long>(entry.Line);
+    if (!entry.Section) {
+      ignored.push_back({path, line, "the key " + Quoted(entry.Key) + " stands before any section; it is ignored"});
+      continue;
+    }
+    const std::pair<std::string, std::string> name{LowerAscii(*entry.Section), LowerAscii(entry.Key)};
+    if (!seen.insert(name).second) {
+      ignored.push_back({path, line, "[" + *entry.Section + "] " + entry.Key +
+                                         " is set again; the library reads the first line that sets it"});
+    } else if (read.count(name) == 0) {
+      const bool entryAfterGap = name.first == "interference";
+      ignored.push_back({path, line, "[" + *entry.Section + "] " + entry.Key +
+                                         (entryAfterGap ? " is not read: component entries are read from 000 up "
+                                                          "to the first missing number"
+                                                        : " is a key the library does not read")});
+    }
+  }
+  return ignored;
+}
+
+// The entries as the library reads them, each checked: an element symbol,
+// and a minimum abundance that is a percentage.
+std::vector<ComponentChoice> ComponentsOf(SettingsSnapshot& source, const std::vector<ComponentEntry>& entries,
+                                          SettingsFacts& facts) {
+  std::vector<ComponentChoice> choices;
+  std::vector<std::optional<long>> lines;  // of each choice's entry
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const ComponentEntry& entry = entries[index];
+    const std::string key = EntryKey(index);
+    const std::optional<long> line = source.LineOf("interference", key);
+    const std::string symbol = EncodeUtf8(entry.Symbol);
+    const std::optional<Element> element = ElementOfSymbol(Trimmed(symbol));
+    const std::string where = "[interference] " + key + ": ";
+    if (!element) {
+      facts.Warnings.push_back({facts.Path, line, where + Quoted(symbol) + " names no element; the entry adds no "
+                                                                         "component"});
+      continue;
+    }
+    WChar raw[kSettingRoom] = {};
+    LookUpSetting(source, kInterferenceSection.c_str(), DecodeUtf8(key).c_str(), raw);
+    const bool hasMinimum = WStringView(raw).find(WChar(',')) != WStringView::npos;
+    if (hasMinimum && !entry.MinAbundance) {
+      facts.Warnings.push_back({facts.Path, line, where + "the minimum abundance of " + element->Symbol +
+                                                      " is not a number; the search's threshold is used instead"});
+    } else if (entry.MinAbundance && !IsPercentage(*entry.MinAbundance)) {
+      facts.Warnings.push_back({facts.Path, line, where + "the minimum abundance of " + element->Symbol + " (" +
+                                                      ShortestNumber(*entry.MinAbundance) +
+                                                      ") is not a percentage from 0 to 100"});
+    }
+    choices.push_back({*element, entry.MinAbundance});
+    lines.push_back(line);
+  }
+  ComponentList list = Deduplicated(std::move(choices));
+  for (std::size_t i = 0; i < list.Warnings.size(); ++i) {
+    facts.Warnings.push_back({facts.Path, lines[list.WarningAt[i]], std::move(list.Warnings[i])});
+  }
+  return list.Choices;
+}
+
+}  // namespace
+
+Outcome<SettingsFacts> ReadSettingsFacts(std::string_view path) {
+  const std::optional<std::string> text = path.empty() ? std::nullopt : ReadWholeFile(path);
+  if (!text) return FileError("cannot open settings file " + std::string(path));
+  const std::vector<IniEntry> lines = ListIniEntries(*text);
+  SettingsSnapshot source(lines);
+  SettingsFacts facts;
+  facts.Path = std::string(path);
+  facts.NamesFiles = Has(source, kSetup.c_str(), kLibraryPath.c_str());
+  if (facts.NamesFiles) {
+    facts.ElementsPath = Utf8(ElementsPathOf(source));
+    facts.InterferencePath = Utf8(InterferencePathOf(source));
+    if (!Has(source, kSetup.c_str(), kInterferenceName.c_str())) {
+      facts.Warnings.push_back({facts.Path, source.LineOf("setup", "librpath"),
+                                "Setup names Librpath but no IntfLibrname: no interference file is read, so the "
+                                "search finds no doubly charged ions"});
+    }
+  }
+  const std::vector<ComponentEntry> entries = ComponentEntriesOf(source);
+  if (!entries.empty()) facts.Components = ComponentsOf(source, entries, facts);
+  facts.IgnoredKeys = IgnoredKeys(facts.Path, lines, entries.size());
+  return facts;
+}
+
+}  // namespace kalvo::analysis

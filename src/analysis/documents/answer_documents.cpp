@@ -1,0 +1,249 @@
+#include "analysis/documents/answer_documents.hpp"
+
+#include <cstdio>
+
+#include "analysis/documents/json_writer.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+// Decimal places beyond those no abundance is written with.
+constexpr int kMostAbundancePlaces = 15;
+
+void WriteElement(JsonWriter& json, const Element& element) {
+  json.BeginObject();
+  json.Key("number").Integer(element.Number);
+  json.Key("symbol").String(element.Symbol);
+  json.Key("name").String(element.Name);
+  json.EndObject();
+}
+
+// The abundance with the decimal places it was written with ("91.754").
+std::string AbundanceText(const IsotopeFacts& isotope) {
+  if (isotope.AbundancePlaces < 0 || isotope.AbundancePlaces > kMostAbundancePlaces) {
+    return ShortestNumber(isotope.AbundancePercent);
+  }
+  char text[512];
+  const int length = std::snprintf(text, sizeof text, "%.*f", isotope.AbundancePlaces, isotope.AbundancePercent);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
+                                                                       : ShortestNumber(isotope.AbundancePercent);
+}
+
+void WriteIsotopeMembers(JsonWriter& json, const IsotopeFacts& isotope) {
+  json.Key("isotope").String(isotope.Label());
+  json.Key("symbol").String(isotope.Of.Symbol);
+  json.Key("mass_number").Integer(isotope.MassNumber);
+  json.Key("element").String(isotope.Of.Name);
+  json.Key("mass").Number(isotope.Mass);
+  json.Key("abundance_percent").Number(isotope.AbundancePercent);
+  json.Key("abundance_text").String(AbundanceText(isotope));
+  json.Key("rsf").Number(isotope.Rsf);
+}
+
+void WriteIsotopeList(JsonWriter& json, const std::vector<IsotopeFacts>& isotopes) {
+  json.Key("isotopes").BeginArray();
+  for (const IsotopeFacts& isotope : isotopes) {
+    json.BeginObject(JsonWriter::Layout::kOneLine);
+    WriteIsotopeMembers(json, isotope);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteFindings(JsonWriter& json, const char* key, const std::vector<Finding>& findings) {
+  json.Key(key).BeginArray();
+  for (const Finding& finding : findings) {
+    json.BeginObject(JsonWriter::Layout::kOneLine);
+    json.Key("file").OptionalString(finding.File.empty() ? std::nullopt : std::optional<std::string>(finding.File));
+    json.Key("line");
+    if (finding.Line) {
+      json.Integer(*finding.Line);
+    } else {
+      json.Null();
+    }
+    json.Key("message").String(finding.Message);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteComponents(JsonWriter& json, const std::vector<ComponentChoice>& components) {
+  json.BeginArray();
+  for (const ComponentChoice& component : components) {
+    json.BeginObject(JsonWriter::Layout::kOneLine);
+    json.Key("symbol").String(component.Of.Symbol);
+    json.Key("minimum_abundance_percent").OptionalNumber(component.MinimumPercent);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteTarget(JsonWriter& json, const Target& target) {
+  json.BeginObject();
+  json.Key("text").String(target.Text);
+  json.Key("mass").Number(target.Mass);
+  json.Key("isotope");
+  if (target.Isotope) {
+    json.BeginObject();
+    json.Key("symbol").String(target.Isotope->Of.Symbol);
+    json.Key("mass_number").Integer(target.Isotope->MassNumber);
+    json.Key("abundance_percent").Number(target.Isotope->AbundancePercent);
+    json.EndObject();
+  } else {
+    json.Null();
+  }
+  json.EndObject();
+}
+
+void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution) {
+  json.BeginObject(JsonWriter::Layout::kOneLine);
+  json.Key("formula").String(row.Notation);
+  json.Key("library_formula").OptionalString(row.LibraryFormula);
+  json.Key("isotopes").BeginArray();
+  for (const FormulaIsotope& isotope : row.Written.Isotopes) {
+    json.BeginObject();
+    json.Key("symbol").String(isotope.Symbol);
+    json.Key("mass_number").Integer(isotope.MassNumber);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("charge").Integer(row.Written.Charge);
+  json.Key("mass").Number(row.Mass);
+  json.Key("abundance_percent").Number(row.AbundancePercent);
+  json.Key("class").String(row.Class);
+  json.Key("source").String(row.Source);
+  json.Key("isotope_count").Integer(row.IsotopeCount);
+  json.Key("delta_mass").Number(row.Away.DeltaMass);
+  json.Key("delta_ppm").Number(row.Away.DeltaPpm);
+  json.Key("resolving_power").OptionalNumber(row.Away.ResolvingPower);
+  if (withResolution) json.Key("resolved").Bool(row.Resolved.value_or(false));
+  json.EndObject();
+}
+
+}  // namespace
+
+std::string ElementDocument(const Element& element) {
+  JsonWriter json;
+  WriteElement(json, element);
+  return json.Finish();
+}
+
+std::string PeriodicTableDocument() {
+  JsonWriter json;
+  json.BeginObject().Key("elements").BeginArray();
+  for (std::uint16_t number = 1; number <= ElementCount(); ++number) {
+    if (const std::optional<Element> element = ElementOfNumber(number)) WriteElement(json, *element);
+  }
+  json.EndArray().EndObject();
+  return json.Finish();
+}
+
+std::string IsotopesOfElementDocument(const ElementData& data, const Element& element,
+                                      const std::vector<IsotopeFacts>& isotopes) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("elements_file").String(data.Path());
+  json.Key("element");
+  WriteElement(json, element);
+  WriteIsotopeList(json, isotopes);
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string IsotopesOfMassDocument(const ElementData& data, int massNumber, const std::vector<IsotopeFacts>& isotopes) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("elements_file").String(data.Path());
+  json.Key("mass_number").Integer(massNumber);
+  WriteIsotopeList(json, isotopes);
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string IsotopeDocument(const IsotopeFacts& isotope) {
+  JsonWriter json;
+  json.BeginObject();
+  WriteIsotopeMembers(json, isotope);
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string ReadDocument(const ElementData& data, const std::vector<Finding>& warnings) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("elements_file").String(data.Path());
+  json.Key("isotope_count").Integer(static_cast<std::int64_t>(data.AllIsotopes().size()));
+  WriteFindings(json, "warnings", warnings);
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string SettingsDocument(const SettingsFacts* facts) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("settings_file").OptionalString(facts ? std::optional<std::string>(facts->Path) : std::nullopt);
+  json.Key("elements_file").OptionalString(facts ? facts->ElementsPath : std::nullopt);
+  json.Key("interference_file").OptionalString(facts ? facts->InterferencePath : std::nullopt);
+  json.Key("components");
+  if (facts && facts->Components) {
+    WriteComponents(json, *facts->Components);
+  } else {
+    json.Null();
+  }
+  WriteFindings(json, "warnings", facts ? facts->Warnings : std::vector<Finding>());
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
+                                  const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
+  // About what a row takes, so that the whole table is written in place.
+  constexpr std::size_t kRowBytes = 480;
+  JsonWriter json;
+  std::size_t rowCount = 0;
+  for (const TargetAnswer& answer : answers) rowCount += answer.Rows.size();
+  json.Reserve((rowCount + answers.size()) * kRowBytes);
+  json.BeginObject();
+  json.Key("elements_file").String(data.Path());
+  json.Key("interference_file").OptionalString(query.InterferencePath);
+  json.Key("components");
+  WriteComponents(json, query.Components);
+  json.Key("threshold_percent").Number(query.ThresholdPercent);
+  json.Key("window").Number(kWindowHalfWidth);
+  json.Key("resolution").OptionalNumber(query.Resolution);
+  WriteFindings(json, "warnings", warnings);
+  json.Key("targets").BeginArray();
+  for (const TargetAnswer& answer : answers) {
+    json.BeginObject();
+    json.Key("target");
+    WriteTarget(json, answer.Of);
+    if (answer.ResolvedCount) json.Key("resolved_count").Integer(static_cast<std::int64_t>(*answer.ResolvedCount));
+    json.Key("interferences").BeginArray();
+    for (const InterferenceRow& row : answer.Rows) WriteRow(json, row, query.Resolution.has_value());
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string CheckDocument(const std::vector<FileFindings>& files) {
+  JsonWriter json;
+  std::size_t problems = 0;
+  json.BeginObject().Key("files").BeginArray();
+  for (const FileFindings& file : files) {
+    problems += file.Findings.size();
+    json.BeginObject();
+    json.Key("file").String(file.File);
+    json.Key("kind").String(file.Kind);
+    WriteFindings(json, "findings", file.Findings);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("problems").Integer(static_cast<std::int64_t>(problems));
+  json.EndObject();
+  return json.Finish();
+}
+
+}  // namespace kalvo::analysis

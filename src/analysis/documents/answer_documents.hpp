@@ -1,0 +1,39 @@
+// The JSON documents of the answers: the one form every front end reads,
+// so that the tool, the Python package and the page cannot disagree.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/answers/element_data.hpp"
+#include "analysis/answers/finding.hpp"
+#include "analysis/answers/interference_answer.hpp"
+#include "analysis/answers/settings_facts.hpp"
+
+namespace kalvo::analysis {
+
+std::string ElementDocument(const Element& element);
+std::string PeriodicTableDocument();
+
+// {"elements_file", "element", "isotopes": [...]}
+std::string IsotopesOfElementDocument(const ElementData& data, const Element& element,
+                                      const std::vector<IsotopeFacts>& isotopes);
+// {"elements_file", "mass_number", "isotopes": [...]}
+std::string IsotopesOfMassDocument(const ElementData& data, int massNumber, const std::vector<IsotopeFacts>& isotopes);
+// The isotope's members alone.
+std::string IsotopeDocument(const IsotopeFacts& isotope);
+
+// {"elements_file", "isotope_count", "warnings": [...]}
+std::string ReadDocument(const ElementData& data, const std::vector<Finding>& warnings);
+// {"settings_file", "elements_file", "interference_file", "components",
+// "warnings": [...]}; all null and no warnings without a settings file.
+std::string SettingsDocument(const SettingsFacts* facts);
+
+// The search's configuration, then {"targets": [{"target", "interferences"}]}.
+std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
+                                  const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
+
+// {"files": [{"file", "kind", "findings": [...]}], "problems": n}
+std::string CheckDocument(const std::vector<FileFindings>& files);
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,157 @@
+#include "analysis/documents/json_writer.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "analysis/names/figures.hpp"
+#include "common/utf8_encoding.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+constexpr std::size_t kIndent = 2;
+
+bool IsPlain(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  out.push_back('"');
+  if (IsPlain(text)) {
+    out.append(text);
+    out.push_back('"');
+    return;
+  }
+  // A round trip through UTF-16 replaces every malformed sequence.
+  const std::string valid = EncodeUtf8(DecodeUtf8(text));
+  for (const char c : valid) {
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out.append("\\u00");
+          out.push_back(kHex[(static_cast<unsigned char>(c) >> 4) & 0xF]);
+          out.push_back(kHex[static_cast<unsigned char>(c) & 0xF]);
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+void JsonWriter::NewLine() {
+  if (!Open_.empty() && Open_.back().OneLine) return;
+  Text_.push_back('\n');
+  Text_.append(Open_.size() * kIndent, ' ');
+}
+
+void JsonWriter::BeforeValue() {
+  if (AfterKey_) {
+    AfterKey_ = false;
+    return;
+  }
+  if (Open_.empty()) return;
+  if (Open_.back().HasMember) Text_.append(Open_.back().OneLine ? ", " : ",");
+  Open_.back().HasMember = true;
+  NewLine();
+}
+
+void JsonWriter::Begin(char bracket, Layout layout) {
+  BeforeValue();
+  Text_.push_back(bracket);
+  const bool oneLine = layout == Layout::kOneLine || (!Open_.empty() && Open_.back().OneLine);
+  Open_.push_back({false, oneLine});
+}
+
+JsonWriter& JsonWriter::BeginObject(Layout layout) {
+  Begin('{', layout);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Close(char bracket) {
+  const bool any = Open_.back().HasMember;
+  const bool oneLine = Open_.back().OneLine;
+  Open_.pop_back();
+  if (any && !oneLine) NewLine();
+  Text_.push_back(bracket);
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() { return Close('}'); }
+
+JsonWriter& JsonWriter::BeginArray(Layout layout) {
+  Begin('[', layout);
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() { return Close(']'); }
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+  BeforeValue();
+  // Member names are the layer's own words, plain ASCII.
+  Text_.push_back('"');
+  Text_.append(name);
+  Text_.append("\": ");
+  AfterKey_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view text) {
+  BeforeValue();
+  AppendEscaped(Text_, text);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Number(double value) {
+  if (!std::isfinite(value)) return Null();
+  BeforeValue();
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  Text_.append(text, error == std::errc() ? end : text);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Integer(std::int64_t value) {
+  BeforeValue();
+  Text_.append(std::to_string(value));
+  return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool value) {
+  BeforeValue();
+  Text_.append(value ? "true" : "false");
+  return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+  BeforeValue();
+  Text_.append("null");
+  return *this;
+}
+
+JsonWriter& JsonWriter::OptionalNumber(const std::optional<double>& value) {
+  return value ? Number(*value) : Null();
+}
+
+JsonWriter& JsonWriter::OptionalString(const std::optional<std::string>& value) {
+  return value ? String(*value) : Null();
+}
+
+std::string JsonWriter::Finish() {
+  Text_.push_back('\n');
+  return std::move(Text_);
+}
+
+}  // namespace kalvo::analysis

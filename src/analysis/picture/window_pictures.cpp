@@ -1,0 +1,83 @@
+#include "analysis/picture/window_pictures.hpp"
+
+#include "analysis/names/figures.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+std::string Resolution(double resolution) { return "R " + ShortestNumber(resolution); }
+
+PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resolution) {
+  PlotPanel panel;
+  const Target& target = answer.Of;
+  panel.TargetMass = target.Mass;
+  panel.LowMass = target.Mass - kWindowHalfWidth;
+  panel.HighMass = target.Mass + kWindowHalfWidth;
+  if (target.Isotope) {
+    panel.TargetLabel = target.Isotope->Label();
+    panel.TargetAbundance = target.Isotope->AbundancePercent;
+    panel.Title = panel.TargetLabel + "  " + ShortestNumber(target.Mass) + " u, " +
+                  ShortestNumber(target.Isotope->AbundancePercent) + " %";
+  } else {
+    panel.Title = ShortestNumber(target.Mass) + " u";
+  }
+  if (resolution) {
+    panel.Resolution = *resolution;
+    panel.Note = Resolution(*resolution) + ": " + std::to_string(answer.ResolvedCount.value_or(0)) + " of " +
+                 std::to_string(answer.Rows.size()) + " separated";
+  }
+  for (const InterferenceRow& row : answer.Rows) {
+    panel.Peaks.push_back({row.Mass, row.AbundancePercent, row.Class, row.Notation});
+  }
+  return panel;
+}
+
+}  // namespace
+
+std::string Picture::Svg() const { return WindowPlotSvg(Heading, Panels); }
+
+Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers) {
+  Picture picture;
+  const std::string window = "within " + ShortestNumber(kWindowHalfWidth) + " u of ";
+  picture.Heading = answers.size() == 1 ? "Interferences " + window + answers.front().Of.Text
+                                        : "Interferences " + window + std::to_string(answers.size()) + " targets";
+  if (query.Resolution) picture.Heading += " at " + Resolution(*query.Resolution);
+  for (const TargetAnswer& answer : answers) picture.Panels.push_back(PanelOf(answer, query.Resolution));
+  return picture;
+}
+
+Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer) {
+  Picture picture;
+  const double resolution = query.Search.Resolution.value_or(0.0);
+  picture.Heading = "The isotopes of " + answer.Of.Name + " at " + Resolution(resolution);
+  if (answer.Recommended) {
+    picture.Heading += (answer.AnyFree ? ": measure " : ": none is free; least interfered ") +
+                       answer.Isotopes[*answer.Recommended].Answer.Of.Text;
+  }
+  for (const IsotopeWindow& window : answer.Isotopes) {
+    PlotPanel panel = PanelOf(window.Answer, resolution);
+    const IsotopeAssessment& ranking = window.Ranking;
+    panel.Note = ranking.Free() ? Resolution(resolution) + " separates all " + std::to_string(ranking.InWindow)
+                                : Resolution(resolution) + " leaves " + std::to_string(ranking.Unresolved) + " of " +
+                                      std::to_string(ranking.InWindow) + ", screening figure " +
+                                      ShortestNumber(RoundedSignificant(ranking.Screening, 3));
+    picture.Panels.push_back(std::move(panel));
+  }
+  return picture;
+}
+
+void LastAnswerPicture::Keep(InterferenceQuery query, std::vector<TargetAnswer> answers) {
+  Kept_ = Interferences{std::move(query), std::move(answers)};
+}
+
+void LastAnswerPicture::Keep(ChooseQuery query, ChooseAnswer answer) {
+  Kept_ = Choice{std::move(query), std::move(answer)};
+}
+
+std::optional<std::string> LastAnswerPicture::Svg() const {
+  if (const auto* kept = std::get_if<Interferences>(&Kept_)) return InterferencesPicture(kept->Query, kept->Answers).Svg();
+  if (const auto* kept = std::get_if<Choice>(&Kept_)) return ChoosePicture(kept->Query, kept->Answer).Svg();
+  return std::nullopt;
+}
+
+}  // namespace kalvo::analysis

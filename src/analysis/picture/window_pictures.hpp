@@ -1,0 +1,50 @@
+// The pictures of the answers: an interference answer's targets, or a
+// choice's isotopes, as panels of the window plot (window_plot.hpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "analysis/answers/choose_answer.hpp"
+#include "analysis/answers/interference_answer.hpp"
+#include "analysis/picture/window_plot.hpp"
+
+namespace kalvo::analysis {
+
+// What a picture shows, kept until it is drawn.
+struct Picture {
+  std::string Heading;
+  std::vector<PlotPanel> Panels;
+  std::string Svg() const;
+};
+
+// One panel per target.
+Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers);
+
+// One panel per isotope, with what the resolving power leaves of it.
+Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer);
+
+// The last answer of a context, kept as it is and drawn only when asked:
+// an answer that nobody draws costs no copy.
+class LastAnswerPicture {
+ public:
+  void Keep(InterferenceQuery query, std::vector<TargetAnswer> answers);
+  void Keep(ChooseQuery query, ChooseAnswer answer);
+  // None before any answer.
+  std::optional<std::string> Svg() const;
+
+ private:
+  struct Interferences {
+    InterferenceQuery Query;
+    std::vector<TargetAnswer> Answers;
+  };
+  struct Choice {
+    ChooseQuery Query;
+    ChooseAnswer Answer;
+  };
+  std::variant<std::monostate, Interferences, Choice> Kept_;
+};
+
+}  // namespace kalvo::analysis
