@@ -31,16 +31,12 @@ void RecordModuleHandle(void* handle);
 // such entry.
 int LoadModuleString(unsigned id, WChar* buffer, int room);
 
-// The file-name form of a path: converted from UTF-16 to the encoding the
-// platform opens files by, within `room` bytes including the terminator.
-// Empty when the path converts only with loss (an unpaired surrogate, a
-// character the code page lacks) or does not fit: such a path names no
-// file.
-std::optional<std::string> FileNameOf(WStringView path, std::size_t room);
-
 // Opens a file as 8-bit text, shared with other processes for reading and
-// writing where the platform has such modes.  Null when the path has no
-// file-name form within `room` bytes or the file does not open.
+// writing where the platform has such modes.  `room` bounds the path's
+// file-name form, terminator included: UTF-8 bytes where file names are
+// bytes, UTF-16 units on Windows, which opens files by their wide names.
+// Null when the path is empty, does not fit its room, holds an unpaired
+// surrogate (it names no file then), or the file does not open.
 File OpenTextForReading(WStringView path, std::size_t room);
 // Creates the file, or cuts an existing one to length 0.
 File OpenTextForWriting(WStringView path, std::size_t room);

@@ -12,7 +12,8 @@
  * file then.  The host names them in KALVO_SETTINGS itself, after loading
  * the DLL, with SetEnvironmentVariableW, as a host on any runtime does; the
  * process starts without the variable.  ANALYSIS-DLL, the analysis
- * library's DLL, carries the project's version too.  The header is
+ * library's DLL, carries the project's version too.  Both DLLs then open
+ * files in a folder named in scripts that the ANSI code page lacks.  The header is
  * compiled here as C99, with the Windows declarations. */
 #include <windows.h>
 
@@ -196,6 +197,90 @@ static void CheckVersionResource(const wchar_t *dllPath) {
         "version resource");
 }
 
+/* ---- Paths outside the ANSI code page --------------------------------- */
+
+typedef struct KalvoAnalysis KalvoAnalysis;
+typedef int32_t(__cdecl *AnalysisCreate)(KalvoAnalysis **);
+typedef void(__cdecl *AnalysisDestroy)(KalvoAnalysis *);
+typedef int32_t(__cdecl *AnalysisWithPath)(KalvoAnalysis *, const char *, const char **);
+
+/* A folder named in Greek and Chinese, which no Western code page holds. */
+static const wchar_t kForeignFolder[] = L"\x03A9\x03BC\x03AD\x03B3\x03B1 \x6570\x636E";
+
+static void Utf8Of(const wchar_t *text, char *out, int room) {
+  if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, room, NULL, NULL) == 0) out[0] = 0;
+}
+
+/* Writes bytes to a file named by its wide name. */
+static int WriteBytes(const wchar_t *path, const char *bytes) {
+  FILE *file = _wfopen(path, L"wb");
+  int written;
+  if (file == NULL) return 0;
+  written = fputs(bytes, file) >= 0;
+  return fclose(file) == 0 && written;
+}
+
+/* The bundled elements file copied into <temp>\kalvo-host-PID\<Greek and
+ * Chinese>\elements.els opens through both DLLs, by its name and through
+ * a settings file there whose Librpath names that folder, on whatever
+ * code page the process has (a Western one: the host has no manifest that
+ * makes UTF-8 its ANSI code page). */
+static void CheckPathsOutsideTheCodePage(const wchar_t *elementsPath, const wchar_t *analysisPath) {
+  wchar_t temp[MAX_PATH], base[MAX_PATH], folder[MAX_PATH], elements[MAX_PATH], settings[MAX_PATH];
+  char folder8[4 * MAX_PATH], elements8[4 * MAX_PATH], settings8[4 * MAX_PATH], text[5 * MAX_PATH];
+  const char *json = NULL;
+  KalvoAnalysis *context = NULL;
+  KalvoList *list;
+  HMODULE analysis;
+
+  printf("ANSI code page %u\n", GetACP());
+  check(GetACP() != CP_UTF8, "a code page other than UTF-8");
+  check(GetTempPathW(MAX_PATH, temp) > 0, "temporary folder");
+  swprintf(base, MAX_PATH, L"%lskalvo-host-%lu", temp, (unsigned long)GetCurrentProcessId());
+  swprintf(folder, MAX_PATH, L"%ls\\%ls", base, kForeignFolder);
+  swprintf(elements, MAX_PATH, L"%ls\\elements.els", folder);
+  swprintf(settings, MAX_PATH, L"%ls\\kalvo.ini", folder);
+  Utf8Of(folder, folder8, sizeof folder8);
+  Utf8Of(elements, elements8, sizeof elements8);
+  Utf8Of(settings, settings8, sizeof settings8);
+  snprintf(text, sizeof text, "[Setup]\r\nLibrpath=%s\r\nKalvorname=elements.els\r\n", folder8);
+  check(CreateDirectoryW(base, NULL) && CreateDirectoryW(folder, NULL) && CopyFileW(elementsPath, elements, TRUE) &&
+            WriteBytes(settings, text),
+        "a folder named in Greek and Chinese, with the data");
+
+  list = EXPORT(KalvoCreateList)();
+  check(EXPORT(KalvoReadElements)(list, elements) == 1, "kalvo.dll reads the elements file by its wide name");
+  EXPORT(KalvoDeleteList)(list);
+  list = EXPORT(KalvoCreateList)();
+  check(SetEnvironmentVariableW(L"KALVO_SETTINGS", settings) != 0 && EXPORT(KalvoReadElements)(list, NULL) == 1,
+        "kalvo.dll reads the elements file that settings in that folder name");
+  EXPORT(KalvoDeleteList)(list);
+
+  analysis = LoadLibraryW(analysisPath);
+  check(analysis != NULL, "kalvo_analysis.dll loads");
+  if (analysis != NULL) {
+    AnalysisCreate create = (AnalysisCreate)(void (*)(void))GetProcAddress(analysis, "KalvoAnalysisCreate");
+    AnalysisDestroy destroy = (AnalysisDestroy)(void (*)(void))GetProcAddress(analysis, "KalvoAnalysisDestroy");
+    AnalysisWithPath read = (AnalysisWithPath)(void (*)(void))GetProcAddress(analysis, "KalvoAnalysisReadElements");
+    AnalysisWithPath use = (AnalysisWithPath)(void (*)(void))GetProcAddress(analysis, "KalvoAnalysisUseSettingsFile");
+    check(create != NULL && destroy != NULL && read != NULL && use != NULL && create(&context) == 0,
+          "an analysis context");
+    if (context != NULL) {
+      check(read(context, elements8, &json) == 0 && strstr(json, "\"isotope_count\": ") != NULL,
+            "kalvo_analysis.dll reads the elements file by its UTF-8 name");
+      check(use(context, settings8, &json) == 0 && read(context, NULL, &json) == 0,
+            "kalvo_analysis.dll reads the elements file that settings in that folder name");
+      destroy(context);
+    }
+    FreeLibrary(analysis);
+  }
+  SetEnvironmentVariableW(L"KALVO_SETTINGS", NULL);
+  DeleteFileW(settings);
+  DeleteFileW(elements);
+  RemoveDirectoryW(folder);
+  RemoveDirectoryW(base);
+}
+
 /* A new list read from the elements file, or null. */
 static KalvoList *ReadList(const wchar_t *elementsPath) {
   KalvoList *list = EXPORT(KalvoCreateList)();
@@ -236,6 +321,8 @@ int wmain(int argc, wchar_t **argv) {
     list = ReadList(argv[3]);
     CheckInterferenceSearch(list, 0);
     EXPORT(KalvoDeleteList)(list);
+
+    CheckPathsOutsideTheCodePage(argv[3], argv[6]);
   }
   FreeLibrary(library);
   printf("%d passed, %d failed\n", checks - failures, failures);

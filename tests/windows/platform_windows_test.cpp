@@ -1,10 +1,12 @@
-// The Windows side of the platform seam: file names in the ANSI code page,
-// and the string table in a program that links the library statically.
+// The Windows side of the platform seam: files opened by their wide names
+// whatever the ANSI code page, within rooms counted in UTF-16 units, and
+// the string table in a program that links the library statically.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
-#include <optional>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/platform.hpp"
@@ -12,45 +14,81 @@
 
 namespace {
 
-using kalvo::platform::FileNameOf;
 using kalvo::platform::LoadModuleString;
 using kalvo::platform::OpenTextForReading;
+using kalvo::platform::OpenTextForWriting;
 using kalvo_test::N;
 using kalvo_test::PathText;
 using kalvo_test::TempDir;
+using kalvo_test::W;
+using kalvo_test::WString;
 
-TEST(WindowsFileNames, ConvertToTheAnsiCodePageWithinTheRoom) {
-  struct Case {
-    const wchar_t* path;
-    std::size_t room;
-    std::optional<std::string> name;
-  };
-  const Case cases[] = {
-      {L"C:\\data\\elements.els", 255, "C:\\data\\elements.els"},
-      {L"", 255, ""},
-      {L"abcd", 5, "abcd"},
-      {L"abcd", 4, std::nullopt},              // no room for the terminator
-      {L"\xD83D\xDE00.els", 255, std::nullopt},  // U+1F600: no ANSI code page holds it
-      {L"\xD800.els", 255, std::nullopt},        // an unpaired surrogate
-      // Characters that best-fit mapping would turn into look-alikes.
-      {L"\x0101.els", 255, std::nullopt},          // a with macron, not 'a'
-      {L"data\xFF0F..\xFF0Fx", 255, std::nullopt},  // fullwidth solidus, not '/'
-      {L"data\xFF3Cx", 255, std::nullopt},          // fullwidth reverse solidus, not '\\'
-      {L"\x221E", 255, std::nullopt},              // infinity, not '8'
-  };
-  for (const Case& c : cases) EXPECT_EQ(FileNameOf(c.path, c.room), c.name) << N(c.path);
+constexpr const char* kRecord = "H 1.0078250319 99.9885 1.0\n";
+
+// A folder named in Greek and Chinese, which no Western code page holds.
+const std::filesystem::path kForeignFolder = L"\x03A9\x03BC\x03AD\x03B3\x03B1 \x6570\x636E";
+
+// Writes the one record under a wide name.
+std::filesystem::path WriteRecord(const std::filesystem::path& file) {
+  std::ofstream(file, std::ios::binary) << kRecord;
+  return file;
 }
 
-TEST(WindowsFileNames, ComposeAccentsThatTheCodePageHoldsComposed) {
-  if (GetACP() != 1252) GTEST_SKIP() << "needs the ANSI code page 1252";
-  EXPECT_EQ(FileNameOf(L"cafe\x0301.els", 255), "caf\xE9.els");
-}
-
-TEST(WindowsFileNames, ALookAlikeNameDoesNotOpenTheFileItResembles) {
+TEST(WindowsFiles, NamesOutsideTheAnsiCodePageOpen) {
+  ASSERT_NE(GetACP(), static_cast<UINT>(CP_UTF8)) << "the test needs a code page that lacks Greek";
   TempDir dir;
-  const std::filesystem::path plain = dir.Write("a.els", "H 1.0078250319 99.9885 1.0\n");
+  std::filesystem::create_directory(dir.path() / kForeignFolder);
+  const std::filesystem::path file = WriteRecord(dir.path() / kForeignFolder / "elements.els");
+  // A character beyond the basic plane: a surrogate pair.
+  const std::filesystem::path astral = WriteRecord(dir.path() / L"\xD83D\xDE00.els");
+  WString slashed = PathText(file);
+  for (auto& unit : slashed) {
+    if (unit == '\\') unit = '/';
+  }
+  for (const WString& path : {PathText(file), slashed, PathText(astral)}) {
+    const kalvo::platform::File opened = OpenTextForReading(path, 255);
+    ASSERT_NE(opened, nullptr) << N(path.c_str());
+    char line[64] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, opened.get()), nullptr);
+    EXPECT_STREQ(line, kRecord);
+  }
+  // Written under such a name, the file is where the name says.
+  const std::filesystem::path written = dir.path() / kForeignFolder / L"\x03A9.log";
+  EXPECT_NE(OpenTextForWriting(PathText(written), 256), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(written));
+}
+
+TEST(WindowsFiles, TheRoomCountsUtf16UnitsAndAnUnpairedSurrogateNamesNoFile) {
+  TempDir dir;
+  const WString folder = PathText(dir.path()) + WString{'\\'};
+  // A name of Greek letters: one unit each, however many bytes another
+  // encoding would give them.
+  const WString greek = PathText(WriteRecord(dir.path() / (std::wstring(20, L'\x03A9') + L".els")));
+  EXPECT_NE(OpenTextForReading(greek, greek.size() + 1), nullptr);
+  EXPECT_EQ(OpenTextForReading(greek, greek.size()), nullptr);  // no room for the terminator
+  EXPECT_EQ(OpenTextForReading(WString(), 255), nullptr);
+
+  // One of these would name a.els were its surrogate dropped.
+  WriteRecord(dir.path() / "a.els");
+  const WString unpaired[] = {
+      folder + WString{0xD800} + W(".els"),
+      folder + W("a.els") + WString{0xD83D},
+      folder + WString{0xDC00} + W(".els"),
+      folder + WString{0xDE00, 0xD83D} + W(".els"),
+  };
+  for (const WString& path : unpaired) {
+    EXPECT_EQ(OpenTextForReading(path, 255), nullptr) << N(path.c_str());
+    EXPECT_EQ(OpenTextForWriting(path, 255), nullptr) << N(path.c_str());
+  }
+}
+
+TEST(WindowsFiles, ALookAlikeNameDoesNotOpenTheFileItResembles) {
+  TempDir dir;
+  const std::filesystem::path plain = dir.Write("a.els", kRecord);
   EXPECT_NE(OpenTextForReading(PathText(plain), 255), nullptr);
-  EXPECT_EQ(OpenTextForReading(PathText(dir.path() / L"\x0101.els"), 255), nullptr);
+  EXPECT_EQ(OpenTextForReading(PathText(dir.path() / L"\x0101.els"), 255), nullptr);  // a with macron
+  EXPECT_EQ(OpenTextForReading(PathText(dir.path()) + WString{0xFF3C} + W("a.els"), 255),
+            nullptr);  // a fullwidth reverse solidus is no separator
 }
 
 TEST(WindowsModuleStrings, AProgramThatLinksTheCoreHoldsTheStringTable) {

@@ -9,8 +9,8 @@ std::filesystem::path PathOfUtf8(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-// The installed data folder beside the running executable, then the
-// source tree's data folder.
+// The installed data folder beside the running executable, then, in a
+// build for the source tree (never a released one), its data folder.
 std::vector<std::filesystem::path> DataFolders(const std::string& executable) {
   std::vector<std::filesystem::path> folders;
   if (!executable.empty()) {
@@ -18,7 +18,9 @@ std::vector<std::filesystem::path> DataFolders(const std::string& executable) {
     const std::filesystem::path binary = std::filesystem::absolute(PathOfUtf8(executable), error);
     if (!error) folders.push_back((binary.parent_path() / KALVO_INSTALLED_DATA_FROM_BINARY).lexically_normal());
   }
+#ifdef KALVO_SOURCE_DATA_DIR
   folders.emplace_back(KALVO_SOURCE_DATA_DIR);
+#endif
   return folders;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/utf8_encoding.hpp"
 #include "platform/platform.hpp"
+#include "platform/posix/file_name.hpp"
 #include "platform/string_ids.h"
 
 namespace kalvo::platform {

@@ -15,6 +15,7 @@
 
 #include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
+#include "platform/posix/file_name.hpp"
 
 namespace kalvo::platform {
 namespace {

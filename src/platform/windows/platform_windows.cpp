@@ -1,12 +1,13 @@
 // The platform seam on Windows: the string table is the module's own
-// resource, paths go to the ANSI code page, and files are opened through
-// the C runtime in text mode, shared for reading and writing.
+// resource, and files are opened by their wide (UTF-16) names through the
+// C runtime in text mode, shared for reading and writing.  No path passes
+// through the ANSI code page, so a file opens whatever that code page is.
 #include <windows.h>
 
 #include <share.h>
 
-#include <climits>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/file_contents.hpp"
@@ -28,10 +29,31 @@ HMODULE ResourceModule() {
   return self;
 }
 
-File Open(WStringView path, std::size_t room, const char* mode) {
-  const std::optional<std::string> name = FileNameOf(path, room);
-  if (!name || name->empty()) return nullptr;
-  return File(_fsopen(name->c_str(), mode, _SH_DENYNO));
+// True when every surrogate of the text is half of a pair in order.
+bool WellFormed(WStringView text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const WChar unit = text[i];
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+// The path as Windows opens it: the caller's UTF-16 as given, when it fits
+// `room` units with its terminator and is well-formed UTF-16 (an unpaired
+// surrogate is no character, so such a path names no file).
+std::optional<std::wstring> WideFileName(WStringView path, std::size_t room) {
+  if (path.empty() || path.size() + 1 > room || !WellFormed(path)) return std::nullopt;
+  return std::wstring(path.begin(), path.end());
+}
+
+File Open(WStringView path, std::size_t room, const wchar_t* mode) {
+  const std::optional<std::wstring> name = WideFileName(path, room);
+  if (!name) return nullptr;
+  return File(_wfsopen(name->c_str(), mode, _SH_DENYNO));
 }
 
 // A variable of the process environment as Windows keeps it, so that a
@@ -65,34 +87,9 @@ int LoadModuleString(unsigned id, WChar* buffer, int room) {
   return LoadStringW(ResourceModule(), id, buffer, room);
 }
 
-std::optional<std::string> FileNameOf(WStringView path, std::size_t room) {
-  if (path.empty()) return std::string();
-  if (path.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
-  const int units = static_cast<int>(path.size());
-  // Accents are composed where the code page holds the composed character.
-  // Whatever else it cannot hold, unpaired surrogates included, becomes the
-  // default character and is reported: such a name is not the file the
-  // caller named.  Without best-fit mapping, no look-alike stands in
-  // silently either (a fullwidth solidus for '/', 'a' for U+0101).
-  //
-  // A program whose manifest makes UTF-8 its ANSI code page (the tool
-  // does) holds every character.  That conversion takes no such flags and
-  // reports no default character; it fails on an unpaired surrogate.
-  const bool utf8 = GetACP() == CP_UTF8;
-  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
-  BOOL substituted = FALSE;
-  BOOL* const reported = utf8 ? nullptr : &substituted;
-  const int bytes = WideCharToMultiByte(CP_ACP, flags, path.data(), units, nullptr, 0, nullptr, reported);
-  if (bytes <= 0 || substituted || static_cast<std::size_t>(bytes) + 1 > room) return std::nullopt;
-  std::string name(static_cast<std::size_t>(bytes), '\0');
-  const int written = WideCharToMultiByte(CP_ACP, flags, path.data(), units, name.data(), bytes, nullptr, reported);
-  if (written != bytes || substituted) return std::nullopt;
-  return name;
-}
+File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, L"rt"); }
 
-File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, "rt"); }
-
-File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, "wt"); }
+File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, L"wt"); }
 
 std::optional<std::string> ReadSettingsFile() {
   const std::optional<std::wstring> name = EnvironmentVariable(L"KALVO_SETTINGS");
