@@ -1,0 +1,88 @@
+#include "analysis/peaks/peak_data.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "analysis/names/argument_text.hpp"
+#include "analysis/names/figures.hpp"
+#include "settings/ini_settings.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+struct Key {
+  const char* Name;
+  double PeakConstants::*Member;
+  double Low;        // the smallest value allowed
+  bool LowIncluded;  // whether Low itself is
+  double High;       // the largest
+  bool HighIncluded;
+};
+
+constexpr std::array<Key, 6> kKeys{{
+    {"flat_top", &PeakConstants::FlatTop, 0.0, true, 1.0, false},
+    {"window", &PeakConstants::Window, 0.0, false, 10.0, true},
+    {"abundance_sensitivity_low", &PeakConstants::AbundanceSensitivityLow, 0.0, true, 1.0, true},
+    {"abundance_sensitivity_high", &PeakConstants::AbundanceSensitivityHigh, 0.0, true, 1.0, true},
+    {"tail_exponent", &PeakConstants::TailExponent, 0.0, true, 4.0, true},
+    {"valley_level", &PeakConstants::ValleyLevel, 0.0, false, 1.0, false},
+}};
+
+bool Within(const Key& key, double value) {
+  const bool aboveLow = key.LowIncluded ? value >= key.Low : value > key.Low;
+  const bool belowHigh = key.HighIncluded ? value <= key.High : value < key.High;
+  return aboveLow && belowHigh;
+}
+
+std::string RangeText(const Key& key) {
+  return std::string(key.LowIncluded ? "from " : "above ") + ShortestNumber(key.Low) +
+         (key.HighIncluded ? " to " : " to below ") + ShortestNumber(key.High);
+}
+
+// The text of data/peaks.ini, generated into the build from the file.
+constexpr const char* kBundledPeakData =
+#include "bundled_peak_data.inc"
+    ;
+
+}  // namespace
+
+Outcome<PeakConstants> ReadPeakConstants(std::string_view text, Instrument instrument) {
+  const std::string section = InstrumentName(instrument);
+  PeakConstants constants;
+  constants.Kind = instrument;
+  std::array<bool, kKeys.size()> seen{};
+  for (const IniEntry& entry : ListIniEntries(text)) {
+    if (!entry.Section || LowerAscii(*entry.Section) != section) continue;
+    const std::string key = LowerAscii(entry.Key);
+    std::size_t index = 0;
+    while (index < kKeys.size() && key != kKeys[index].Name) ++index;
+    const std::string where = "peak data, line " + std::to_string(entry.Line) + ": ";
+    if (index == kKeys.size()) return BadArgument(where + "no such key: " + Quoted(entry.Key));
+    if (seen[index]) continue;  // the first occurrence wins, as in every INI file the library reads
+    const std::optional<double> value = ParseNumber(entry.Value);
+    if (!value || !Within(kKeys[index], *value)) {
+      return BadArgument(where + kKeys[index].Name + " is not a number " + RangeText(kKeys[index]) + ": " +
+                         Quoted(entry.Value));
+    }
+    constants.*kKeys[index].Member = *value;
+    seen[index] = true;
+  }
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    // The flat top only shapes a sector field's peaks.
+    if (!seen[i] && !(instrument == Instrument::kQuadrupole && kKeys[i].Member == &PeakConstants::FlatTop)) {
+      return BadArgument("peak data: [" + section + "] lacks " + kKeys[i].Name);
+    }
+  }
+  return constants;
+}
+
+std::string_view BundledPeakData() { return kBundledPeakData; }
+
+Outcome<PeakConstants> DefaultPeakConstants(Instrument instrument) {
+  Outcome<PeakConstants> read = ReadPeakConstants(kBundledPeakData, instrument);
+  if (!read) return Error{Status::kInternal, "the bundled " + read.Failure().Message};
+  return read;
+}
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,34 @@
+// The peak constants of each instrument, read from INI text: the bundled
+// data/peaks.ini (built into the layer, so that every front end and the
+// page have it), or a user's file of the same form.
+//
+//   [sector-field]
+//   flat_top=0.5
+//   window=0.8
+//   abundance_sensitivity_low=1e-6
+//   abundance_sensitivity_high=1e-6
+//   tail_exponent=1
+//   valley_level=0.5
+//
+// Every key of a section must be given; unknown keys are an error, so that
+// a misspelt key never passes as a default.
+#pragma once
+
+#include <string_view>
+
+#include "analysis/names/outcome.hpp"
+#include "analysis/peaks/peak_model.hpp"
+
+namespace kalvo::analysis {
+
+// The constants of `instrument` in INI text.
+Outcome<PeakConstants> ReadPeakConstants(std::string_view text, Instrument instrument);
+
+// The bundled constants of an instrument (data/peaks.ini); an internal
+// error only were the built-in file unreadable, which a test rules out.
+Outcome<PeakConstants> DefaultPeakConstants(Instrument instrument);
+
+// The bundled file's text, as built in.
+std::string_view BundledPeakData();
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,105 @@
+#include "analysis/peaks/peak_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kalvo::analysis {
+namespace {
+
+// The height of the trapezoid's flanks where two equal peaks that stand
+// dm apart meet: each gives half of the 10 % valley.
+constexpr double kValleyHalf = 0.05;
+// A Gaussian's full width at 10 % of its height over its standard
+// deviation: 2 sqrt(2 ln 10).
+const double kWidthAtTenthOverSigma = 2.0 * std::sqrt(2.0 * std::numbers::ln10);
+
+}  // namespace
+
+PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolution) : Constants_(constants) {
+  const double dm = std::abs(mass) / resolution;
+  if (Constants_.Kind == Instrument::kQuadrupole) {
+    Sigma_ = dm / kWidthAtTenthOverSigma;
+    Reach_ = dm / 2.0;
+  } else {
+    // Two equal trapezoids dm apart meet where each flank is at 5 %: half
+    // the flat top plus 95 % of a flank is dm/2.
+    const double f = Constants_.FlatTop;
+    const double base = dm / (f + (1.0 - kValleyHalf) * (1.0 - f));
+    HalfBase_ = base / 2.0;
+    HalfTop_ = f * base / 2.0;
+    Reach_ = HalfBase_;
+  }
+  WindowHalf_ = Constants_.Window * dm / 2.0;
+  // The tails are scaled to the window's mean height of the core, so that
+  // a window one mass unit away takes the abundance sensitivity times what
+  // the peak's own window takes.
+  TailScale_ = WindowHalf_ > 0.0 ? CoreIntegral(WindowHalf_) / WindowHalf_ : 1.0;
+}
+
+double PeakShape::CoreHeight(double offset) const {
+  const double x = std::abs(offset);
+  if (Constants_.Kind == Instrument::kQuadrupole) {
+    const double z = x / Sigma_;
+    return std::exp(-0.5 * z * z);
+  }
+  if (x <= HalfTop_) return 1.0;
+  if (x >= HalfBase_) return 0.0;
+  return (HalfBase_ - x) / (HalfBase_ - HalfTop_);
+}
+
+double PeakShape::CoreIntegral(double to) const {
+  const double x = std::abs(to);
+  double value = 0.0;
+  if (Constants_.Kind == Instrument::kQuadrupole) {
+    value = Sigma_ * std::sqrt(std::numbers::pi / 2.0) * std::erf(x / (Sigma_ * std::numbers::sqrt2));
+  } else {
+    const double flank = HalfBase_ - HalfTop_;
+    const double within = std::min(x, HalfBase_);
+    value = std::min(within, HalfTop_);
+    if (within > HalfTop_ && flank > 0.0) {
+      // The flank's area from HalfTop_ to `within`: a trapezoid of heights
+      // 1 and its height at `within`.
+      const double end = (HalfBase_ - within) / flank;
+      value += (within - HalfTop_) * (1.0 + end) / 2.0;
+    }
+  }
+  return to < 0.0 ? -value : value;
+}
+
+double PeakShape::TailHeight(double offset) const {
+  const double sensitivity = offset < 0.0 ? Constants_.AbundanceSensitivityLow : Constants_.AbundanceSensitivityHigh;
+  const double d = std::max(std::abs(offset), Reach_);
+  return TailScale_ * sensitivity * std::pow(d, -Constants_.TailExponent);
+}
+
+double PeakShape::TailIntegral(double to) const {
+  const double sensitivity = to < 0.0 ? Constants_.AbundanceSensitivityLow : Constants_.AbundanceSensitivityHigh;
+  const double x = std::abs(to);
+  const double p = Constants_.TailExponent;
+  // Flat inside the core, d^-p beyond it.
+  double value = std::min(x, Reach_) * std::pow(Reach_, -p);
+  if (x > Reach_) {
+    value += std::abs(p - 1.0) < 1e-12 ? std::log(x / Reach_)
+                                        : (std::pow(x, 1.0 - p) - std::pow(Reach_, 1.0 - p)) / (1.0 - p);
+  }
+  value *= TailScale_ * sensitivity;
+  return to < 0.0 ? -value : value;
+}
+
+double PeakShape::Height(double offset) const { return CoreHeight(offset) + TailHeight(offset); }
+
+double PeakShape::Integral(double from, double to) const {
+  return CoreIntegral(to) - CoreIntegral(from) + TailIntegral(to) - TailIntegral(from);
+}
+
+double WindowShare(const PeakConstants& constants, double resolution, double analyteMass, double interferentMass) {
+  const PeakShape interferent(constants, interferentMass, resolution);
+  const double half = PeakShape(constants, analyteMass, resolution).WindowHalfWidth();
+  const double offset = analyteMass - interferentMass;
+  const double own = interferent.OwnSignal();
+  if (!(own > 0.0)) return 0.0;
+  return interferent.Integral(offset - half, offset + half) / own;
+}
+
+}  // namespace kalvo::analysis

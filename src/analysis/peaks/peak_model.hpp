@@ -1,0 +1,78 @@
+// A peak as an instrument of a given resolving power records it: its core
+// (a Gaussian for a quadrupole, a flat-topped trapezoid for a sector
+// field's slits), the tails beside it (abundance sensitivity), and the
+// window its signal is integrated over.  What R means follows from the
+// instrument:
+//   quadrupole    R = m/dm, dm the full width of a peak at 10 % of its
+//                 height (a peak 0.75 u wide at 10 % height at 56 u has
+//                 R 75);
+//   sector field  R = m/dm, dm the distance of two equal peaks whose valley
+//                 falls to 10 % of their height.
+// The constants of each instrument are data (data/peaks.ini, read by
+// peak_data.hpp), never numbers in code.
+#pragma once
+
+#include "analysis/names/instrument.hpp"
+
+namespace kalvo::analysis {
+
+// The constants of one instrument's peaks, as data/peaks.ini gives them.
+struct PeakConstants {
+  Instrument Kind = kDefaultInstrument;
+  // Sector field: the flat top's width over the base width, 0 to below 1
+  // (0 a triangle: two equal slits; towards 1 an exit slit much wider
+  // than the beam's image).
+  double FlatTop = 0.0;
+  // The integration window's full width over dm = m/R, above 0.
+  double Window = 0.0;
+  // The signal one mass unit below (Low) and above (High) a peak, per unit
+  // of the peak's own signal, each window integrated alike.
+  double AbundanceSensitivityLow = 0.0;
+  double AbundanceSensitivityHigh = 0.0;
+  // The tail falls with the distance d from the peak as d^-TailExponent
+  // (d in u), from the core's edge outwards; at 1 u it is the abundance
+  // sensitivity.
+  double TailExponent = 0.0;
+  // A "visible valley": the drawn sum falls between two peaks below this
+  // share of the smaller one.
+  double ValleyLevel = 0.0;
+};
+
+// One peak's shape at a mass and a resolving power.
+class PeakShape {
+ public:
+  PeakShape(const PeakConstants& constants, double mass, double resolution);
+
+  // The height at `offset` u from the peak's mass, the core's top being 1,
+  // core and tails together.
+  double Height(double offset) const;
+  // The height integrated from `from` to `to` u from the peak's mass.
+  double Integral(double from, double to) const;
+  // Half the integration window's width, u.
+  double WindowHalfWidth() const { return WindowHalf_; }
+  // Where the core ends, u from the mass (for a Gaussian where it falls
+  // to 10 %); the tails are drawn and counted from there outwards.
+  double CoreReach() const { return Reach_; }
+  // The signal the peak's own window takes, in Integral's units.
+  double OwnSignal() const { return Integral(-WindowHalf_, WindowHalf_); }
+
+ private:
+  double CoreHeight(double offset) const;
+  double CoreIntegral(double to) const;  // from 0, signed
+  double TailHeight(double offset) const;
+  double TailIntegral(double to) const;  // from 0, signed
+
+  PeakConstants Constants_;
+  double Sigma_ = 0.0;      // Gaussian
+  double HalfTop_ = 0.0;    // trapezoid: half the flat top
+  double HalfBase_ = 0.0;   // trapezoid: half the base
+  double Reach_ = 0.0;
+  double WindowHalf_ = 0.0;
+  double TailScale_ = 1.0;
+};
+
+// The fraction of a peak at `interferentMass` that the window around
+// `analyteMass` takes, over the signal the peak gives in its own window.
+double WindowShare(const PeakConstants& constants, double resolution, double analyteMass, double interferentMass);
+
+}  // namespace kalvo::analysis

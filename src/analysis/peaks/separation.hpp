@@ -1,0 +1,67 @@
+// What a resolving power leaves of one interference: the share of the
+// interferent's signal that falls into the analyte's integration window,
+// times that signal, over the analyte's signal.  Signals are whatever the
+// caller weighs peaks by (a predicted signal, or an abundance), in one
+// unit for the analyte and its interferents.
+#pragma once
+
+#include <optional>
+
+#include "analysis/peaks/peak_model.hpp"
+
+namespace kalvo::analysis {
+
+// The share of the analyte's signal an interference may leave, in percent,
+// when a question names none.
+inline constexpr double kDefaultTolerancePercent = 1.0;
+
+// The peaks a question is about: an instrument's constants and the share
+// it tolerates.
+struct PeakModel {
+  PeakConstants Constants;
+  double TolerancePercent = kDefaultTolerancePercent;
+};
+
+struct PeakSignal {
+  double Mass = 0.0;    // u
+  double Signal = 0.0;  // above 0
+};
+
+enum class Verdict {
+  // What remains is below the tolerance and the peaks stand apart: their
+  // sum falls between them below the valley level of the smaller one.
+  kSeparated,
+  // What remains is below the tolerance, but only because the interferent
+  // is small: the peaks do not stand apart.
+  kNegligible,
+  // What remains reaches the tolerance.
+  kNotSeparated,
+};
+
+const char* VerdictName(Verdict verdict);  // "separated", "negligible", "not separated"
+
+struct Separation {
+  double WindowShare = 0.0;     // of the interferent's signal, in the analyte's window
+  double RemainingPercent = 0.0;  // that signal over the analyte's, percent
+  Verdict Kind = Verdict::kNotSeparated;
+};
+
+// At one resolving power (above 0).
+Separation Assess(const PeakModel& model, double resolution, const PeakSignal& analyte, const PeakSignal& interferent);
+
+// The smallest whole R at which what remains falls below the tolerance:
+// rounded up, so that the interference is below the tolerance at exactly
+// that R.  `Any` when it is below at every R (a small interferent), and no
+// value when no R brings it below (masses that coincide, or tails too big).
+struct NeededResolution {
+  std::optional<double> Value;
+  bool Any = false;
+};
+NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& analyte, const PeakSignal& interferent);
+
+// The lowest point of the two peaks' sum strictly between their masses,
+// over the smaller of the sum's values at the two masses (1 and above: no
+// valley).  Heights at the top of each core are the signals.
+double ValleyRatio(const PeakConstants& constants, double resolution, const PeakSignal& a, const PeakSignal& b);
+
+}  // namespace kalvo::analysis

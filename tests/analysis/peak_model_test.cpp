@@ -1,0 +1,184 @@
+// The peak model: what R means on each instrument, the tails, the window,
+// and the resolving power a row needs, against the definitions and the
+// published figures they must reproduce.
+#include "analysis/peaks/peak_data.hpp"
+#include "analysis/peaks/peak_model.hpp"
+#include "analysis/peaks/separation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analysis/names/figures.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+// Masses as data/elements.els gives them (AME2020).
+constexpr double kFe56 = 55.93493554;
+constexpr double kAr40 = 39.962383122;
+constexpr double kO16 = 15.9949146193;
+constexpr double kAs75 = 74.9215946;
+constexpr double kCl35 = 34.96885269;
+constexpr double kV51 = 50.94395766;
+constexpr double kCu63 = 62.9295971;
+constexpr double kNa23 = 22.989769282;
+constexpr double kSe80 = 79.9165218;
+constexpr double kK39 = 38.963706485;
+
+PeakConstants Bundled(Instrument instrument) {
+  Outcome<PeakConstants> constants = DefaultPeakConstants(instrument);
+  EXPECT_TRUE(constants) << constants.Failure().Message;
+  return constants ? *constants : PeakConstants{};
+}
+
+PeakModel ModelOf(Instrument instrument) { return {Bundled(instrument), kDefaultTolerancePercent}; }
+
+TEST(PeakData, TheBundledFileReadsForBothInstrumentsAndABadFileIsRefusedWithItsLine) {
+  const PeakConstants sector = Bundled(Instrument::kSectorField);
+  EXPECT_EQ(sector.Kind, Instrument::kSectorField);
+  EXPECT_GT(sector.Window, 0.0);
+  EXPECT_GT(sector.AbundanceSensitivityLow, 0.0);
+  EXPECT_EQ(Bundled(Instrument::kQuadrupole).Kind, Instrument::kQuadrupole);
+
+  const std::string complete =
+      "[quadrupole]\nwindow=0.5\nabundance_sensitivity_low=1e-6\nabundance_sensitivity_high=1e-7\n"
+      "tail_exponent=1\nvalley_level=0.5\n";
+  EXPECT_TRUE(ReadPeakConstants(complete, Instrument::kQuadrupole));
+  // A sector field needs its flat top; a misspelt key and a value out of
+  // range are errors that name the line.
+  EXPECT_FALSE(ReadPeakConstants("[sector-field]\n" + complete.substr(13), Instrument::kSectorField));
+  const Outcome<PeakConstants> misspelt = ReadPeakConstants(complete + "windw=0.2\n", Instrument::kQuadrupole);
+  ASSERT_FALSE(misspelt);
+  EXPECT_NE(misspelt.Failure().Message.find("line 7"), std::string::npos) << misspelt.Failure().Message;
+  EXPECT_FALSE(ReadPeakConstants("[quadrupole]\nwindow=-1\n" + complete.substr(13), Instrument::kQuadrupole));
+  EXPECT_FALSE(ReadPeakConstants("[quadrupole]\nwindow=nan\n" + complete.substr(13), Instrument::kQuadrupole));
+}
+
+TEST(PeakModel, RMeansWhatEachInstrumentStates) {
+  // Sector field: two equal peaks m/R apart leave a valley of 10 % of
+  // their height (the heavier peak is wider by 1/R, which adds a little
+  // at a low R; the tails add a trace at a high one).
+  const PeakConstants sector = Bundled(Instrument::kSectorField);
+  for (const double resolution : {300.0, 4000.0, 10000.0}) {
+    const double dm = kFe56 / resolution;
+    EXPECT_NEAR(ValleyRatio(sector, resolution, {kFe56, 1.0}, {kFe56 + dm, 1.0}), 0.10, 2.0 / resolution + 0.001) << resolution;
+    // Flat-topped: the top is level across the flat part.
+    const PeakShape shape(sector, kFe56, resolution);
+    EXPECT_NEAR(shape.Height(dm * 0.2), shape.Height(0.0), 1e-3);
+  }
+  // Quadrupole: a single peak is m/R wide at 10 % of its height.
+  const PeakConstants quadrupole = Bundled(Instrument::kQuadrupole);
+  const double resolution = kFe56 / 0.75;  // 0.75 u at 10 % height
+  const PeakShape shape(quadrupole, kFe56, resolution);
+  EXPECT_NEAR(shape.Height(0.375), 0.10, 1e-4);
+  EXPECT_NEAR(shape.Height(-0.375), 0.10, 1e-4);
+}
+
+TEST(PeakModel, AWindowOneMassUnitAwayTakesTheAbundanceSensitivityOfEachSide) {
+  for (const Instrument instrument : {Instrument::kQuadrupole, Instrument::kSectorField}) {
+    const PeakConstants constants = Bundled(instrument);
+    // 40Ar at 39 u (the analyte below the peak) and at 41 u (above it); the
+    // analyte's window is as wide as its own mass makes it.
+    const double below = kAr40 - 1.0;
+    const double above = kAr40 + 1.0;
+    EXPECT_NEAR(WindowShare(constants, 300.0, below, kAr40) / constants.AbundanceSensitivityLow, below / kAr40, 0.005);
+    EXPECT_NEAR(WindowShare(constants, 300.0, above, kAr40) / constants.AbundanceSensitivityHigh, above / kAr40, 0.005);
+    // Half a mass unit away (a doubly charged ion at M/2) the tail is
+    // larger, and the tail is drawn: the height beside the core is not 0.
+    EXPECT_GT(WindowShare(constants, 300.0, kAr40 - 0.5, kAr40), constants.AbundanceSensitivityLow);
+    EXPECT_GT(PeakShape(constants, kAr40, 300.0).Height(-0.5), 0.0);
+  }
+}
+
+// Ebdon et al., "An introduction to analytical atomic spectrometry"
+// (Wiley, 1998), table 5.1: the resolution needed to separate each
+// analyte from a molecular ion at equal heights, m/dm from masses of four
+// decimals.  The masses of the data give the same figures within the
+// rounding of those masses (0.5 %).
+struct PublishedPair {
+  const char* Name;
+  double Analyte;
+  double Interferent;
+  double Published;
+};
+const PublishedPair kPublished[] = {
+    {"56Fe / 40Ar16O", kFe56, kAr40 + kO16, 2510.0},
+    {"75As / 40Ar35Cl", kAs75, kAr40 + kCl35, 7771.0},
+    {"51V / 35Cl16O", kV51, kCl35 + kO16, 2580.0},
+    {"63Cu / 40Ar23Na", kCu63, kAr40 + kNa23, 2778.0},
+};
+
+TEST(PeakModel, PublishedResolutionsRequiredAreMetOnASectorField) {
+  const PeakModel model = ModelOf(Instrument::kSectorField);
+  for (const PublishedPair& pair : kPublished) {
+    SCOPED_TRACE(pair.Name);
+    const double massOverDelta = *DistanceBetween(pair.Analyte, pair.Interferent).ResolvingPower;
+    EXPECT_NEAR(massOverDelta / pair.Published, 1.0, 0.005);
+    // At the published figure equal peaks stand apart (a valley of 10 %
+    // at most) and leave less than the tolerance; the model needs a little
+    // less, since a window narrower than dm takes no flank of the other.
+    const PeakSignal analyte{pair.Analyte, 1.0};
+    const PeakSignal interferent{pair.Interferent, 1.0};
+    const Separation at = Assess(model, std::ceil(massOverDelta), analyte, interferent);
+    EXPECT_EQ(at.Kind, Verdict::kSeparated);
+    EXPECT_LE(ValleyRatio(model.Constants, std::ceil(massOverDelta), analyte, interferent), 0.101);
+    const NeededResolution needed = ResolutionNeeded(model, analyte, interferent);
+    ASSERT_TRUE(needed.Value);
+    EXPECT_GT(*needed.Value, 0.8 * massOverDelta);
+    EXPECT_LE(*needed.Value, std::ceil(massOverDelta));
+  }
+}
+
+TEST(PeakModel, TheNeededResolutionIsRoundedUpSoThatItSeparates) {
+  for (const Instrument instrument : {Instrument::kQuadrupole, Instrument::kSectorField}) {
+    const PeakModel model = ModelOf(instrument);
+    for (const PublishedPair& pair : kPublished) {
+      for (const double ratio : {0.5, 1.0, 30.0}) {
+        const PeakSignal analyte{pair.Analyte, 1.0};
+        const PeakSignal interferent{pair.Interferent, ratio};
+        const NeededResolution needed = ResolutionNeeded(model, analyte, interferent);
+        ASSERT_TRUE(needed.Value) << pair.Name;
+        EXPECT_EQ(*needed.Value, std::ceil(*needed.Value));
+        EXPECT_LT(Assess(model, *needed.Value, analyte, interferent).RemainingPercent, model.TolerancePercent);
+        EXPECT_GE(Assess(model, *needed.Value - 1.0, analyte, interferent).RemainingPercent, model.TolerancePercent);
+        EXPECT_NE(Assess(model, *needed.Value, analyte, interferent).Kind, Verdict::kNotSeparated);
+      }
+    }
+  }
+}
+
+TEST(PeakModel, SmallBigAndCoincidentInterferents) {
+  const PeakModel model = ModelOf(Instrument::kSectorField);
+  const PeakSignal fe{kFe56, 1.0};
+  // A trace below the tolerance needs no resolving power at all, and at a
+  // low one it is negligible, not separated: the peaks stand together.
+  const PeakSignal trace{kAr40 + kO16, 0.001};
+  EXPECT_TRUE(ResolutionNeeded(model, fe, trace).Any);
+  EXPECT_EQ(Assess(model, 300.0, fe, trace).Kind, Verdict::kNegligible);
+  // A neighbour 10^6 times the analyte one mass unit away leaves its tail,
+  // about 1 %, at any resolving power: no R is enough (40Ar beside 39K).
+  const PeakSignal argon{kAr40, 1e6 * model.TolerancePercent / 100.0 / model.Constants.AbundanceSensitivityLow};
+  const PeakSignal potassium{kK39, 1.0};
+  EXPECT_FALSE(ResolutionNeeded(model, potassium, argon).Value);
+  EXPECT_FALSE(ResolutionNeeded(model, potassium, argon).Any);
+  EXPECT_EQ(Assess(model, 1e5, potassium, argon).Kind, Verdict::kNotSeparated);
+  // Masses that coincide: never.
+  EXPECT_FALSE(ResolutionNeeded(model, fe, {kFe56, 1.0}).Value);
+}
+
+TEST(PeakModel, ArgonDimerBeside80SeStandsApartAtR10000) {
+  // Weighed by abundance, as the picture of the README does.
+  const PeakModel model = ModelOf(Instrument::kSectorField);
+  const PeakSignal selenium{kSe80, 49.80};
+  const PeakSignal dimer{2.0 * kAr40, 99.6035 * 99.6035 / 100.0};
+  EXPECT_EQ(Assess(model, 10000.0, selenium, dimer).Kind, Verdict::kSeparated);
+  EXPECT_LT(ValleyRatio(model.Constants, 10000.0, selenium, dimer), 0.1);
+  // 56Fe against 40Ar16O at R 3000.
+  EXPECT_EQ(Assess(model, 3000.0, {kFe56, 91.754}, {kAr40 + kO16, 99.6035 * 99.76206 / 100.0}).Kind,
+            Verdict::kSeparated);
+}
+
+}  // namespace
+}  // namespace kalvo::analysis
