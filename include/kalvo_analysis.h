@@ -94,6 +94,9 @@ extern "C" {
 /* The defaults of an interference search. */
 #define KALVO_ANALYSIS_DEFAULT_THRESHOLD 0.01
 #define KALVO_ANALYSIS_DEFAULT_COMPONENTS "Ar,O,N,H,C"
+#define KALVO_ANALYSIS_DEFAULT_ATOMS 4     /* the most atoms of a combination */
+#define KALVO_ANALYSIS_MOST_ATOMS 6
+#define KALVO_ANALYSIS_DEFAULT_CHARGES "1,2"
 
 typedef struct KalvoAnalysis KalvoAnalysis;
 
@@ -116,7 +119,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
 
 /* 1 when the library has a feature, else 0: "isotopes", "interferences",
  * "isobars", "notation", "classes", "many-targets", "check", "settings",
- * "choose", "picture".
+ * "choose", "picture", "atoms" and "charges" (KalvoAnalysisInterferenceSearch),
+ * "isotopologues" (abundances that count the orderings of isotopes).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -225,21 +229,40 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * the instrument's m/dm, or 0 for none.
  *
  * The results are the interference file's entries within the window, the
- * combinations of one to three component isotopes that reach the
- * threshold, and every isotope of the elements file in the window
- * (isobars), each once and in ascending mass; a target isotope is not
- * listed at itself.  *json: {"elements_file", "interference_file",
+ * combinations of one to KALVO_ANALYSIS_DEFAULT_ATOMS component isotopes
+ * that reach the threshold, the doubly charged polyatomics of an element
+ * with argon or oxygen, and every isotope of the elements file in the
+ * window (isobars), each once and in ascending mass; a target isotope is
+ * not listed at itself.
+ *
+ * Abundances.  A combination's "abundance_percent" is that of its
+ * isotopologue among the molecules of its elements: the product of its
+ * isotopes' abundances times "orderings", the number of distinct orderings
+ * of the isotopes of each element (38Ar40Ar: 2 x 0.996035 x 0.000629 =
+ * 0.1253 %; 16O16O18O 3; 16O17O18O 6).  The threshold applies to it.  A
+ * component's own minimum abundance ("O:0.1") is a floor on each of its
+ * isotopes' abundance; without one every isotope of the component takes
+ * part.  "library_abundance_percent" is the plain product that kalvo.h's
+ * KalvoInterferenceAbundance gives the same combination (times 100), null
+ * where that search does not list it (four atoms and more, charge 2, an
+ * isotope below the threshold).  For an isobar or a file entry the two are
+ * the isotope's or the entry's abundance.  Neither says how much of the ion
+ * a plasma forms.
+ *
+ * *json: {"elements_file", "interference_file",
  * "components": [{"symbol", "minimum_abundance_percent"}],
- * "threshold_percent", "window", "resolution", "warnings", "targets": [{
+ * "threshold_percent", "window", "atoms", "charges": [1, 2], "resolution",
+ * "warnings", "targets": [{
  * "target": {"text", "mass", "isotope": {"symbol", "mass_number",
  * "abundance_percent"} or null}, "resolved_count" (with a resolution),
  * "interferences": [{"formula" (conventional notation: "40Ar16O"),
- * "library_formula" (the library's text, null for an isobar the search
- * does not combine), "isotopes": [{"symbol", "mass_number"}], "charge",
- * "mass", "abundance_percent", "class", "source" ("file", "components" or
- * "elements"), "isotope_count", "delta_mass", "delta_ppm",
- * "resolving_power" (null where the masses coincide), "resolved" (with a
- * resolution)}]}]}.
+ * "library_formula" (the library's text, null where the library's search
+ * does not list the ion), "isotopes": [{"symbol", "mass_number"}], "charge",
+ * "mass" (a doubly charged ion's at half the sum of its isotopes' masses),
+ * "abundance_percent", "library_abundance_percent", "orderings", "class",
+ * "source" ("file", "components" or "elements"), "isotope_count",
+ * "delta_mass", "delta_ppm", "resolving_power" (null where the masses
+ * coincide), "resolved" (with a resolution)}]}]}.
  *
  * The classes: "isobar" (one isotope), "doubly charged", "argon cluster"
  * (argon alone), "argide" (argon with another element), "hydroxide"
@@ -248,6 +271,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
     KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
     const char *interference_file, double threshold_percent, double resolution, const char **json);
+
+/* KalvoAnalysisInterferences with the size and charges of the ions asked
+ * for.  atoms: the most atoms of a combination, 1 to
+ * KALVO_ANALYSIS_MOST_ATOMS, or 0 for KALVO_ANALYSIS_DEFAULT_ATOMS.
+ * charges: "1", "2" or "1,2" (null: both); charge 2 governs the doubly
+ * charged ions of single isotopes and the doubly charged polyatomics (which
+ * have two atoms), charge 1 everything else.  BAD_ARGUMENT for other
+ * values. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearch(
+    KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
+    const char *interference_file, double threshold_percent, double resolution, int32_t atoms,
+    const char *charges, const char **json);
 
 /* ---- Choosing an isotope ------------------------------------------------------- */
 

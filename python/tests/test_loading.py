@@ -104,4 +104,6 @@ def test_the_environments_settings_file_is_never_read(tmp_path):
     code = ("import kalvo\nwith kalvo.Elements.read() as d:\n    r = d.interferences('56Fe')\n"
             "    print([c.symbol for c in r.components], r.interference_file is not None, len(r))")
     status, out, err = run_python(code, {"KALVO_LIBRARY": str(BUILT), "KALVO_SETTINGS": str(settings)})
-    assert (status, out) == (0, "['Ar', 'O', 'N', 'H', 'C'] True 5"), err
+    unset_status, unset_out, unset_err = run_python(code, {"KALVO_LIBRARY": str(BUILT)})
+    assert (unset_status, unset_out.startswith("['Ar', 'O', 'N', 'H', 'C'] True ")) == (0, True), unset_err
+    assert (status, out) == (0, unset_out), err

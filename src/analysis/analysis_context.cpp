@@ -8,6 +8,7 @@
 #include "analysis/answers/choose_answer.hpp"
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
+#include "analysis/names/charges.hpp"
 
 namespace kalvo::analysis {
 
@@ -141,12 +142,32 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
   return query;
 }
 
+Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arguments,
+                                                std::vector<Finding>& warnings) const {
+  Outcome<InterferenceQuery> query = SearchQuery(arguments.Components, arguments.InterferenceFile,
+                                                 arguments.ThresholdPercent, arguments.Resolution, warnings);
+  if (!query) return query;
+  if (arguments.Atoms != 0) {
+    if (arguments.Atoms < 1 || arguments.Atoms > kMostAtoms) {
+      return BadArgument("atoms: the most atoms of an ion, from 1 to " + std::to_string(kMostAtoms) + "; not " +
+                         std::to_string(arguments.Atoms));
+    }
+    query->MaxAtoms = arguments.Atoms;
+  }
+  if (arguments.Charges) {
+    Outcome<Charges> charges = ParseCharges(*arguments.Charges);
+    if (!charges) return charges.Failure();
+    query->SinglyCharged = charges->Single;
+    query->DoublyCharged = charges->Double;
+  }
+  return query;
+}
+
 Outcome<std::string> Context::Interferences(const InterferenceArguments& arguments) {
   Outcome<ElementData*> data = Data();
   if (!data) return data.Failure();
   std::vector<Finding> warnings;
-  Outcome<InterferenceQuery> query = SearchQuery(arguments.Components, arguments.InterferenceFile,
-                                                 arguments.ThresholdPercent, arguments.Resolution, warnings);
+  Outcome<InterferenceQuery> query = SearchQuery(arguments, warnings);
   if (!query) return query.Failure();
 
   Outcome<std::vector<Target>> targets = ResolveTargets(**data, arguments.Targets);

@@ -27,6 +27,8 @@ struct InterferenceArguments {
   std::optional<std::string> InterferenceFile;  // "": none
   double ThresholdPercent = KALVO_ANALYSIS_DEFAULT_THRESHOLD;
   double Resolution = 0.0;  // 0: none
+  int Atoms = 0;            // most atoms of a combination; 0: the default
+  std::optional<std::string> Charges;  // "1,2"; none: both
 };
 
 // What a choice of isotope is asked with; empty members as for an
@@ -72,6 +74,8 @@ class Context {
   Outcome<InterferenceQuery> SearchQuery(const std::optional<std::string>& components,
                                          const std::optional<std::string>& interferenceFile, double thresholdPercent,
                                          double resolution, std::vector<Finding>& warnings) const;
+  // The same with the atoms and charges of an interference question.
+  Outcome<InterferenceQuery> SearchQuery(const InterferenceArguments& arguments, std::vector<Finding>& warnings) const;
   void KeepRecords(const std::vector<IsotopeFacts>& isotopes);
 
   std::unique_ptr<ElementData> Data_;

@@ -11,6 +11,9 @@
 #include "common/c_barrier.hpp"
 #include "kalvo_analysis.h"
 
+static_assert(KALVO_ANALYSIS_MOST_ATOMS == kalvo::analysis::kMostAtoms);
+static_assert(KALVO_ANALYSIS_DEFAULT_ATOMS == kalvo::analysis::kDefaultAtoms);
+
 struct KalvoAnalysis {
   kalvo::analysis::Context Context;
 };
@@ -22,7 +25,8 @@ using kalvo::analysis::Status;
 namespace {
 
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
-                                     "many-targets", "check", "settings", "choose", "picture"};
+                                     "many-targets", "check", "settings", "choose", "picture",
+                                     "atoms", "charges", "isotopologues"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -164,9 +168,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(co
   return Code(Status::kOk);
 }
 
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearch(
     KalvoAnalysis* context, const char* const* targets, size_t target_count, const char* components,
-    const char* interference_file, double threshold_percent, double resolution, const char** json) {
+    const char* interference_file, double threshold_percent, double resolution, int32_t atoms, const char* charges,
+    const char** json) {
   return OnContext(context, json, [&](Context& c) {
     kalvo::analysis::InterferenceArguments arguments;
     if (target_count > 0 && targets == nullptr) return MissingText(c, "targets", json);
@@ -178,8 +183,17 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
     if (interference_file != nullptr) arguments.InterferenceFile = interference_file;
     arguments.ThresholdPercent = threshold_percent;
     arguments.Resolution = resolution;
+    arguments.Atoms = atoms;
+    if (charges != nullptr) arguments.Charges = charges;
     return Answer(c, c.Interferences(arguments), json);
   });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
+    KalvoAnalysis* context, const char* const* targets, size_t target_count, const char* components,
+    const char* interference_file, double threshold_percent, double resolution, const char** json) {
+  return KalvoAnalysisInterferenceSearch(context, targets, target_count, components, interference_file,
+                                         threshold_percent, resolution, 0, nullptr, json);
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(

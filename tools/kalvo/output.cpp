@@ -1,6 +1,7 @@
 #include "output.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 
@@ -9,9 +10,18 @@ namespace {
 
 constexpr const char* kColumnGap = "  ";
 
+// A number as the layer writes it: the shortest text that reads back as
+// the same double (the JSON library's own writer may add digits).
+std::string ShortestText(const Json& value) {
+  if (!value.is_number_float()) return value.dump();
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value.get<double>());
+  return error == std::errc() ? std::string(text, end) : value.dump();
+}
+
 std::string CsvField(const Json& value) {
   if (value.is_null()) return std::string();
-  if (!value.is_string()) return value.dump();
+  if (!value.is_string()) return ShortestText(value);
   const std::string& text = value.get_ref<const std::string&>();
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -108,7 +118,7 @@ void WriteAnswer(OutputFormat format, const Document& answer, const Table& table
   }
 }
 
-std::string NumberText(const Json& value) { return value.is_null() ? "-" : value.dump(); }
+std::string NumberText(const Json& value) { return value.is_null() ? "-" : ShortestText(value); }
 
 std::string FixedText(double value, int places) { return Printed("%.*f", places, value); }
 

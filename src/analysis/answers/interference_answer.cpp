@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "analysis/answers/component_isotopes.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_search.hpp"
 
@@ -16,64 +17,22 @@ bool SameIsotope(SymbolCode codeA, double massA, SymbolCode codeB, double massB)
   return FoldSymbol(codeA) == FoldSymbol(codeB) && std::bit_cast<std::uint64_t>(massA) == std::bit_cast<std::uint64_t>(massB);
 }
 
-// The components' symbols as a combination carries them, with their
-// position among the components: formulas name the components in that
-// order.  Made once a search, so that each row only compares codes.
-struct ComponentLabel {
-  SymbolCode Folded = 0;
-  const std::string* Symbol = nullptr;
-};
-
-std::vector<ComponentLabel> LabelsOf(const std::vector<ComponentChoice>& components) {
-  std::vector<ComponentLabel> labels;
-  labels.reserve(components.size());
-  for (const ComponentChoice& component : components) {
-    const WString symbol = DecodeUtf8(component.Of.Symbol);
-    labels.push_back({FoldSymbol(SymbolFromText(symbol.c_str())), &component.Of.Symbol});
-  }
-  return labels;
-}
-
-std::size_t RankOf(const std::vector<ComponentLabel>& labels, SymbolCode code) {
-  const SymbolCode folded = FoldSymbol(code);
-  for (std::size_t rank = 0; rank < labels.size(); ++rank) {
-    if (labels[rank].Folded == folded) return rank;
-  }
-  return labels.size();
-}
-
-Formula WrittenFormula(const InterferenceItem& item, const std::vector<ComponentLabel>& labels) {
-  if (item.IsotopeCount == 0) return ReadFormula(EncodeUtf8(item.Formula));
-  const auto count = static_cast<std::size_t>(std::min(item.IsotopeCount, kMaxDepth));
-  std::array<std::pair<std::size_t, const InterferenceComponent*>, kMaxDepth> ranked{};
-  for (std::size_t i = 0; i < count; ++i) ranked[i] = {RankOf(labels, item.Components[i].Name), &item.Components[i]};
-  std::stable_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  Formula formula;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t rank = ranked[i].first;
-    formula.Isotopes.push_back({rank < labels.size() ? *labels[rank].Symbol : std::string(),
-                                MassNumberOf(ranked[i].second->Mass)});
-  }
-  return formula;
-}
-
 void Measure(InterferenceRow& row, const Target& target, const std::optional<double>& resolution) {
   row.Class = ClassOf(row.Written);
   row.Away = DistanceBetween(target.Mass, row.Mass);
   if (resolution) row.Resolved = row.Away.ResolvingPower && *resolution >= *row.Away.ResolvingPower;
 }
 
-InterferenceRow RowOfItem(const InterferenceItem& item, const std::vector<ComponentLabel>& labels) {
+// A file entry, written as the file writes it.
+InterferenceRow RowOfEntry(const InterferenceItem& item) {
   InterferenceRow row;
-  row.Written = WrittenFormula(item, labels);
   row.LibraryFormula = EncodeUtf8(item.Formula);
-  // A file entry is written as the file writes it.
-  row.Notation = item.IsotopeCount == 0 ? *row.LibraryFormula : row.Written.Text();
-  row.Mass = item.IsotopeCount == 1 ? item.Mass : MassFigure(item.Mass);
+  row.Written = ReadFormula(*row.LibraryFormula);
+  row.Notation = *row.LibraryFormula;
+  row.Mass = MassFigure(item.Mass);
   row.AbundancePercent = PercentFigure(item.Abundance);
-  row.Source = item.IsotopeCount == 0 ? "file" : "components";
-  row.IsotopeCount = item.IsotopeCount;
+  row.LibraryAbundancePercent = row.AbundancePercent;
+  row.Source = "file";
   return row;
 }
 
@@ -85,6 +44,47 @@ InterferenceRow RowOfIsotope(const IsotopeFacts& isotope) {
   row.AbundancePercent = isotope.AbundancePercent;
   row.Source = "elements";
   row.IsotopeCount = 1;
+  return row;
+}
+
+// A multiset of isotopes as the library's items and the layer's
+// combinations both name it: folded symbol and exact mass, sorted.
+using IsotopeKey = std::pair<SymbolCode, std::uint64_t>;
+using CombinationKey = std::vector<IsotopeKey>;
+
+CombinationKey KeyOfItem(const InterferenceItem& item) {
+  CombinationKey key;
+  const auto count = static_cast<std::size_t>(std::min(item.IsotopeCount, kMaxDepth));
+  for (std::size_t i = 0; i < count; ++i) {
+    key.emplace_back(FoldSymbol(item.Components[i].Name), std::bit_cast<std::uint64_t>(item.Components[i].Mass));
+  }
+  std::sort(key.begin(), key.end());
+  return key;
+}
+
+CombinationKey KeyOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
+  CombinationKey key;
+  for (const Atom& atom : combination.Written()) {
+    const IsotopeFacts& facts = isotopes.Facts[atom.Element][atom.Isotope];
+    key.emplace_back(FoldSymbol(facts.Code), std::bit_cast<std::uint64_t>(facts.Mass));
+  }
+  std::sort(key.begin(), key.end());
+  return key;
+}
+
+InterferenceRow RowOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
+  InterferenceRow row;
+  for (const Atom& atom : combination.Written()) {
+    const IsotopeFacts& facts = isotopes.Facts[atom.Element][atom.Isotope];
+    row.Written.Isotopes.push_back({facts.Of.Symbol, facts.MassNumber});
+  }
+  row.Written.Charge = combination.Charge;
+  row.Notation = row.Written.Text();
+  row.Mass = combination.AtomCount == 1 && combination.Charge == 1 ? combination.Mass : MassFigure(combination.Mass);
+  row.AbundancePercent = PercentFigure(combination.Abundance);
+  row.Orderings = static_cast<int>(combination.Orderings);
+  row.Source = "components";
+  row.IsotopeCount = combination.AtomCount;
   return row;
 }
 
@@ -122,28 +122,76 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
   InterferenceSetup setup;
   if (query.InterferencePath) setup.InterferencePath = DecodeUtf8(*query.InterferencePath);
   setup.Entries = EntriesOf(query.Components);
+  // The library's search gives the file entries, and its own text and
+  // plain product of the combinations it lists.
   const InterferenceSearch search = SearchInterferences(setup, data.List(), target.Mass, query.ThresholdPercent);
+  std::vector<std::pair<CombinationKey, const InterferenceItem*>> library;
+  for (const InterferenceItem& item : search.Items) {
+    if (item.IsotopeCount > 0) library.emplace_back(KeyOfItem(item), &item);
+  }
+  std::sort(library.begin(), library.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  const SearchWindow window = WindowAround(target.Mass, query.ThresholdPercent);
+  const ComponentIsotopes isotopes = IsotopesOfComponents(data, query.Components);
+  CombinationQuery combinations;
+  combinations.Elements = isotopes.Elements;
+  combinations.LowMass = window.LowMass;
+  combinations.HighMass = window.HighMass;
+  combinations.MinAbundance = window.MinAbundance;
+  combinations.MaxAtoms = query.MaxAtoms;
+  combinations.SinglyCharged = query.SinglyCharged;
+  combinations.DoublyCharged = query.DoublyCharged;
+  const std::vector<Combination> found = SearchCombinations(combinations);
 
   TargetAnswer answer;
   answer.Of = target;
-  const std::vector<ComponentLabel> labels = LabelsOf(query.Components);
-  answer.Rows.reserve(search.Items.size());
+  answer.Rows.reserve(found.size() + search.Items.size());
   for (const InterferenceItem& item : search.Items) {
-    if (item.IsotopeCount == 1 && IsTarget(target, item.Components[0].Name, item.Components[0].Mass)) continue;
-    answer.Rows.push_back(RowOfItem(item, labels));
+    if (item.IsotopeCount != 0) continue;
+    InterferenceRow row = RowOfEntry(item);
+    if ((row.Written.Charge == 1 ? query.SinglyCharged : query.DoublyCharged)) answer.Rows.push_back(std::move(row));
+  }
+  std::vector<InterferenceRow> combined;
+  combined.reserve(found.size());
+  for (const Combination& combination : found) {
+    if (combination.AtomCount == 1 && combination.Charge == 1) {
+      const IsotopeFacts& facts = isotopes.Facts[combination.Atoms[0].Element][combination.Atoms[0].Isotope];
+      if (IsTarget(target, facts.Code, facts.Mass)) continue;
+    }
+    InterferenceRow row = RowOfCombination(combination, isotopes);
+    const CombinationKey key = KeyOfCombination(combination, isotopes);
+    const auto match = std::lower_bound(library.begin(), library.end(), key,
+                                        [](const auto& entry, const CombinationKey& k) { return entry.first < k; });
+    if (combination.Charge == 1 && match != library.end() && match->first == key) {
+      row.LibraryFormula = EncodeUtf8(match->second->Formula);
+      row.LibraryAbundancePercent = PercentFigure(match->second->Abundance);
+    }
+    combined.push_back(std::move(row));
+  }
+  // File entries first among equal masses, as the library orders them.
+  {
+    std::vector<InterferenceRow> merged;
+    merged.reserve(answer.Rows.size() + combined.size());
+    std::merge(std::make_move_iterator(answer.Rows.begin()), std::make_move_iterator(answer.Rows.end()),
+               std::make_move_iterator(combined.begin()), std::make_move_iterator(combined.end()),
+               std::back_inserter(merged),
+               [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
+    answer.Rows = std::move(merged);
   }
   // Every isotope in the window, whatever the components; once, when the
   // search has it already as a single component.
-  const SearchWindow& window = search.Window;
   std::vector<InterferenceRow> isobars;
-  for (const IsotopeFacts& isotope : data.IsotopesWithin(window.LowMass, window.HighMass)) {
-    if (IsTarget(target, isotope.Code, isotope.Mass)) continue;
-    if (isotope.AbundancePercent / 100.0 < window.MinAbundance) continue;
-    const bool found = std::any_of(search.Items.begin(), search.Items.end(), [&](const InterferenceItem& item) {
-      return item.IsotopeCount == 1 && SameIsotope(item.Components[0].Name, item.Components[0].Mass, isotope.Code,
-                                                   isotope.Mass);
-    });
-    if (!found) isobars.push_back(RowOfIsotope(isotope));
+  if (query.SinglyCharged) {
+    for (const IsotopeFacts& isotope : data.IsotopesWithin(window.LowMass, window.HighMass)) {
+      if (IsTarget(target, isotope.Code, isotope.Mass)) continue;
+      if (isotope.AbundancePercent / 100.0 < window.MinAbundance) continue;
+      const bool found1 = std::any_of(found.begin(), found.end(), [&](const Combination& c) {
+        if (c.AtomCount != 1 || c.Charge != 1) return false;
+        const IsotopeFacts& facts = isotopes.Facts[c.Atoms[0].Element][c.Atoms[0].Isotope];
+        return SameIsotope(facts.Code, facts.Mass, isotope.Code, isotope.Mass);
+      });
+      if (!found1) isobars.push_back(RowOfIsotope(isotope));
+    }
   }
   // Both lists are in ascending mass; an isobar goes after the search's
   // rows of its mass.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
 #include "analysis/answers/element_data.hpp"
 #include "analysis/names/figures.hpp"
@@ -25,6 +26,11 @@ struct InterferenceQuery {
   std::optional<std::string> InterferencePath;  // none: no file entries
   double ThresholdPercent = 0.01;
   std::optional<double> Resolution;             // m/dm of the instrument
+  int MaxAtoms = kDefaultAtoms;                 // atoms of a combination, 1 to kMostAtoms
+  // The charges asked for: ions of charge 1 (isobars, combinations, file
+  // entries) and of charge 2 (doubly charged isotopes and polyatomics).
+  bool SinglyCharged = true;
+  bool DoublyCharged = true;
 };
 
 // A target with its mass: an isotope of the elements file, or a mass.
@@ -41,7 +47,13 @@ struct InterferenceRow {
   // elements file puts in the window.
   std::optional<std::string> LibraryFormula;
   double Mass = 0.0;           // u
+  // Of the ion among the molecules of its elements: for a combination the
+  // product of its isotopes' abundances times their distinct orderings.
   double AbundancePercent = 0.0;
+  // The plain product that the library's search gives the combination
+  // (KalvoInterferenceAbundance); none where the library does not list it.
+  std::optional<double> LibraryAbundancePercent;
+  int Orderings = 1;           // distinct orderings of a combination's isotopes
   std::string Class;
   std::string Source;          // "file", "components" or "elements"
   int IsotopeCount = 0;        // 0 for a file entry

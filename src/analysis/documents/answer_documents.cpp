@@ -110,6 +110,8 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution)
   json.Key("charge").Integer(row.Written.Charge);
   json.Key("mass").Number(row.Mass);
   json.Key("abundance_percent").Number(row.AbundancePercent);
+  json.Key("library_abundance_percent").OptionalNumber(row.LibraryAbundancePercent);
+  json.Key("orderings").Integer(row.Orderings);
   json.Key("class").String(row.Class);
   json.Key("source").String(row.Source);
   json.Key("isotope_count").Integer(row.IsotopeCount);
@@ -210,6 +212,11 @@ std::string InterferencesDocument(const ElementData& data, const InterferenceQue
   WriteComponents(json, query.Components);
   json.Key("threshold_percent").Number(query.ThresholdPercent);
   json.Key("window").Number(kWindowHalfWidth);
+  json.Key("atoms").Integer(query.MaxAtoms);
+  json.Key("charges").BeginArray(JsonWriter::Layout::kOneLine);
+  if (query.SinglyCharged) json.Integer(1);
+  if (query.DoublyCharged) json.Integer(2);
+  json.EndArray();
   json.Key("resolution").OptionalNumber(query.Resolution);
   WriteFindings(json, "warnings", warnings);
   json.Key("targets").BeginArray();

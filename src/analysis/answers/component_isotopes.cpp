@@ -1,0 +1,53 @@
+#include "analysis/answers/component_isotopes.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace kalvo::analysis {
+namespace {
+
+constexpr int kHydrogen = 1;
+constexpr int kCarbon = 6;
+constexpr int kNitrogen = 7;
+constexpr int kOxygen = 8;
+constexpr int kArgon = 18;
+
+bool IsPlasmaGas(int number) {
+  return number == kHydrogen || number == kCarbon || number == kNitrogen || number == kOxygen || number == kArgon;
+}
+
+}  // namespace
+
+ComponentIsotopes IsotopesOfComponents(const ElementData& data, const std::vector<ComponentChoice>& components) {
+  ComponentIsotopes result;
+  result.Facts.reserve(components.size());
+  result.Elements.reserve(components.size());
+  for (const ComponentChoice& component : components) {
+    std::vector<IsotopeFacts> isotopes = data.IsotopesOf(component.Of);
+    std::erase_if(isotopes, [](const IsotopeFacts& i) { return !std::isfinite(i.Mass); });
+    std::stable_sort(isotopes.begin(), isotopes.end(),
+                     [](const IsotopeFacts& a, const IsotopeFacts& b) { return a.Mass < b.Mass; });
+    // An isotope the file lists twice counts once, as first listed.
+    const auto same = [](const IsotopeFacts& a, const IsotopeFacts& b) {
+      return std::bit_cast<std::uint64_t>(a.Mass) == std::bit_cast<std::uint64_t>(b.Mass);
+    };
+    isotopes.erase(std::unique(isotopes.begin(), isotopes.end(), same), isotopes.end());
+    if (component.MinimumPercent) {
+      std::erase_if(isotopes, [&](const IsotopeFacts& i) { return !(*component.MinimumPercent <= i.AbundancePercent); });
+    }
+    SearchElement element;
+    element.FormsDoublyCharged = !IsPlasmaGas(component.Of.Number);
+    element.DoublyChargedPartner = component.Of.Number == kArgon || component.Of.Number == kOxygen;
+    for (const IsotopeFacts& isotope : isotopes) {
+      element.Masses.push_back(isotope.Mass);
+      element.Fractions.push_back(isotope.AbundancePercent / 100.0);
+    }
+    result.Elements.push_back(std::move(element));
+    result.Facts.push_back(std::move(isotopes));
+  }
+  return result;
+}
+
+}  // namespace kalvo::analysis
