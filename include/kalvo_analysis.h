@@ -120,7 +120,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
 /* 1 when the library has a feature, else 0: "isotopes", "interferences",
  * "isobars", "notation", "classes", "many-targets", "check", "settings",
  * "choose", "picture", "atoms" and "charges" (KalvoAnalysisInterferenceSearch),
- * "isotopologues" (abundances that count the orderings of isotopes).
+ * "isotopologues" (abundances that count the orderings of isotopes),
+ * "instrument" (KalvoAnalysisSetInstrument).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -164,6 +165,26 @@ KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis *context, const char *path
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(KalvoAnalysis *context,
                                                                          const char *path,
                                                                          const char **json);
+
+/* The instrument every later interference and choice answer on the context
+ * is about, which sets what a resolution means, the peaks' shape, the
+ * integration window and the tails:
+ *   "quadrupole"    R = m/dm, dm the full width of a peak at 10 % of its
+ *                   height; Gaussian peaks;
+ *   "sector-field"  R = m/dm, dm the distance of two equal peaks with a
+ *                   10 % valley; flat-topped peaks (the default; null or "").
+ * tolerance_percent: the share of the analyte's signal a row may leave and
+ * count as separated, above 0 and below 100; 0 for 1 %.
+ * abundance_sensitivity: the signal one mass unit beside a peak per signal
+ * of the peak, "1e-6" for both sides or "1e-6,1e-7" for below and above;
+ * null or "" for the instrument's bundled figures.  *json: {"instrument",
+ * "resolution_definition", "tolerance_percent", "abundance_sensitivity":
+ * {"low", "high"}}.  BAD_ARGUMENT leaves the earlier instrument. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis *context,
+                                                                          const char *instrument,
+                                                                          double tolerance_percent,
+                                                                          const char *abundance_sensitivity,
+                                                                          const char **json);
 
 /* ---- Elements (no elements file needed) ------------------------------------ */
 
@@ -262,7 +283,16 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * "abundance_percent", "library_abundance_percent", "orderings", "class",
  * "source" ("file", "components" or "elements"), "isotope_count",
  * "delta_mass", "delta_ppm", "resolving_power" (null where the masses
- * coincide), "resolved" (with a resolution)}]}]}.
+ * coincide; m/dm), "needed_resolution" (the R, as the instrument defines
+ * it, at which what the row leaves falls below the tolerance, rounded up;
+ * 0 where any R does, null where none does), and with a resolution
+ * "resolved" (what it leaves is below the tolerance), "verdict"
+ * ("separated": below and its peak stands apart with a valley;
+ * "negligible": below, but only because it is small; "not separated") and
+ * "remaining_percent" (the signal it leaves in the target's integration
+ * window over the target's)}]}]}, with "instrument",
+ * "resolution_definition", "tolerance_percent" and "abundance_sensitivity"
+ * as KalvoAnalysisSetInstrument gives them.
  *
  * The classes: "isobar" (one isotope), "doubly charged", "argon cluster"
  * (argon alone), "argide" (argon with another element), "hydroxide"
@@ -332,12 +362,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
  * self-contained SVG 1.1 document (no script, font or file from outside),
  * one panel per target or isotope, each the window as a spectrum on a
  * logarithmic abundance axis: a stick per result in its class's colour,
- * and with a resolution each result as a Gaussian peak of full width at
- * half maximum m/R with their sum; the target marked, the strongest
- * labelled.  *svg stays valid until the next call of this function on the
+ * and with a resolution each result as the instrument's peak (tails
+ * included) with their sum, which shows a valley wherever a row is called
+ * separated; the target marked, the strongest labelled, the definition of
+ * R in the caption.  *svg stays valid until the next call of this function on the
  * context or its destruction; the answer's document stays valid too.
  * NOT_FOUND before any such answer. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnalysis *context, const char **svg);
+
+/* Whether later pictures span the whole search window (1) or the masses
+ * their peaks occupy (0, the default). */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetPictureWindow(KalvoAnalysis *context,
+                                                                             int32_t whole_window);
 
 /* ---- File checks -------------------------------------------------------------- */
 

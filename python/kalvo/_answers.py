@@ -44,6 +44,8 @@ def interference(row: Any) -> Interference:
         delta_ppm=float(row["delta_ppm"]),
         resolving_power=optional_float(row["resolving_power"]),
         resolved=row.get("resolved"),
+        needed_resolution=optional_float(row.get("needed_resolution")),
+        verdict=row.get("verdict"),
     )
 
 

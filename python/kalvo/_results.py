@@ -84,8 +84,17 @@ class Interference:
     """The resolving power m/dm needed to separate it from the target; None
     where the two masses coincide."""
     resolved: Optional[bool]
-    """Whether the resolving power of the query separates it; None when the
-    query gave no resolving power."""
+    """Whether what it leaves in the target's integration window at the
+    query's resolving power is below the tolerance; None when the query
+    gave no resolving power."""
+    needed_resolution: Optional[float] = None
+    """The resolving power, as the instrument defines it, at which what it
+    leaves falls below the tolerance, rounded up; 0 where any does, None
+    where none does."""
+    verdict: Optional[str] = None
+    """'separated' (below the tolerance, its peak apart with a valley),
+    'negligible' (below, only because it is small) or 'not separated';
+    None when the query gave no resolving power."""
 
 
 @dataclass(frozen=True)

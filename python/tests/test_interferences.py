@@ -50,7 +50,11 @@ def test_resolution_says_what_is_separated(data, resolution, resolved):
     assert found.resolution == resolution
     rows = by_formula(found)
     assert rows["40Ar16O"].resolved is resolved
-    assert rows["112Cd++"].resolved is False  # needs about 3500
+    assert rows["40Ar16O"].verdict == ("separated" if resolved else "not separated")
+    assert rows["40Ar16O"].needed_resolution == 2139
+    # A quarter of 56Fe's height: below the tolerance at 3000 (though not
+    # apart), above it at 2000.
+    assert rows["112Cd++"].resolved is resolved
 
 
 def test_threshold_and_components(data):

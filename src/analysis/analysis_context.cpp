@@ -9,6 +9,9 @@
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
 #include "analysis/names/charges.hpp"
+#include "analysis/answers/row_separation.hpp"
+#include "analysis/names/argument_text.hpp"
+#include "analysis/peaks/peak_data.hpp"
 
 namespace kalvo::analysis {
 
@@ -61,6 +64,52 @@ Outcome<std::string> Context::ReadElements(const char* path) {
   if (!reading) return reading.Failure();
   Data_ = std::move(reading->Data);
   return ReadDocument(*Data_, reading->Warnings());
+}
+
+namespace {
+
+// "1e-6" (each side) or "1e-6,1e-7" (below, above), each from 0 to 1.
+Outcome<std::pair<double, double>> ParseAbundanceSensitivity(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  const std::string_view low = text.substr(0, comma);
+  const std::string_view high = comma == std::string_view::npos ? low : text.substr(comma + 1);
+  const std::optional<double> lowValue = ParseNumber(Trimmed(low));
+  const std::optional<double> highValue = ParseNumber(Trimmed(high));
+  const auto fraction = [](const std::optional<double>& value) { return value && *value >= 0.0 && *value <= 1.0; };
+  if (!fraction(lowValue) || !fraction(highValue)) {
+    return BadArgument("the abundance sensitivity is not one or two fractions from 0 to 1 (1e-6 or 1e-6,1e-7): " +
+                       Quoted(text));
+  }
+  return std::pair<double, double>{*lowValue, *highValue};
+}
+
+}  // namespace
+
+Outcome<std::string> Context::SetInstrument(const char* instrument, double tolerancePercent,
+                                            const char* abundanceSensitivity) {
+  Instrument kind = kDefaultInstrument;
+  if (instrument != nullptr && *instrument != '\0') {
+    Outcome<Instrument> parsed = ParseInstrument(instrument);
+    if (!parsed) return parsed.Failure();
+    kind = *parsed;
+  }
+  Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
+  if (!constants) return constants.Failure();
+  PeakModel model{*constants, kDefaultTolerancePercent};
+  if (tolerancePercent != 0.0) {
+    if (!(tolerancePercent > 0.0 && tolerancePercent < 100.0)) {
+      return BadArgument("the tolerance is not a percentage above 0 and below 100: " + ShortestNumber(tolerancePercent));
+    }
+    model.TolerancePercent = tolerancePercent;
+  }
+  if (abundanceSensitivity != nullptr && *abundanceSensitivity != '\0') {
+    Outcome<std::pair<double, double>> sensitivity = ParseAbundanceSensitivity(abundanceSensitivity);
+    if (!sensitivity) return sensitivity.Failure();
+    model.Constants.AbundanceSensitivityLow = sensitivity->first;
+    model.Constants.AbundanceSensitivityHigh = sensitivity->second;
+  }
+  Peaks_ = model;
+  return PeakModelDocument(model);
 }
 
 Outcome<std::string> Context::Isotopes(std::string_view elementText) {
@@ -139,6 +188,7 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
     return BadArgument("the resolution is not a number above 0: " + ShortestNumber(resolution));
   }
   if (resolution > 0.0) query.Resolution = resolution;
+  query.Peaks = Peaks_;
   return query;
 }
 
@@ -176,7 +226,7 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   answers.reserve(targets->size());
   for (const Target& target : *targets) answers.push_back(AnswerTarget(**data, *query, target));
   std::string document = InterferencesDocument(**data, *query, answers, warnings);
-  Picture_.Keep(std::move(*query), std::move(answers));
+  Picture_.Keep(std::move(*query), std::move(answers), PictureSpansWindow_);
   return document;
 }
 
@@ -212,7 +262,7 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   Outcome<ChooseAnswer> answer = AnswerChoose(**data, query, *element);
   if (!answer) return answer.Failure();
   std::string document = ChoiceDocument(**data, query, *answer, warnings);
-  Picture_.Keep(std::move(query), std::move(*answer));
+  Picture_.Keep(std::move(query), std::move(*answer), PictureSpansWindow_);
   return document;
 }
 

@@ -48,6 +48,15 @@ class Context {
   Outcome<std::string> UseSettingsFile(const char* path);
   void SetDefaultInterferenceFile(const char* path);
   Outcome<std::string> ReadElements(const char* path);
+  // The instrument every later answer is about (none: the default), the
+  // share of the analyte's signal a row may leave in percent (0: the
+  // default), and the abundance sensitivity ("1e-6", or "1e-6,1e-7" below
+  // and above; none or "": the instrument's bundled figures).
+  Outcome<std::string> SetInstrument(const char* instrument, double tolerancePercent,
+                                     const char* abundanceSensitivity);
+  // Whether pictures span the whole search window rather than the masses
+  // its peaks occupy.
+  void SetPictureSpansWindow(bool whole) { PictureSpansWindow_ = whole; }
 
   Outcome<std::string> Isotopes(std::string_view element);
   Outcome<std::string> Isotope(std::string_view isotope);
@@ -90,6 +99,8 @@ class Context {
   std::vector<KalvoAnalysisIsotopeRecord> Records_;
   std::vector<RecordTexts> RecordTexts_;
   LastAnswerPicture Picture_;
+  std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
+  bool PictureSpansWindow_ = false;
 };
 
 }  // namespace kalvo::analysis

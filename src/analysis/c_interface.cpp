@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
-                                     "atoms", "charges", "isotopologues"};
+                                     "atoms", "charges", "isotopologues", "instrument"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -105,6 +105,25 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterfe
                                                                                        const char* path) {
   return OnContext(context, nullptr, [&](Context& c) {
     c.SetDefaultInterferenceFile(path);
+    c.LastError.clear();
+    return Code(Status::kOk);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis* context,
+                                                                          const char* instrument,
+                                                                          double tolerance_percent,
+                                                                          const char* abundance_sensitivity,
+                                                                          const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    return Answer(c, c.SetInstrument(instrument, tolerance_percent, abundance_sensitivity), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetPictureWindow(KalvoAnalysis* context,
+                                                                             int32_t whole_window) {
+  return OnContext(context, nullptr, [&](Context& c) {
+    c.SetPictureSpansWindow(whole_window != 0);
     c.LastError.clear();
     return Code(Status::kOk);
   });

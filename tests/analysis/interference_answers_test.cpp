@@ -2,6 +2,8 @@
 // whatever the components, notation, classes, distances, many targets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <regex>
 #include <thread>
 
@@ -85,10 +87,20 @@ TEST(InterferenceAnswers, DistanceAndResolvingPower) {
   const Answer answer = host.Interferences({"56Fe"}, nullptr, 3000);
   const Json& cadmium = *RowOf(answer, "112Cd++");
   EXPECT_NEAR(cadmium["resolving_power"].get<double>(), 3401, 1);
-  EXPECT_FALSE(cadmium["resolved"].get<bool>());
+  // A quarter of 56Fe's height: at R 3000 it leaves far less than 1 % in
+  // the window, though its peak does not stand apart.
+  EXPECT_TRUE(cadmium["resolved"].get<bool>());
+  EXPECT_EQ(cadmium["verdict"], "negligible");
   const Json& oxide = *RowOf(answer, "40Ar16O");
   EXPECT_NEAR(oxide["resolving_power"].get<double>(), 2501, 1);
   EXPECT_TRUE(oxide["resolved"].get<bool>());
+  EXPECT_EQ(oxide["verdict"], "separated");
+  // The R it needs is rounded up and lies below m/dm: the window is
+  // narrower than the 10 % valley's distance.
+  const double needed = oxide["needed_resolution"].get<double>();
+  EXPECT_EQ(needed, std::ceil(needed));
+  EXPECT_LT(needed, 2501);
+  EXPECT_EQ(answer.Document["instrument"], "sector-field");
   EXPECT_NEAR(oxide["delta_mass"].get<double>(), 0.0223622, 1e-7);
   EXPECT_NEAR(oxide["delta_ppm"].get<double>(), 399.79, 0.01);
   std::size_t resolved = 0;

@@ -133,7 +133,11 @@ Outcome<ChooseAnswer> AnswerChoose(const ElementData& data, const ChooseQuery& q
   std::vector<ChoiceIsotope> choices;
   for (const IsotopeFacts& isotope : isotopes) {
     IsotopeWindow& window = answer.Isotopes.emplace_back();
-    window.Answer = AnswerTarget(data, query.Search, {isotope.Label(), isotope.Mass, isotope});
+    window.Answer = AnswerTarget(data, query.Search, {isotope.Label(), isotope.Mass, isotope, isotope.AbundancePercent});
+    // The choice ranks by m/dm against R; its rows say the same.
+    for (InterferenceRow& row : window.Answer.Rows) {
+      row.Resolved = Separates(*query.Search.Resolution, row.Away.ResolvingPower);
+    }
     choices.push_back(ChoiceOf(window.Answer));
   }
   ChoiceConditions conditions;

@@ -8,6 +8,7 @@
 
 #include "analysis/answers/component_isotopes.hpp"
 #include "common/utf8_encoding.hpp"
+#include "analysis/answers/row_separation.hpp"
 #include "interference/interference_search.hpp"
 
 namespace kalvo::analysis {
@@ -17,10 +18,10 @@ bool SameIsotope(SymbolCode codeA, double massA, SymbolCode codeB, double massB)
   return FoldSymbol(codeA) == FoldSymbol(codeB) && std::bit_cast<std::uint64_t>(massA) == std::bit_cast<std::uint64_t>(massB);
 }
 
-void Measure(InterferenceRow& row, const Target& target, const std::optional<double>& resolution) {
+void Measure(InterferenceRow& row, const Target& target) {
   row.Class = ClassOf(row.Written);
   row.Away = DistanceBetween(target.Mass, row.Mass);
-  if (resolution) row.Resolved = row.Away.ResolvingPower && *resolution >= *row.Away.ResolvingPower;
+  row.Signal = row.AbundancePercent;
 }
 
 // A file entry, written as the file writes it.
@@ -97,18 +98,18 @@ bool IsTarget(const Target& target, SymbolCode code, double mass) {
 Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::vector<std::string>& texts) {
   std::vector<Target> targets;
   const auto addIsotopes = [&](const std::vector<IsotopeFacts>& isotopes) {
-    for (const IsotopeFacts& isotope : isotopes) targets.push_back({isotope.Label(), isotope.Mass, isotope});
+    for (const IsotopeFacts& isotope : isotopes) targets.push_back({isotope.Label(), isotope.Mass, isotope, isotope.AbundancePercent});
   };
   if (texts.empty()) addIsotopes(data.AllIsotopes());
   for (const std::string& text : texts) {
     Outcome<TargetName> name = ParseTarget(text);
     if (!name) return name.Failure();
     if (name->Mass) {
-      targets.push_back({text, *name->Mass, std::nullopt});
+      targets.push_back({text, *name->Mass, std::nullopt, std::nullopt});
     } else if (name->Isotope) {
       Outcome<IsotopeFacts> isotope = data.IsotopeOf(*name->Isotope);
       if (!isotope) return isotope.Failure();
-      targets.push_back({isotope->Label(), isotope->Mass, *isotope});
+      targets.push_back({isotope->Label(), isotope->Mass, *isotope, isotope->AbundancePercent});
     } else {
       const std::vector<IsotopeFacts> isotopes = data.IsotopesOf(*name->WholeElement);
       if (isotopes.empty()) return NotFound("no isotope of " + name->WholeElement->Symbol + " in " + data.Path());
@@ -204,12 +205,8 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
                [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
     answer.Rows = std::move(merged);
   }
-  std::size_t resolved = 0;
-  for (InterferenceRow& row : answer.Rows) {
-    Measure(row, target, query.Resolution);
-    if (row.Resolved.value_or(false)) ++resolved;
-  }
-  if (query.Resolution) answer.ResolvedCount = resolved;
+  for (InterferenceRow& row : answer.Rows) Measure(row, target);
+  SeparateRows(query, answer);
   return answer;
 }
 

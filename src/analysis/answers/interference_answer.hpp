@@ -14,6 +14,7 @@
 #include "analysis/names/figures.hpp"
 #include "analysis/names/notation.hpp"
 #include "analysis/names/outcome.hpp"
+#include "analysis/peaks/separation.hpp"
 #include "interference/search_window.hpp"
 
 namespace kalvo::analysis {
@@ -25,12 +26,15 @@ struct InterferenceQuery {
   std::vector<ComponentChoice> Components;
   std::optional<std::string> InterferencePath;  // none: no file entries
   double ThresholdPercent = 0.01;
-  std::optional<double> Resolution;             // m/dm of the instrument
+  std::optional<double> Resolution;             // the instrument's R, as Peaks defines it
   int MaxAtoms = kDefaultAtoms;                 // atoms of a combination, 1 to kMostAtoms
   // The charges asked for: ions of charge 1 (isobars, combinations, file
   // entries) and of charge 2 (doubly charged isotopes and polyatomics).
   bool SinglyCharged = true;
   bool DoublyCharged = true;
+  // The instrument's peaks and the share of the analyte's signal a row may
+  // leave; none: the bundled constants of the default instrument.
+  std::optional<PeakModel> Peaks;
 };
 
 // A target with its mass: an isotope of the elements file, or a mass.
@@ -38,6 +42,10 @@ struct Target {
   std::string Text;                    // as the caller named it
   double Mass = 0.0;                   // u
   std::optional<IsotopeFacts> Isotope;
+  // What its peak is weighed by, in the unit of its rows' Signal: its
+  // abundance in percent; none for a bare mass, whose rows are each weighed
+  // as if the analyte were as big as they are.
+  std::optional<double> Signal;
 };
 
 struct InterferenceRow {
@@ -58,7 +66,16 @@ struct InterferenceRow {
   std::string Source;          // "file", "components" or "elements"
   int IsotopeCount = 0;        // 0 for a file entry
   Distance Away;
-  std::optional<bool> Resolved;  // with a resolution
+  // What its peak is weighed by: its abundance in percent, until a
+  // predicted signal takes its place.
+  double Signal = 0.0;
+  // The R that leaves it below the tolerance (peaks.hpp), whatever the
+  // query's resolution.
+  NeededResolution Needs;
+  std::optional<Separation> Separated;  // with a resolution
+  std::optional<bool> Resolved;  // with a resolution: what it leaves is below the tolerance
+  // Beside the window: weighed for the tail it reaches the target with.
+  bool Tail = false;
 };
 
 struct TargetAnswer {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analysis/answers/row_separation.hpp"
 #include "analysis/documents/json_writer.hpp"
 
 namespace kalvo::analysis {
@@ -95,6 +96,17 @@ void WriteTarget(JsonWriter& json, const Target& target) {
   json.EndObject();
 }
 
+// The instrument, what its R means, and the figures its verdicts rest on.
+void WritePeakModel(JsonWriter& json, const PeakModel& model) {
+  json.Key("instrument").String(InstrumentName(model.Constants.Kind));
+  json.Key("resolution_definition").String(ResolutionDefinition(model.Constants.Kind));
+  json.Key("tolerance_percent").Number(model.TolerancePercent);
+  json.Key("abundance_sensitivity").BeginObject(JsonWriter::Layout::kOneLine);
+  json.Key("low").Number(model.Constants.AbundanceSensitivityLow);
+  json.Key("high").Number(model.Constants.AbundanceSensitivityHigh);
+  json.EndObject();
+}
+
 void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution) {
   json.BeginObject(JsonWriter::Layout::kOneLine);
   json.Key("formula").String(row.Notation);
@@ -118,7 +130,16 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution)
   json.Key("delta_mass").Number(row.Away.DeltaMass);
   json.Key("delta_ppm").Number(row.Away.DeltaPpm);
   json.Key("resolving_power").OptionalNumber(row.Away.ResolvingPower);
-  if (withResolution) json.Key("resolved").Bool(row.Resolved.value_or(false));
+  // 0 where no resolving power is needed; null where none is enough.
+  json.Key("needed_resolution").OptionalNumber(row.Needs.Any ? std::optional<double>(0.0) : row.Needs.Value);
+  if (withResolution) {
+    json.Key("resolved").Bool(row.Resolved.value_or(false));
+    json.Key("verdict").OptionalString(row.Separated ? std::optional<std::string>(VerdictName(row.Separated->Kind))
+                                                     : std::nullopt);
+    json.Key("remaining_percent")
+        .OptionalNumber(row.Separated ? std::optional<double>(RoundedSignificant(row.Separated->RemainingPercent, 6))
+                                      : std::nullopt);
+  }
   json.EndObject();
 }
 
@@ -218,6 +239,7 @@ std::string InterferencesDocument(const ElementData& data, const InterferenceQue
   if (query.DoublyCharged) json.Integer(2);
   json.EndArray();
   json.Key("resolution").OptionalNumber(query.Resolution);
+  WritePeakModel(json, PeakModelOf(query));
   WriteFindings(json, "warnings", warnings);
   json.Key("targets").BeginArray();
   for (const TargetAnswer& answer : answers) {
@@ -231,6 +253,14 @@ std::string InterferencesDocument(const ElementData& data, const InterferenceQue
     json.EndObject();
   }
   json.EndArray();
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string PeakModelDocument(const PeakModel& model) {
+  JsonWriter json;
+  json.BeginObject();
+  WritePeakModel(json, model);
   json.EndObject();
   return json.Finish();
 }

@@ -33,6 +33,10 @@ std::string SettingsDocument(const SettingsFacts* facts);
 std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
                                   const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
 
+// {"instrument", "resolution_definition", "tolerance_percent",
+// "abundance_sensitivity": {"low", "high"}}
+std::string PeakModelDocument(const PeakModel& model);
+
 // {"files": [{"file", "kind", "findings": [...]}], "problems": n}
 std::string CheckDocument(const std::vector<FileFindings>& files);
 

@@ -16,6 +16,12 @@ const double kWidthAtTenthOverSigma = 2.0 * std::sqrt(2.0 * std::numbers::ln10);
 
 }  // namespace
 
+const char* ResolutionDefinition(Instrument instrument) {
+  return instrument == Instrument::kQuadrupole
+             ? "R = m/dm, dm the full width of a peak at 10 % of its height (quadrupole; Gaussian peaks)"
+             : "R = m/dm, dm the distance of two equal peaks with a 10 % valley (sector field; flat-topped peaks)";
+}
+
 PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolution) : Constants_(constants) {
   const double dm = std::abs(mass) / resolution;
   if (Constants_.Kind == Instrument::kQuadrupole) {

@@ -16,6 +16,9 @@
 
 namespace kalvo::analysis {
 
+// What R means on an instrument, in words every answer shows.
+const char* ResolutionDefinition(Instrument instrument);
+
 // The constants of one instrument's peaks, as data/peaks.ini gives them.
 struct PeakConstants {
   Instrument Kind = kDefaultInstrument;

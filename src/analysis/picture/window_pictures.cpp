@@ -1,5 +1,6 @@
 #include "analysis/picture/window_pictures.hpp"
 
+#include "analysis/answers/row_separation.hpp"
 #include "analysis/names/figures.hpp"
 
 namespace kalvo::analysis {
@@ -7,8 +8,11 @@ namespace {
 
 std::string Resolution(double resolution) { return "R " + ShortestNumber(resolution); }
 
-PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resolution) {
+PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resolution, const PeakModel& model,
+                  bool wholeWindow) {
   PlotPanel panel;
+  panel.Shapes = model.Constants;
+  panel.WholeWindow = wholeWindow;
   const Target& target = answer.Of;
   panel.TargetMass = target.Mass;
   panel.LowMass = target.Mass - kWindowHalfWidth;
@@ -24,38 +28,51 @@ PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resol
   if (resolution) {
     panel.Resolution = *resolution;
     panel.Note = Resolution(*resolution) + ": " + std::to_string(answer.ResolvedCount.value_or(0)) + " of " +
-                 std::to_string(answer.Rows.size()) + " separated";
+                 std::to_string(answer.Rows.size()) + " below " + ShortestNumber(model.TolerancePercent) + " %";
   }
+  // Each peak as high as the signal the verdicts weigh it by.
   for (const InterferenceRow& row : answer.Rows) {
-    panel.Peaks.push_back({row.Mass, row.AbundancePercent, row.Class, row.Notation});
+    panel.Peaks.push_back({row.Mass, row.Signal, row.Class, row.Notation, row.Tail});
   }
   return panel;
 }
 
 }  // namespace
 
-std::string Picture::Svg() const { return WindowPlotSvg(Heading, Panels); }
+std::string Picture::Svg() const { return WindowPlotSvg(Heading, Panels, Caption); }
 
-Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers) {
+std::string CaptionOf(const PeakModel& model) {
+  return std::string(InstrumentName(model.Constants.Kind)) + ": " + ResolutionDefinition(model.Constants.Kind) +
+         "; separated: below " + ShortestNumber(model.TolerancePercent) + " % of the target's signal, with a valley";
+}
+
+Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers,
+                             bool wholeWindow) {
   Picture picture;
+  const PeakModel model = PeakModelOf(query);
+  picture.Caption = CaptionOf(model);
   const std::string window = "within " + ShortestNumber(kWindowHalfWidth) + " u of ";
   picture.Heading = answers.size() == 1 ? "Interferences " + window + answers.front().Of.Text
                                         : "Interferences " + window + std::to_string(answers.size()) + " targets";
   if (query.Resolution) picture.Heading += " at " + Resolution(*query.Resolution);
-  for (const TargetAnswer& answer : answers) picture.Panels.push_back(PanelOf(answer, query.Resolution));
+  for (const TargetAnswer& answer : answers) {
+    picture.Panels.push_back(PanelOf(answer, query.Resolution, model, wholeWindow));
+  }
   return picture;
 }
 
-Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer) {
+Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer, bool wholeWindow) {
   Picture picture;
   const double resolution = query.Search.Resolution.value_or(0.0);
+  const PeakModel model = PeakModelOf(query.Search);
+  picture.Caption = CaptionOf(model);
   picture.Heading = "The isotopes of " + answer.Of.Name + " at " + Resolution(resolution);
   if (answer.Recommended) {
     picture.Heading += (answer.AnyFree ? ": measure " : ": none is free; least interfered ") +
                        answer.Isotopes[*answer.Recommended].Answer.Of.Text;
   }
   for (const IsotopeWindow& window : answer.Isotopes) {
-    PlotPanel panel = PanelOf(window.Answer, resolution);
+    PlotPanel panel = PanelOf(window.Answer, resolution, model, wholeWindow);
     const IsotopeAssessment& ranking = window.Ranking;
     panel.Note = ranking.Free() ? Resolution(resolution) + " separates all " + std::to_string(ranking.InWindow)
                                 : Resolution(resolution) + " leaves " + std::to_string(ranking.Unresolved) + " of " +
@@ -66,17 +83,19 @@ Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer) {
   return picture;
 }
 
-void LastAnswerPicture::Keep(InterferenceQuery query, std::vector<TargetAnswer> answers) {
+void LastAnswerPicture::Keep(InterferenceQuery query, std::vector<TargetAnswer> answers, bool wholeWindow) {
   Kept_ = Interferences{std::move(query), std::move(answers)};
+  WholeWindow_ = wholeWindow;
 }
 
-void LastAnswerPicture::Keep(ChooseQuery query, ChooseAnswer answer) {
+void LastAnswerPicture::Keep(ChooseQuery query, ChooseAnswer answer, bool wholeWindow) {
   Kept_ = Choice{std::move(query), std::move(answer)};
+  WholeWindow_ = wholeWindow;
 }
 
 std::optional<std::string> LastAnswerPicture::Svg() const {
-  if (const auto* kept = std::get_if<Interferences>(&Kept_)) return InterferencesPicture(kept->Query, kept->Answers).Svg();
-  if (const auto* kept = std::get_if<Choice>(&Kept_)) return ChoosePicture(kept->Query, kept->Answer).Svg();
+  if (const auto* kept = std::get_if<Interferences>(&Kept_)) return InterferencesPicture(kept->Query, kept->Answers, WholeWindow_).Svg();
+  if (const auto* kept = std::get_if<Choice>(&Kept_)) return ChoosePicture(kept->Query, kept->Answer, WholeWindow_).Svg();
   return std::nullopt;
 }
 

@@ -16,22 +16,25 @@ namespace kalvo::analysis {
 // What a picture shows, kept until it is drawn.
 struct Picture {
   std::string Heading;
+  std::string Caption;  // what R means, and what "separated" does
   std::vector<PlotPanel> Panels;
   std::string Svg() const;
 };
 
-// One panel per target.
-Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers);
+// One panel per target; its mass axis the whole window, or the masses its
+// peaks occupy.
+Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers,
+                             bool wholeWindow = false);
 
 // One panel per isotope, with what the resolving power leaves of it.
-Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer);
+Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer, bool wholeWindow = false);
 
 // The last answer of a context, kept as it is and drawn only when asked:
 // an answer that nobody draws costs no copy.
 class LastAnswerPicture {
  public:
-  void Keep(InterferenceQuery query, std::vector<TargetAnswer> answers);
-  void Keep(ChooseQuery query, ChooseAnswer answer);
+  void Keep(InterferenceQuery query, std::vector<TargetAnswer> answers, bool wholeWindow);
+  void Keep(ChooseQuery query, ChooseAnswer answer, bool wholeWindow);
   // None before any answer.
   std::optional<std::string> Svg() const;
 
@@ -45,6 +48,7 @@ class LastAnswerPicture {
     ChooseAnswer Answer;
   };
   std::variant<std::monostate, Interferences, Choice> Kept_;
+  bool WholeWindow_ = false;
 };
 
 }  // namespace kalvo::analysis

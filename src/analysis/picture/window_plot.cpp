@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "analysis/peaks/peak_data.hpp"
 #include "analysis/picture/label_layout.hpp"
 #include "analysis/picture/svg_text.hpp"
 
@@ -18,6 +19,7 @@ constexpr double kPlotLeft = 72.0;
 constexpr double kPlotRight = kWidth - 20.0;
 constexpr double kHeadingHeight = 30.0;
 constexpr double kLegendRowHeight = 20.0;
+constexpr double kCaptionHeight = 18.0;
 constexpr double kPanelHeight = 310.0;
 constexpr double kPanelTitleHeight = 28.0;  // the panel's title line, above its frame
 constexpr double kLabelHeadroom = 50.0;     // inside the frame, above the top decade, for labels
@@ -30,8 +32,12 @@ constexpr int kFewestDecades = 3;
 constexpr int kMostDecades = 8;
 // Room above the highest peak, in decades.
 constexpr double kTopMargin = 0.12;
-// A Gaussian peak is drawn out to this many standard deviations.
+// A peak's core is sampled finely out to this many times its reach; its
+// tails beyond on the plain grid.
 constexpr double kPeakReach = 6.0;
+// The range an occupied axis spans beyond the outermost peaks, in their
+// cores' reach.
+constexpr double kRangeMargin = 4.0;
 // Horizontal step of the sampled curves, in pixels.
 constexpr double kCurveStep = 2.0;
 
@@ -57,9 +63,10 @@ const char* ColourOf(const std::string& className) {
   return kOtherColour;
 }
 
+// A tail row stands outside the window: only its tail is drawn.
 bool Drawable(const PlotPeak& peak, const PlotPanel& panel) {
   return std::isfinite(peak.Mass) && std::isfinite(peak.Abundance) && peak.Abundance > 0.0 &&
-         peak.Mass >= panel.LowMass && peak.Mass <= panel.HighMass;
+         (peak.Tail || (peak.Mass >= panel.LowMass && peak.Mass <= panel.HighMass));
 }
 
 bool HasTargetPeak(const PlotPanel& panel) {
@@ -100,7 +107,31 @@ struct Scale {
   }
 };
 
-Scale ScaleOf(const PlotPanel& panel, double highestSum, double frameTop, double frameBottom) {
+// The masses drawn: the window, or where its peaks stand (with a margin of
+// a few peak widths), so that close peaks are told apart.
+Window RangeOf(const PlotPanel& panel, const PeakConstants* constants) {
+  const Window window = WindowOf(panel);
+  if (panel.WholeWindow || constants == nullptr) return window;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  const auto take = [&](double mass) {
+    if (!std::isfinite(mass) || mass < window.Low || mass > window.High) return;
+    const double margin = kRangeMargin * PeakShape(*constants, mass, panel.Resolution).CoreReach();
+    low = std::min(low, mass - margin);
+    high = std::max(high, mass + margin);
+  };
+  take(panel.TargetMass);
+  for (const PlotPeak& peak : panel.Peaks) {
+    if (Drawable(peak, panel) && !peak.Tail) take(peak.Mass);
+  }
+  low = std::max(low, window.Low);
+  high = std::min(high, window.High);
+  if (!(high > low)) return window;
+  return {low, high};
+}
+
+Scale ScaleOf(const PlotPanel& panel, const Window& range, double highestSum, double lowestSum, double frameTop,
+              double frameBottom) {
   double smallest = 100.0;
   double largest = 0.0;
   auto take = [&](double abundance) {
@@ -108,12 +139,14 @@ Scale ScaleOf(const PlotPanel& panel, double highestSum, double frameTop, double
     largest = std::max(largest, abundance);
   };
   for (const PlotPeak& peak : panel.Peaks) {
-    if (Drawable(peak, panel)) take(peak.Abundance);
+    if (Drawable(peak, panel) && !peak.Tail && peak.Mass >= range.Low && peak.Mass <= range.High) take(peak.Abundance);
   }
   if (HasTargetPeak(panel)) take(panel.TargetAbundance);
   largest = std::max(largest, highestSum);
+  // The tails reach down as far as the axis goes.
+  if (lowestSum > 0.0) smallest = std::min(smallest, lowestSum);
   Scale scale;
-  scale.Masses = WindowOf(panel);
+  scale.Masses = range;
   if (largest > 0.0) {
     // A little above the highest peak.
     const double highest = std::clamp(std::log10(largest), -20.0, 20.0);
@@ -181,6 +214,7 @@ struct Line {
   std::string Label;
   std::string Tooltip;
   bool Target = false;
+  bool Tail = false;  // outside the window: its tail alone is drawn
 };
 
 std::vector<Line> LinesOf(const PlotPanel& panel) {
@@ -195,29 +229,18 @@ std::vector<Line> LinesOf(const PlotPanel& panel) {
     if (!Drawable(peak, panel)) continue;
     lines.push_back({peak.Mass, peak.Abundance, ColourOf(peak.Class), peak.Label,
                      peak.Label + "  " + Number(peak.Mass, 6) + " u  " + Number(peak.Abundance, 4) + " %  " +
-                         peak.Class,
-                     false});
+                         peak.Class + (peak.Tail ? ", tail" : ""),
+                     false, peak.Tail});
   }
   return lines;
 }
 
-// The standard deviation of a Gaussian peak of full width at half maximum
-// mass / resolution.
-double SigmaOf(double mass, double resolution) {
-  return mass / resolution / (2.0 * std::sqrt(2.0 * std::numbers::ln2));
-}
-
-double PeakValue(const Line& line, double sigma, double mass) {
-  const double z = (mass - line.Mass) / sigma;
-  return line.Abundance * std::exp(-0.5 * z * z);
-}
-
 // The masses at which a curve is sampled between low and high: a grid of
-// kCurveStep pixels, finer for a peak narrower than that so that its top
-// is drawn.
-std::vector<double> SampleMasses(const Window& window, double low, double high, double sigma) {
+// kCurveStep pixels, finer where a peak's core is narrower than that, so
+// that its top and flanks are drawn.
+std::vector<double> SampleMasses(const Window& window, double low, double high, double finest) {
   const double pixel = (window.High - window.Low) / (kPlotRight - kPlotLeft);
-  const double step = std::min(kCurveStep * pixel, sigma / 2.0);
+  const double step = std::min(kCurveStep * pixel, finest);
   std::vector<double> masses;
   if (!(step > 0.0) || !(high > low)) return masses;
   const double count = std::min(std::ceil((high - low) / step), 4000.0);
@@ -227,40 +250,47 @@ std::vector<double> SampleMasses(const Window& window, double low, double high, 
 
 using Curve = std::vector<std::pair<double, double>>;  // mass, abundance
 
-// Each peak as a Gaussian, and their sum as the spectrum an instrument of
-// that resolving power would record.
+// Each peak as the instrument records it, tails and all, and their sum as
+// the spectrum it would show.
 struct Shapes {
   std::vector<Curve> Peaks;  // one for each line, in the lines' order
   Curve Sum;
   double Highest = 0.0;  // of the sum
 };
 
-Shapes ShapesOf(const std::vector<Line>& lines, const Window& window, double resolution) {
+Shapes ShapesOf(const std::vector<Line>& lines, const Window& window, const PeakConstants& constants,
+                double resolution) {
   Shapes shapes;
-  std::vector<double> sumMasses = SampleMasses(window, window.Low, window.High, std::numeric_limits<double>::infinity());
-  std::vector<double> sigmas;
-  for (const Line& line : lines) {
-    const double sigma = SigmaOf(line.Mass, resolution);
-    sigmas.push_back(sigma);
-    const double low = std::max(window.Low, line.Mass - kPeakReach * sigma);
-    const double high = std::min(window.High, line.Mass + kPeakReach * sigma);
-    const std::vector<double> masses = SampleMasses(window, low, high, sigma);
+  std::vector<PeakShape> peaks;
+  peaks.reserve(lines.size());
+  for (const Line& line : lines) peaks.emplace_back(constants, line.Mass, resolution);
+  const auto value = [&](std::size_t i, double mass) { return lines[i].Abundance * peaks[i].Height(mass - lines[i].Mass); };
+  std::vector<double> sumMasses =
+      SampleMasses(window, window.Low, window.High, std::numeric_limits<double>::infinity());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    const double reach = peaks[i].CoreReach();
+    // The core finely, the tails on the plain grid across the range.
+    const double low = std::max(window.Low, line.Mass - kPeakReach * reach);
+    const double high = std::min(window.High, line.Mass + kPeakReach * reach);
+    std::vector<double> masses = SampleMasses(window, low, high, reach / 12.0);
+    sumMasses.insert(sumMasses.end(), masses.begin(), masses.end());
+    if (line.Mass >= window.Low && line.Mass <= window.High) masses.push_back(line.Mass);
+    const std::vector<double> grid = SampleMasses(window, window.Low, window.High, std::numeric_limits<double>::infinity());
+    masses.insert(masses.end(), grid.begin(), grid.end());
+    std::sort(masses.begin(), masses.end());
+    masses.erase(std::unique(masses.begin(), masses.end()), masses.end());
     Curve& curve = shapes.Peaks.emplace_back();
-    for (double mass : masses) curve.emplace_back(mass, PeakValue(line, sigma, mass));
-    curve.emplace_back(line.Mass, line.Abundance);
-    std::sort(curve.begin(), curve.end());
-    // The sum's grid holds a wide peak well; a narrow one adds its own.
-    const double pixel = (window.High - window.Low) / (kPlotRight - kPlotLeft);
-    if (sigma / 2.0 < kCurveStep * pixel) sumMasses.insert(sumMasses.end(), masses.begin(), masses.end());
-    sumMasses.push_back(line.Mass);
+    for (double mass : masses) curve.emplace_back(mass, value(i, mass));
+    if (line.Mass >= window.Low && line.Mass <= window.High) sumMasses.push_back(line.Mass);
   }
   std::sort(sumMasses.begin(), sumMasses.end());
   sumMasses.erase(std::unique(sumMasses.begin(), sumMasses.end()), sumMasses.end());
   for (double mass : sumMasses) {
-    double value = 0.0;
-    for (std::size_t i = 0; i < lines.size(); ++i) value += PeakValue(lines[i], sigmas[i], mass);
-    shapes.Sum.emplace_back(mass, value);
-    shapes.Highest = std::max(shapes.Highest, value);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < lines.size(); ++i) sum += value(i, mass);
+    shapes.Sum.emplace_back(mass, sum);
+    shapes.Highest = std::max(shapes.Highest, sum);
   }
   return shapes;
 }
@@ -291,8 +321,13 @@ void AppendShapes(std::string& out, const Shapes& shapes, const std::vector<Line
   AppendCurve(out, shapes.Sum, scale, "fill=\"none\" stroke=\"" + std::string(kSumColour) + "\" stroke-width=\"1.8\"");
 }
 
+bool Shown(const Line& line, const Scale& scale) {
+  return !line.Tail && line.Mass >= scale.Masses.Low && line.Mass <= scale.Masses.High;
+}
+
 void AppendSticks(std::string& out, const std::vector<Line>& lines, const Scale& scale, bool thin) {
   for (const Line& line : lines) {
+    if (!Shown(line, scale)) continue;
     out += "<g><title>";
     AppendEscaped(out, line.Tooltip);
     out += "</title>";
@@ -347,7 +382,7 @@ void AppendLabels(std::string& out, const PlotPanel& panel, const std::vector<Li
 
   std::vector<const Line*> labelled;
   for (const Line& line : lines) {
-    if (!line.Label.empty()) labelled.push_back(&line);
+    if (!line.Label.empty() && Shown(line, scale)) labelled.push_back(&line);
   }
   std::stable_sort(labelled.begin(), labelled.end(), [](const Line* a, const Line* b) {
     return a->Target != b->Target ? a->Target : a->Abundance > b->Abundance;
@@ -393,13 +428,42 @@ void AppendLabels(std::string& out, const PlotPanel& panel, const std::vector<Li
   }
 }
 
+// What a panel draws, worked out once: for the document and for a caller
+// that checks the curve.
+struct Drawing {
+  std::vector<Line> Lines;
+  bool WithShapes = false;
+  Window Range;
+  Shapes Curves;
+  double LowestSum = 0.0;
+};
+
+Drawing DrawingOf(const PlotPanel& panel) {
+  Drawing drawing;
+  drawing.Lines = LinesOf(panel);
+  std::optional<PeakConstants> constants = panel.Shapes;
+  if (!constants) {
+    if (Outcome<PeakConstants> bundled = DefaultPeakConstants(kDefaultInstrument)) constants = *bundled;
+  }
+  drawing.WithShapes =
+      constants && std::isfinite(panel.Resolution) && panel.Resolution > 0.0 && !drawing.Lines.empty();
+  drawing.Range = RangeOf(panel, drawing.WithShapes ? &*constants : nullptr);
+  if (drawing.WithShapes) {
+    drawing.Curves = ShapesOf(drawing.Lines, drawing.Range, *constants, panel.Resolution);
+    drawing.LowestSum = drawing.Curves.Highest;
+    for (const auto& [mass, value] : drawing.Curves.Sum) drawing.LowestSum = std::min(drawing.LowestSum, value);
+  }
+  return drawing;
+}
+
 void AppendPanel(std::string& out, const PlotPanel& panel, double top) {
   const double frameTop = top + kPanelTitleHeight;
   const double frameBottom = top + kPanelHeight - kAxisBelow;
-  const std::vector<Line> lines = LinesOf(panel);
-  const bool withShapes = std::isfinite(panel.Resolution) && panel.Resolution > 0.0 && !lines.empty();
-  const Shapes shapes = withShapes ? ShapesOf(lines, WindowOf(panel), panel.Resolution) : Shapes{};
-  const Scale scale = ScaleOf(panel, shapes.Highest, frameTop, frameBottom);
+  const Drawing drawing = DrawingOf(panel);
+  const std::vector<Line>& lines = drawing.Lines;
+  const bool withShapes = drawing.WithShapes;
+  const Shapes& shapes = drawing.Curves;
+  const Scale scale = ScaleOf(panel, drawing.Range, shapes.Highest, drawing.LowestSum, frameTop, frameBottom);
 
   out += "<g>\n";
   AppendText(out, scale.Left, top + 18.0, panel.Title, "font-weight=\"bold\"");
@@ -475,11 +539,23 @@ double AppendLegend(std::string& out, const std::vector<LegendEntry>& entries, d
 
 }  // namespace
 
-std::string WindowPlotSvg(std::string_view heading, std::span<const PlotPanel> panels) {
+std::vector<std::pair<double, double>> DrawnSum(const PlotPanel& panel) { return DrawingOf(panel).Curves.Sum; }
+
+std::pair<double, double> DrawnRange(const PlotPanel& panel) {
+  const Window range = DrawingOf(panel).Range;
+  return {range.Low, range.High};
+}
+
+std::string WindowPlotSvg(std::string_view heading, std::span<const PlotPanel> panels, std::string_view caption) {
   std::string body;
   AppendText(body, kPlotLeft, 21.0, heading, "font-size=\"15\" font-weight=\"bold\"");
-  const double legendHeight = AppendLegend(body, LegendOf(panels), kHeadingHeight);
-  double top = kHeadingHeight + legendHeight;
+  double captionHeight = 0.0;
+  if (!caption.empty()) {
+    AppendText(body, kPlotLeft, kHeadingHeight + 12.0, caption, "fill=\"#333\"");
+    captionHeight = kCaptionHeight;
+  }
+  const double legendHeight = AppendLegend(body, LegendOf(panels), kHeadingHeight + captionHeight);
+  double top = kHeadingHeight + captionHeight + legendHeight;
   for (const PlotPanel& panel : panels) {
     AppendPanel(body, panel, top);
     top += kPanelHeight;

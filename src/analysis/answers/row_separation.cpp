@@ -1,0 +1,36 @@
+#include "analysis/answers/row_separation.hpp"
+
+#include "analysis/peaks/peak_data.hpp"
+
+namespace kalvo::analysis {
+
+PeakModel PeakModelOf(const InterferenceQuery& query) {
+  if (query.Peaks) return *query.Peaks;
+  PeakModel model;
+  // The bundled file is read by a test of its own; were it unreadable,
+  // rows would carry no verdict rather than a wrong one.
+  if (Outcome<PeakConstants> constants = DefaultPeakConstants(kDefaultInstrument)) model.Constants = *constants;
+  return model;
+}
+
+void SeparateRows(const InterferenceQuery& query, TargetAnswer& answer) {
+  const PeakModel model = PeakModelOf(query);
+  if (!(model.Constants.Window > 0.0)) return;
+  std::size_t resolved = 0;
+  for (InterferenceRow& row : answer.Rows) {
+    if (!(row.Signal > 0.0)) continue;
+    const PeakSignal interferent{row.Mass, row.Signal};
+    // A bare mass has no peak of its own: each row is weighed against an
+    // analyte as big as itself.
+    const PeakSignal analyte{answer.Of.Mass, answer.Of.Signal.value_or(row.Signal)};
+    if (!(analyte.Signal > 0.0)) continue;
+    row.Needs = ResolutionNeeded(model, analyte, interferent);
+    if (!query.Resolution) continue;
+    row.Separated = Assess(model, *query.Resolution, analyte, interferent);
+    row.Resolved = row.Separated->Kind != Verdict::kNotSeparated;
+    if (*row.Resolved) ++resolved;
+  }
+  if (query.Resolution) answer.ResolvedCount = resolved;
+}
+
+}  // namespace kalvo::analysis
