@@ -32,9 +32,9 @@ constexpr int kFewestDecades = 3;
 constexpr int kMostDecades = 8;
 // Room above the highest peak, in decades.
 constexpr double kTopMargin = 0.12;
-// A peak's core is sampled finely out to this many times its reach; its
-// tails beyond on the plain grid.
-constexpr double kPeakReach = 6.0;
+// A peak's core is sampled finely out to this many times its reach; the
+// sum's tails beyond on the plain grid.
+constexpr double kPeakReach = 3.0;
 // The range an occupied axis spans beyond the outermost peaks, in their
 // cores' reach.
 constexpr double kRangeMargin = 4.0;
@@ -270,14 +270,13 @@ Shapes ShapesOf(const std::vector<Line>& lines, const Window& window, const Peak
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     const double reach = peaks[i].CoreReach();
-    // The core finely, the tails on the plain grid across the range.
+    // Each peak's core finely; the tails show in the sum, sampled on the
+    // plain grid across the range, which keeps the document small.
     const double low = std::max(window.Low, line.Mass - kPeakReach * reach);
     const double high = std::min(window.High, line.Mass + kPeakReach * reach);
-    std::vector<double> masses = SampleMasses(window, low, high, reach / 12.0);
+    std::vector<double> masses = SampleMasses(window, low, high, reach / 6.0);
     sumMasses.insert(sumMasses.end(), masses.begin(), masses.end());
     if (line.Mass >= window.Low && line.Mass <= window.High) masses.push_back(line.Mass);
-    const std::vector<double> grid = SampleMasses(window, window.Low, window.High, std::numeric_limits<double>::infinity());
-    masses.insert(masses.end(), grid.begin(), grid.end());
     std::sort(masses.begin(), masses.end());
     masses.erase(std::unique(masses.begin(), masses.end()), masses.end());
     Curve& curve = shapes.Peaks.emplace_back();
