@@ -56,12 +56,17 @@ Table InterferenceTable(const Json& targets, bool withResolution) {
       {"delta_mass", "delta (u)", true, false, false},
       {"delta_ppm", "delta (ppm)", true, false, false},
       {"resolving_power", "m/dm", true, false, false},
+      {"needed_resolution", "needs R", true, false, false},
   };
-  if (withResolution) table.Columns.push_back({"resolved", "resolved", false, false, false});
+  if (withResolution) {
+    table.Columns.push_back({"resolved", "resolved", false, false, false});
+    table.Columns.push_back({"verdict", "verdict", false, false, false});
+  }
   for (const Json& answer : targets) {
     const Json& target = answer["target"];
     for (const Json& row : answer["interferences"]) {
       const Json& power = row["resolving_power"];
+      const Json& needed = row["needed_resolution"];
       std::vector<Cell> cells = {
           TextCell(target["text"]),
           {NumberText(target["mass"]), target["mass"]},
@@ -75,8 +80,12 @@ Table InterferenceTable(const Json& targets, bool withResolution) {
           {SignedFixedText(row["delta_mass"], kMassPlaces), row["delta_mass"]},
           {SignedFixedText(row["delta_ppm"], kPpmPlaces), row["delta_ppm"]},
           {power.is_null() ? "-" : FixedText(power, 0), power},
+          {needed.is_null() ? "none" : needed.get<double>() == 0.0 ? "any" : FixedText(needed, 0), needed},
       };
-      if (withResolution) cells.push_back({row["resolved"].get<bool>() ? "yes" : "no", row["resolved"]});
+      if (withResolution) {
+        cells.push_back({row["resolved"].get<bool>() ? "yes" : "no", row["resolved"]});
+        cells.push_back({row["verdict"].is_string() ? row["verdict"].get<std::string>() : "", row["verdict"]});
+      }
       table.Rows.push_back(std::move(cells));
     }
   }
@@ -109,8 +118,10 @@ void WriteForPeople(const Json& answer, std::ostream& out) {
         << (answer["interference_file"].is_string() ? answer["interference_file"].get<std::string>() : "none")
         << '\n';
     if (withResolution) {
-      out << "resolution " << NumberText(answer["resolution"]) << ": " << NumberText(target["resolved_count"])
-          << " of " << target["interferences"].size() << " resolved\n";
+      out << answer["instrument"].get<std::string>() << ", R " << NumberText(answer["resolution"]) << " ("
+          << answer["resolution_definition"].get<std::string>() << "): " << NumberText(target["resolved_count"])
+          << " of " << target["interferences"].size() << " below " << NumberText(answer["tolerance_percent"])
+          << " % of the target's signal\n";
     }
     if (target["interferences"].empty()) {
       out << "no interferences found\n";
@@ -140,7 +151,14 @@ Subcommand InterferencesCommand() {
           "  hydride           hydrogen with another element: 54Fe1H1H\n"
           "  other polyatomic  the rest: 14N14N\n"
           "Each row also shows its distance from the target in u and in ppm, and the resolving\n"
-          "power m/dm that separates the two; with --resolution, whether the instrument does.\n"
+          "power m/dm that separates two equal peaks (the figure published tables give), and the\n"
+          "R the row needs: the R at which what it leaves in the target's integration window,\n"
+          "weighed by abundance, falls below --tolerance of the target's signal, rounded up\n"
+          "(\"any\" for a row too small to matter, \"none\" where no R is enough: coinciding masses,\n"
+          "or tails). R means what --instrument says. With --resolution each row's verdict:\n"
+          "  separated      below the tolerance, its peak apart from the target's with a valley\n"
+          "  negligible     below the tolerance only because it is small\n"
+          "  not separated  at or above the tolerance\n"
           "JSON and CSV carry every target: CSV has a target column on every row.\n",
           [](CLI::App& command, Request& request) {
             command.add_option("TARGET", request.Arguments, "Mass in u (56.0), isotope (56Fe) or element (Fe)")
@@ -164,9 +182,28 @@ Subcommand InterferencesCommand() {
                                "Interference file instead of the bundled one")
                 ->type_name("FILE")
                 ->group("Search");
-            command.add_option("--resolution", request.Resolution, "Resolving power m/dm of the instrument")
+            command.add_option("--resolution", request.Resolution,
+                               "Resolving power R = m/dm of the instrument, dm as --instrument defines it")
                 ->type_name("R")
                 ->group("Search");
+            command.add_option("--instrument", request.Instrument,
+                               "quadrupole (dm: a peak's width at 10 % height; Gaussian peaks) or sector-field "
+                               "(dm: two equal peaks with a 10 % valley; flat-topped peaks; the default)")
+                ->type_name("KIND")
+                ->group("Peaks");
+            command.add_option("--tolerance", request.Tolerance,
+                               "Share of the target's signal a row may leave and count as separated, in % "
+                               "(default 1)")
+                ->type_name("PERCENT")
+                ->group("Peaks");
+            command.add_option("--abundance-sensitivity", request.AbundanceSensitivity,
+                               "Signal one mass unit beside a peak per its own: 1e-6, or 1e-6,1e-7 for below,above "
+                               "(default: the instrument's, data/peaks.ini)")
+                ->type_name("A")
+                ->group("Peaks");
+            command.add_flag("--whole-window", request.WholeWindow,
+                             "Pictures span the whole window, not only the masses their peaks occupy")
+                ->group("Peaks");
             AddPlotOption(command, request.PlotFile);
           },
           [](const Request& request, Session& session, std::ostream& out) {
@@ -178,6 +215,15 @@ Subcommand InterferencesCommand() {
             const double resolution = request.Resolution ? ResolutionOption(*request.Resolution) : 0.0;
             const char* components = request.Components ? request.Components->c_str() : nullptr;
             const char* file = request.InterferenceFile ? request.InterferenceFile->c_str() : nullptr;
+            const double tolerance = request.Tolerance ? NumberOption("--tolerance", *request.Tolerance) : 0.0;
+            session.Ask(
+                [&](KalvoAnalysis* c, const char** json) {
+                  return KalvoAnalysisSetInstrument(
+                      c, request.Instrument ? request.Instrument->c_str() : nullptr, tolerance,
+                      request.AbundanceSensitivity ? request.AbundanceSensitivity->c_str() : nullptr, json);
+                },
+                session.Elements(), false);
+            KalvoAnalysisSetPictureWindow(session.Elements(), request.WholeWindow ? 1 : 0);
             const Document answer = session.Ask(
                 [&](KalvoAnalysis* c, const char** json) {
                   return KalvoAnalysisInterferences(c, texts.data(), texts.size(), components, file, threshold,

@@ -57,6 +57,11 @@ struct Request {
   std::optional<std::string> Components;
   std::optional<std::string> Threshold;
   std::optional<std::string> Resolution;
+  // The instrument's peaks.
+  std::optional<std::string> Instrument;
+  std::optional<std::string> Tolerance;
+  std::optional<std::string> AbundanceSensitivity;
+  bool WholeWindow = false;
   std::optional<std::string> TargetsFile;
   bool AllIsotopes = false;
   std::optional<std::string> PlotFile;  // --plot
