@@ -45,6 +45,7 @@ def interference(row: Any) -> Interference:
         resolving_power=optional_float(row["resolving_power"]),
         resolved=row.get("resolved"),
         needed_resolution=optional_float(row.get("needed_resolution")),
+        tail=bool(row.get("tail", False)),
         verdict=row.get("verdict"),
     )
 

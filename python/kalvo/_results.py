@@ -91,6 +91,10 @@ class Interference:
     """The resolving power, as the instrument defines it, at which what it
     leaves falls below the tolerance, rounded up; 0 where any does, None
     where none does."""
+    tail: bool = False
+    """Whether it stands beside the window and reaches the target through
+    its peak's tail: an argon ion one mass unit away, or a doubly charged
+    ion half a mass unit away."""
     verdict: Optional[str] = None
     """'separated' (below the tolerance, its peak apart with a valley),
     'negligible' (below, only because it is small) or 'not separated';

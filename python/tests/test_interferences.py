@@ -29,7 +29,10 @@ def test_at_56fe(data):
     assert rows["40Ar14N2H"].isotopes[-1] == kalvo.Nuclide("H", 2)
     masses = [row.mass for row in found]
     assert masses == sorted(masses)
-    assert all(abs(m - FE56_MASS) <= found.window for m in masses)
+    assert all(abs(row.mass - FE56_MASS) <= found.window for row in found if not row.tail)
+    # Beside the window, what reaches it through tails: doubly charged ions
+    # half a mass unit away, argon ions one away.
+    assert {row.formula for row in found if row.tail} >= {"40Ar14N1H", "40Ar16O1H", "111Cd++", "113Cd++"}
 
 
 @pytest.mark.parametrize("target, isobars", [

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <regex>
+#include <string>
 #include <thread>
+#include <tuple>
 
 #include "analysis_host.hpp"
 
@@ -188,6 +189,73 @@ TEST(InterferenceAnswers, SeparateContextsAnswerAtOnceAsOneDoes) {
   }
   for (std::thread& thread : threads) thread.join();
   for (const Json& answer : answers) EXPECT_EQ(answer, alone);
+}
+
+}  // namespace
+}  // namespace kalvo_test
+
+namespace kalvo_test {
+namespace {
+
+// Rows beside the window reach it through their tails: published tables
+// list 91Zr++ at 45.45 beside 45Sc and 46Ti, and the argon ions beside
+// their neighbours; each keeps its class and says it is a tail.
+TEST(InterferenceAnswers, TailRowsBesideTheWindow) {
+  AnalysisHost host;
+  struct Tail {
+    const char* Target;
+    const char* Formula;
+    const char* Class;
+  };
+  const Tail tails[] = {
+      {"45Sc", "91Zr++", "doubly charged"}, {"46Ti", "91Zr++", "doubly charged"}, {"39K", "40Ar", "isobar"},
+      {"41K", "40Ar", "isobar"},            {"55Mn", "40Ar16O", "argide"},       {"57Fe", "40Ar16O", "argide"},
+  };
+  for (const Tail& tail : tails) {
+    const Answer answer = host.Interferences({tail.Target}, nullptr, 3000);
+    const Json* row = RowOf(answer, tail.Formula);
+    ASSERT_NE(row, nullptr) << tail.Formula << " at " << tail.Target;
+    EXPECT_TRUE((*row)["tail"].get<bool>()) << tail.Formula;
+    EXPECT_EQ((*row)["class"], tail.Class) << tail.Formula;
+    EXPECT_GT(std::abs((*row)["delta_mass"].get<double>()), 0.3);
+    // Weighed by abundance, a tail leaves far below 1 %.
+    EXPECT_EQ((*row)["verdict"], "separated") << tail.Formula << " at " << tail.Target;
+  }
+  // Rows inside the window are not tails.
+  const Answer iron = host.Interferences({"56Fe"}, nullptr, 3000);
+  EXPECT_FALSE((*RowOf(iron, "40Ar16O"))["tail"].get<bool>());
+}
+
+TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
+  AnalysisHost host;
+  const char* json = nullptr;
+  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "quadrupole", 0.0, nullptr, &json), KALVO_ANALYSIS_OK);
+  const Json set = Json::parse(json);
+  EXPECT_EQ(set["instrument"], "quadrupole");
+  EXPECT_NE(set["resolution_definition"].get<std::string>().find("10 % of its height"), std::string::npos);
+  EXPECT_EQ(set["tolerance_percent"], 1.0);
+  EXPECT_EQ(host.Interferences({"56Fe"}, nullptr, 300).Document["instrument"], "quadrupole");
+
+  // An abundance sensitivity of 10^-3 each side: 40Ar's tail at 39K leaves
+  // about 0.1 % of 39K's signal, which a tolerance of 0.05 % does not
+  // allow, whatever R.
+  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "sector-field", 0.05, "1e-3", &json), KALVO_ANALYSIS_OK);
+  const Answer potassium = host.Interferences({"39K"}, nullptr, 10000);
+  const Json* argon = RowOf(potassium, "40Ar");
+  ASSERT_NE(argon, nullptr);
+  EXPECT_EQ((*argon)["verdict"], "not separated");
+  EXPECT_TRUE((*argon)["needed_resolution"].is_null());
+
+  // Errors leave the instrument as it was.
+  for (const auto& [instrument, tolerance, sensitivity] :
+       {std::tuple<const char*, double, const char*>{"magnetic", 0.0, nullptr}, {"quadrupole", 100.0, nullptr},
+        {"quadrupole", -1.0, nullptr}, {"quadrupole", 0.0, "0.02"}, {"quadrupole", 0.0, "1e-6,x"}}) {
+    EXPECT_EQ(KalvoAnalysisSetInstrument(host.Context(), instrument, tolerance, sensitivity, &json),
+              KALVO_ANALYSIS_BAD_ARGUMENT)
+        << instrument << ' ' << tolerance;
+    EXPECT_NE(std::string(KalvoAnalysisLastError(host.Context())), "");
+  }
+  EXPECT_EQ(host.Interferences({"39K"}, nullptr, 3000).Document["abundance_sensitivity"]["low"], 1e-3);
 }
 
 }  // namespace

@@ -44,14 +44,14 @@ TEST(PeakData, TheBundledFileReadsForBothInstrumentsAndABadFileIsRefusedWithItsL
 
   const std::string complete =
       "[quadrupole]\nwindow=0.5\nabundance_sensitivity_low=1e-6\nabundance_sensitivity_high=1e-7\n"
-      "tail_exponent=1\nvalley_level=0.5\n";
+      "tail_exponent=1\ntail_flat_within=0.02\nvalley_level=0.5\n";
   EXPECT_TRUE(ReadPeakConstants(complete, Instrument::kQuadrupole));
   // A sector field needs its flat top; a misspelt key and a value out of
   // range are errors that name the line.
   EXPECT_FALSE(ReadPeakConstants("[sector-field]\n" + complete.substr(13), Instrument::kSectorField));
   const Outcome<PeakConstants> misspelt = ReadPeakConstants(complete + "windw=0.2\n", Instrument::kQuadrupole);
   ASSERT_FALSE(misspelt);
-  EXPECT_NE(misspelt.Failure().Message.find("line 7"), std::string::npos) << misspelt.Failure().Message;
+  EXPECT_NE(misspelt.Failure().Message.find("line 8"), std::string::npos) << misspelt.Failure().Message;
   EXPECT_FALSE(ReadPeakConstants("[quadrupole]\nwindow=-1\n" + complete.substr(13), Instrument::kQuadrupole));
   EXPECT_FALSE(ReadPeakConstants("[quadrupole]\nwindow=nan\n" + complete.substr(13), Instrument::kQuadrupole));
 }

@@ -51,6 +51,7 @@ Table InterferenceTable(const Json& targets, bool withResolution) {
       {"mass", "mass (u)", true, false, false},
       {"abundance_percent", "abundance (%)", true, false, false},
       {"class", "class", false, false, false},
+      {"tail", "tail", false, false, false},
       {"source", "source", false, true, false},
       {"isotope_count", "isotopes", true, true, false},
       {"delta_mass", "delta (u)", true, false, false},
@@ -75,6 +76,7 @@ Table InterferenceTable(const Json& targets, bool withResolution) {
           {FixedText(row["mass"], kMassPlaces), row["mass"]},
           {SignificantText(row["abundance_percent"], kAbundanceDigits), row["abundance_percent"]},
           TextCell(row["class"]),
+          {row["tail"].get<bool>() ? "tail" : "", row["tail"]},
           TextCell(row["source"]),
           {NumberText(row["isotope_count"]), row["isotope_count"]},
           {SignedFixedText(row["delta_mass"], kMassPlaces), row["delta_mass"]},
@@ -155,7 +157,10 @@ Subcommand InterferencesCommand() {
           "R the row needs: the R at which what it leaves in the target's integration window,\n"
           "weighed by abundance, falls below --tolerance of the target's signal, rounded up\n"
           "(\"any\" for a row too small to matter, \"none\" where no R is enough: coinciding masses,\n"
-          "or tails). R means what --instrument says. With --resolution each row's verdict:\n"
+          "or tails). R means what --instrument says. Rows marked \"tail\" stand beside the window\n"
+          "and reach it through their peaks' tails (abundance sensitivity): the argon ions one mass\n"
+          "unit away (40Ar beside 39K, 40Ar16O beside 57Fe) and doubly charged ions half a mass unit\n"
+          "away (91Zr++ beside 45Sc). With --resolution each row's verdict:\n"
           "  separated      below the tolerance, its peak apart from the target's with a valley\n"
           "  negligible     below the tolerance only because it is small\n"
           "  not separated  at or above the tolerance\n"

@@ -9,6 +9,7 @@
 #include "analysis/answers/component_isotopes.hpp"
 #include "common/utf8_encoding.hpp"
 #include "analysis/answers/row_separation.hpp"
+#include "analysis/answers/tail_rows.hpp"
 #include "interference/interference_search.hpp"
 
 namespace kalvo::analysis {
@@ -201,6 +202,17 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
     merged.reserve(answer.Rows.size() + isobars.size());
     std::merge(std::make_move_iterator(answer.Rows.begin()), std::make_move_iterator(answer.Rows.end()),
                std::make_move_iterator(isobars.begin()), std::make_move_iterator(isobars.end()),
+               std::back_inserter(merged),
+               [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
+    answer.Rows = std::move(merged);
+  }
+  // The rows beside the window, after those of its masses.
+  std::vector<InterferenceRow> tails = TailRows(data, query, target);
+  if (!tails.empty()) {
+    std::vector<InterferenceRow> merged;
+    merged.reserve(answer.Rows.size() + tails.size());
+    std::merge(std::make_move_iterator(answer.Rows.begin()), std::make_move_iterator(answer.Rows.end()),
+               std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()),
                std::back_inserter(merged),
                [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
     answer.Rows = std::move(merged);

@@ -35,6 +35,9 @@ struct InterferenceQuery {
   // The instrument's peaks and the share of the analyte's signal a row may
   // leave; none: the bundled constants of the default instrument.
   std::optional<PeakModel> Peaks;
+  // Also the rows beside the window that reach it through their tails
+  // (tail_rows.hpp).
+  bool Tails = true;
 };
 
 // A target with its mass: an isotope of the elements file, or a mass.

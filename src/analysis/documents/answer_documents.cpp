@@ -130,6 +130,7 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution)
   json.Key("delta_mass").Number(row.Away.DeltaMass);
   json.Key("delta_ppm").Number(row.Away.DeltaPpm);
   json.Key("resolving_power").OptionalNumber(row.Away.ResolvingPower);
+  json.Key("tail").Bool(row.Tail);
   // 0 where no resolving power is needed; null where none is enough.
   json.Key("needed_resolution").OptionalNumber(row.Needs.Any ? std::optional<double>(0.0) : row.Needs.Value);
   if (withResolution) {

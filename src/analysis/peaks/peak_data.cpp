@@ -20,12 +20,13 @@ struct Key {
   bool HighIncluded;
 };
 
-constexpr std::array<Key, 6> kKeys{{
+constexpr std::array<Key, 7> kKeys{{
     {"flat_top", &PeakConstants::FlatTop, 0.0, true, 1.0, false},
     {"window", &PeakConstants::Window, 0.0, false, 10.0, true},
-    {"abundance_sensitivity_low", &PeakConstants::AbundanceSensitivityLow, 0.0, true, 1.0, true},
-    {"abundance_sensitivity_high", &PeakConstants::AbundanceSensitivityHigh, 0.0, true, 1.0, true},
+    {"abundance_sensitivity_low", &PeakConstants::AbundanceSensitivityLow, 0.0, true, kMostAbundanceSensitivity, true},
+    {"abundance_sensitivity_high", &PeakConstants::AbundanceSensitivityHigh, 0.0, true, kMostAbundanceSensitivity, true},
     {"tail_exponent", &PeakConstants::TailExponent, 0.0, true, 4.0, true},
+    {"tail_flat_within", &PeakConstants::TailFlatWithin, 0.0, false, 1.0, true},
     {"valley_level", &PeakConstants::ValleyLevel, 0.0, false, 1.0, false},
 }};
 

@@ -8,6 +8,7 @@
 //   abundance_sensitivity_low=1e-6
 //   abundance_sensitivity_high=1e-6
 //   tail_exponent=1
+//   tail_flat_within=0.02
 //   valley_level=0.5
 //
 // Every key of a section must be given; unknown keys are an error, so that
@@ -20,6 +21,10 @@
 #include "analysis/peaks/peak_model.hpp"
 
 namespace kalvo::analysis {
+
+// The largest abundance sensitivity the model takes: beyond it the tails
+// would rival the peaks they come from, and no instrument is that poor.
+inline constexpr double kMostAbundanceSensitivity = 1e-3;
 
 // The constants of `instrument` in INI text.
 Outcome<PeakConstants> ReadPeakConstants(std::string_view text, Instrument instrument);

@@ -36,6 +36,7 @@ PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolut
     HalfTop_ = f * base / 2.0;
     Reach_ = HalfBase_;
   }
+  TailFlat_ = std::max(Reach_, Constants_.TailFlatWithin);
   WindowHalf_ = Constants_.Window * dm / 2.0;
   // The tails are scaled to the window's mean height of the core, so that
   // a window one mass unit away takes the abundance sensitivity times what
@@ -75,7 +76,7 @@ double PeakShape::CoreIntegral(double to) const {
 
 double PeakShape::TailHeight(double offset) const {
   const double sensitivity = offset < 0.0 ? Constants_.AbundanceSensitivityLow : Constants_.AbundanceSensitivityHigh;
-  const double d = std::max(std::abs(offset), Reach_);
+  const double d = std::max(std::abs(offset), TailFlat_);
   return TailScale_ * sensitivity * std::pow(d, -Constants_.TailExponent);
 }
 
@@ -83,11 +84,12 @@ double PeakShape::TailIntegral(double to) const {
   const double sensitivity = to < 0.0 ? Constants_.AbundanceSensitivityLow : Constants_.AbundanceSensitivityHigh;
   const double x = std::abs(to);
   const double p = Constants_.TailExponent;
-  // Flat inside the core, d^-p beyond it.
-  double value = std::min(x, Reach_) * std::pow(Reach_, -p);
-  if (x > Reach_) {
-    value += std::abs(p - 1.0) < 1e-12 ? std::log(x / Reach_)
-                                        : (std::pow(x, 1.0 - p) - std::pow(Reach_, 1.0 - p)) / (1.0 - p);
+  // Flat near the peak, d^-p beyond.
+  const double flat = TailFlat_;
+  double value = std::min(x, flat) * std::pow(flat, -p);
+  if (x > flat) {
+    value += std::abs(p - 1.0) < 1e-12 ? std::log(x / flat)
+                                        : (std::pow(x, 1.0 - p) - std::pow(flat, 1.0 - p)) / (1.0 - p);
   }
   value *= TailScale_ * sensitivity;
   return to < 0.0 ? -value : value;

@@ -33,9 +33,12 @@ struct PeakConstants {
   double AbundanceSensitivityLow = 0.0;
   double AbundanceSensitivityHigh = 0.0;
   // The tail falls with the distance d from the peak as d^-TailExponent
-  // (d in u), from the core's edge outwards; at 1 u it is the abundance
-  // sensitivity.
+  // (d in u), from TailFlatWithin or the core's edge outwards; at 1 u it is
+  // the abundance sensitivity.
   double TailExponent = 0.0;
+  // Nearer the peak than this (u), or inside its core, the tail stays at
+  // its level there: a tail never rises into the peak it comes from.
+  double TailFlatWithin = 0.0;
   // A "visible valley": the drawn sum falls between two peaks below this
   // share of the smaller one.
   double ValleyLevel = 0.0;
@@ -70,6 +73,7 @@ class PeakShape {
   double HalfTop_ = 0.0;    // trapezoid: half the flat top
   double HalfBase_ = 0.0;   // trapezoid: half the base
   double Reach_ = 0.0;
+  double TailFlat_ = 0.0;  // where the tail stops rising towards the peak
   double WindowHalf_ = 0.0;
   double TailScale_ = 1.0;
 };
