@@ -304,7 +304,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
 
 /* KalvoAnalysisInterferences with the size and charges of the ions asked
  * for.  atoms: the most atoms of a combination, 1 to
- * KALVO_ANALYSIS_MOST_ATOMS, or 0 for KALVO_ANALYSIS_DEFAULT_ATOMS.
+ * KALVO_ANALYSIS_MOST_ATOMS (KalvoAnalysisInterferences asks for
+ * KALVO_ANALYSIS_DEFAULT_ATOMS).
  * charges: "1", "2" or "1,2" (null: both); charge 2 governs the doubly
  * charged ions of single isotopes and the doubly charged polyatomics (which
  * have two atoms), charge 1 everything else.  BAD_ARGUMENT for other

@@ -41,7 +41,7 @@ from __future__ import annotations
 
 from ._arguments import BUNDLED
 from ._checks import check
-from ._elements import DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements
+from ._elements import DEFAULT_ATOMS, DEFAULT_CHARGES, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements
 from ._periodic_table import element, periodic_table
 from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
@@ -59,6 +59,8 @@ __all__ = [
     "DataWarning",
     "FileCheck",
     "Finding",
+    "DEFAULT_ATOMS",
+    "DEFAULT_CHARGES",
     "DEFAULT_COMPONENTS",
     "DEFAULT_THRESHOLD",
     "DataFileError",

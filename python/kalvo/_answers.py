@@ -47,6 +47,9 @@ def interference(row: Any) -> Interference:
         needed_resolution=optional_float(row.get("needed_resolution")),
         tail=bool(row.get("tail", False)),
         verdict=row.get("verdict"),
+        library_abundance=None if row["library_abundance_percent"] is None
+        else percent_to_fraction(row["library_abundance_percent"]),
+        orderings=row["orderings"],
     )
 
 
@@ -59,6 +62,8 @@ def interferences(answer: Any, one: Any) -> Interferences:
         target_isotope=None if isotope is None else nuclide(isotope["symbol"], isotope["mass_number"]),
         window=float(answer["window"]),
         threshold=percent_to_fraction(answer["threshold_percent"]),
+        atoms=answer["atoms"],
+        charges=tuple(answer["charges"]),
         components=tuple(
             Component(c["symbol"], None if c["minimum_abundance_percent"] is None
                       else percent_to_fraction(c["minimum_abundance_percent"]))

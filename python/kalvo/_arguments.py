@@ -34,6 +34,20 @@ def resolution_number(resolution: Optional[float]) -> float:
     return float(resolution)
 
 
+def atoms_number(atoms: int) -> int:
+    # A whole number; the library says which.
+    if isinstance(atoms, bool) or not isinstance(atoms, int):
+        raise InvalidArgumentError(f"atoms: not a whole number: {atoms!r}")
+    return max(-(1 << 31), min(atoms, (1 << 31) - 1))
+
+
+def charges_text(charges: Iterable[int]) -> bytes:
+    # "1,2" as the library reads it.
+    if isinstance(charges, int) and not isinstance(charges, bool):
+        charges = (charges,)
+    return _native.text(",".join(str(c) for c in charges), "charges")
+
+
 def interference_file_text(interference_file: Optional[PathLike]) -> Optional[bytes]:
     # Null for the bundled (or the settings') file, empty for none.
     if interference_file is BUNDLED:

@@ -14,6 +14,8 @@ from ._units import fraction_to_percent
 
 DEFAULT_COMPONENTS: Tuple[str, ...] = ("Ar", "O", "N", "H", "C")
 DEFAULT_THRESHOLD = 0.0001
+DEFAULT_ATOMS = 4
+DEFAULT_CHARGES: Tuple[int, ...] = (1, 2)
 """The smallest abundance an interference query lists unless told: 0.0001, that is 0.01 %."""
 
 
@@ -148,27 +150,35 @@ class Elements:
         components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         resolution: Optional[float] = None,
+        atoms: int = DEFAULT_ATOMS,
+        charges: Iterable[int] = DEFAULT_CHARGES,
     ) -> Interferences:
         """What shows up within 0.2 u of a target.
 
         target: an isotope ('56Fe', 'Fe-56') or a mass in u (56.0).
-        threshold: the smallest abundance listed, as a fraction of 1.
-        components: the elements combined in one to three isotopes, each a
-            symbol, number or name, or a pair (element, minimum abundance as
-            a fraction of 1); formulas name them in this order.  None: the
-            settings' components, else kalvo.DEFAULT_COMPONENTS.
+        threshold: the smallest abundance listed, as a fraction of 1; for a
+            combination, of its isotopologue (see Interference.abundance).
+        components: the elements combined, each a symbol, number or name,
+            or a pair (element, minimum abundance of each of its isotopes as
+            a fraction of 1).  None: the settings' components, else
+            kalvo.DEFAULT_COMPONENTS.
         interference_file: a file of entries such as doubly charged ions;
             kalvo.BUNDLED (the settings' file, else the one that comes with
             kalvo), or None for no file.
         resolution: the instrument's resolving power m/dm; each interference
             then says whether it is separated from the target.
+        atoms: the most atoms of a combination, 1 to 6.
+        charges: the charges of the ions listed, 1 and 2 or one of them; 2
+            stands for the doubly charged isotopes and the doubly charged
+            polyatomics of an element with argon or oxygen (138Ba40Ar++).
 
         Every isotope of the elements file inside the window is listed as
         an isobar, whatever the components.  For an element, or many
         targets at once, see interferences_many().
         """
         found = self.interferences_many((target,), threshold=threshold, components=components,
-                                        interference_file=interference_file, resolution=resolution)
+                                        interference_file=interference_file, resolution=resolution, atoms=atoms,
+                                        charges=charges)
         if len(found) != 1:
             raise InvalidArgumentError(
                 f"{target!r} names {len(found)} targets; interferences_many() answers for each of them")
@@ -182,6 +192,8 @@ class Elements:
         components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         resolution: Optional[float] = None,
+        atoms: int = DEFAULT_ATOMS,
+        charges: Iterable[int] = DEFAULT_CHARGES,
     ) -> List[Interferences]:
         """interferences() for many targets at once, one answer a target.
 
@@ -192,7 +204,8 @@ class Elements:
         chosen = _arguments.target_list(targets)
         if chosen is not None and not chosen:
             return []
-        answer, _ = self._search(chosen, threshold, components, interference_file, resolution, picture=False)
+        answer, _ = self._search(chosen, threshold, components, interference_file, resolution, atoms, charges,
+                                 picture=False)
         return [_answers.interferences(answer, target) for target in answer["targets"]]
 
     def interferences_svg(
@@ -203,6 +216,8 @@ class Elements:
         components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         resolution: Optional[float] = None,
+        atoms: int = DEFAULT_ATOMS,
+        charges: Iterable[int] = DEFAULT_CHARGES,
     ) -> str:
         """The picture of interferences(), or of interferences_many() for
         several targets, as a self-contained SVG document: one panel a
@@ -210,21 +225,24 @@ class Elements:
         and with a resolving power each result as a peak of that width.
         In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
         _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file, resolution,
-                              picture=True)
+                              atoms, charges, picture=True)
         return svg or ""
 
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
                 components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
-                resolution: Optional[float], picture: bool) -> Tuple[Any, Optional[str]]:
+                resolution: Optional[float], atoms: int, charges: Iterable[int],
+                picture: bool) -> Tuple[Any, Optional[str]]:
         texts = [] if targets is None else [_arguments.target_text(t) for t in targets]
         lib = self._context.library
         answer, svg = self._context.call_with_picture(
-            lib.Interferences,
+            lib.need("InterferenceSearch"),
             _native.text_array(texts), len(texts),
             None if components is None else _arguments.components_text(components),
             _arguments.interference_file_text(interference_file),
             fraction_to_percent(threshold),
             _arguments.resolution_number(resolution),
+            _arguments.atoms_number(atoms),
+            _arguments.charges_text(charges),
             picture=picture,
         )
         _warn(answer)

@@ -63,8 +63,11 @@ class Interference:
     mass: float
     """Its mass (or m/z, for a doubly charged ion) in u."""
     abundance: float
-    """Its abundance as a fraction of 1: the product of its isotopes'
-    abundances, or the interference file's value."""
+    """Its abundance as a fraction of 1: for a combination, that of its
+    isotopologue among the molecules of its elements, the product of its
+    isotopes' abundances times `orderings` (38Ar40Ar: 2 x 0.996035 x
+    0.000629 = 0.001253); an isotope's abundance; the interference file's
+    value.  Not how much of the ion a plasma forms."""
     class_: str
     """What kind of interference it is: 'isobar', 'doubly charged', 'argide',
     'argon cluster', 'oxide', 'hydroxide', 'hydride' or 'other polyatomic'."""
@@ -99,6 +102,14 @@ class Interference:
     """'separated' (below the tolerance, its peak apart with a valley),
     'negligible' (below, only because it is small) or 'not separated';
     None when the query gave no resolving power."""
+    library_abundance: Optional[float] = None
+    """The plain product of its isotopes' abundances that the library's own
+    search (KalvoInterferenceAbundance) gives, as a fraction of 1; None
+    where that search does not list it (four atoms or more, charge 2, an
+    isotope below the threshold)."""
+    orderings: int = 1
+    """The distinct orderings of its isotopes, element by element: 1 for
+    40Ar16O, 2 for 38Ar40Ar, 3 for 16O16O18O."""
 
 
 @dataclass(frozen=True)
@@ -108,7 +119,7 @@ class Component:
     symbol: str
     minimum_abundance: Optional[float]
     """The smallest abundance of its isotopes that takes part, as a fraction
-    of 1; None where the query's threshold applies."""
+    of 1; None where every isotope does (the threshold is on the ion)."""
 
 
 @dataclass(frozen=True)
@@ -127,6 +138,10 @@ class Interferences:
     """Half the width of the window searched, in u (0.2)."""
     threshold: float
     """The smallest abundance listed, as a fraction of 1."""
+    atoms: int
+    """The most atoms of a combination searched."""
+    charges: Tuple[int, ...]
+    """The charges of the ions listed: (1, 2), (1,) or (2,)."""
     components: Tuple[Component, ...]
     """The components combined, in the order given."""
     elements_file: str

@@ -62,6 +62,9 @@ BAD_INPUT = [
     (lambda d: d.interferences("56Fe", components=("Ar", "Zz")), kalvo.InvalidArgumentError,
      ["interferences", "56Fe", "--components", "Ar,Zz"]),
     (lambda d: kalvo.Elements.read(NO_FILE), kalvo.DataFileError, ["isotopes", "Fe", "--elements", NO_FILE]),
+    (lambda d: d.interferences("56Fe", atoms=7), kalvo.InvalidArgumentError, ["interferences", "56Fe", "--atoms", "7"]),
+    (lambda d: d.interferences("56Fe", charges=(1, 3)), kalvo.InvalidArgumentError,
+     ["interferences", "56Fe", "--charges", "1,3"]),
     (lambda d: d.interferences("56Fe", interference_file="/no/such.ils"), kalvo.DataFileError,
      ["interferences", "56Fe", "--interference-file", "/no/such.ils"]),
 ]

@@ -42,6 +42,10 @@ def test_one_isotope_main_isotope_and_nominal_mass(data):
     ("87Sr", ["--threshold", "0.5"], {"threshold": 0.005}),
     ("80Se", ["--components", "Ar,O:0.1,H"], {"components": ("Ar", ("O", 0.001), "H")}),
     ("56.0", [], {}),
+    ("45Sc", ["--atoms", "5"], {"atoms": 5}),
+    ("78Se", ["--atoms", "2", "--threshold", "0.1"], {"atoms": 2, "threshold": 0.001}),
+    ("89Y", ["--components", "Ar,O,Ba", "--charges", "2"], {"components": ("Ar", "O", "Ba"), "charges": (2,)}),
+    ("77Se", ["--components", "Ba,O", "--charges", "1"], {"components": ("Ba", "O"), "charges": 1}),
 ])
 def test_interferences(data, target, options, kwargs):
     theirs = tool_json("interferences", target, *options)
@@ -49,6 +53,7 @@ def test_interferences(data, target, options, kwargs):
     mine = data.interferences(target, **kwargs)
     assert (mine.target_mass, mine.resolution, mine.resolved_count) == (
         one["target"]["mass"], theirs["resolution"], one.get("resolved_count"))
+    assert (mine.atoms, list(mine.charges)) == (theirs["atoms"], theirs["charges"])
     assert [c.symbol for c in mine.components] == [c["symbol"] for c in theirs["components"]]
     assert len(mine) == len(one["interferences"])
     for a, b in zip(mine, one["interferences"]):
@@ -58,6 +63,9 @@ def test_interferences(data, target, options, kwargs):
         assert (a.delta, a.delta_ppm, a.resolving_power, a.resolved) == (
             b["delta_mass"], b["delta_ppm"], b["resolving_power"], b.get("resolved"))
         assert a.abundance == fraction(b["abundance_percent"])
+        assert a.orderings == b["orderings"]
+        assert a.library_abundance == (None if b["library_abundance_percent"] is None
+                                       else fraction(b["library_abundance_percent"]))
 
 
 @pytest.mark.parametrize("ask, error, tool_args", BAD_INPUT, ids=BAD_INPUT_IDS)

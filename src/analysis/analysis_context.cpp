@@ -200,13 +200,11 @@ Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arg
   Outcome<InterferenceQuery> query = SearchQuery(arguments.Components, arguments.InterferenceFile,
                                                  arguments.ThresholdPercent, arguments.Resolution, warnings);
   if (!query) return query;
-  if (arguments.Atoms != 0) {
-    if (arguments.Atoms < 1 || arguments.Atoms > kMostAtoms) {
-      return BadArgument("atoms: the most atoms of an ion, from 1 to " + std::to_string(kMostAtoms) + "; not " +
-                         std::to_string(arguments.Atoms));
-    }
-    query->MaxAtoms = arguments.Atoms;
+  if (arguments.Atoms < 1 || arguments.Atoms > kMostAtoms) {
+    return BadArgument("atoms: the most atoms of an ion, a whole number from 1 to " + std::to_string(kMostAtoms) +
+                       "; not " + std::to_string(arguments.Atoms));
   }
+  query->MaxAtoms = arguments.Atoms;
   if (arguments.Charges) {
     Outcome<Charges> charges = ParseCharges(*arguments.Charges);
     if (!charges) return charges.Failure();

@@ -27,7 +27,7 @@ struct InterferenceArguments {
   std::optional<std::string> InterferenceFile;  // "": none
   double ThresholdPercent = KALVO_ANALYSIS_DEFAULT_THRESHOLD;
   double Resolution = 0.0;  // 0: none
-  int Atoms = 0;            // most atoms of a combination; 0: the default
+  int Atoms = kDefaultAtoms;  // the most atoms of a combination
   std::optional<std::string> Charges;  // "1,2"; none: both
 };
 

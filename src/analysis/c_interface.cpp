@@ -212,7 +212,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
     KalvoAnalysis* context, const char* const* targets, size_t target_count, const char* components,
     const char* interference_file, double threshold_percent, double resolution, const char** json) {
   return KalvoAnalysisInterferenceSearch(context, targets, target_count, components, interference_file,
-                                         threshold_percent, resolution, 0, nullptr, json);
+                                         threshold_percent, resolution, KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr, json);
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(

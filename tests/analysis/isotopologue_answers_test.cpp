@@ -13,7 +13,8 @@
 namespace kalvo_test {
 namespace {
 
-Answer Search(AnalysisHost& host, const std::string& target, const char* components, int32_t atoms = 0,
+Answer Search(AnalysisHost& host, const std::string& target, const char* components,
+              int32_t atoms = KALVO_ANALYSIS_DEFAULT_ATOMS,
               const char* charges = nullptr, double threshold = KALVO_ANALYSIS_DEFAULT_THRESHOLD) {
   const char* texts[] = {target.c_str()};
   return host.Ask([&](KalvoAnalysis* context, const char** json) {
@@ -80,13 +81,13 @@ TEST(IsotopologueAnswers, IonsOfFourAtomsAndDoublyChargedPolyatomicsAreFound) {
 TEST(IsotopologueAnswers, TheThresholdAppliesToTheIsotopologuesAbundance) {
   AnalysisHost host;
   // 38Ar40Ar: 2 x 0.996035 x 0.000629 = 0.1253 %, though 38Ar is 0.0629 %.
-  const Answer selenium78 = Search(host, "78Se", nullptr, 0, nullptr, 0.1);
+  const Answer selenium78 = Search(host, "78Se", nullptr, 4, nullptr, 0.1);
   const Json* argon = RowOfIon(selenium78, "38Ar40Ar");
   ASSERT_NE(argon, nullptr);
   EXPECT_NEAR((*argon)["abundance_percent"].get<double>(), 0.1253, 5e-5);
   EXPECT_EQ((*argon)["orderings"], 2);
   // 36Ar40Ar: 2 x 0.996035 x 0.003336 = 0.665 %, above 0.5 %.
-  const Answer selenium76 = Search(host, "76Se", nullptr, 0, nullptr, 0.5);
+  const Answer selenium76 = Search(host, "76Se", nullptr, 4, nullptr, 0.5);
   const Json* argon36 = RowOfIon(selenium76, "36Ar40Ar");
   ASSERT_NE(argon36, nullptr);
   EXPECT_NEAR((*argon36)["abundance_percent"].get<double>(), 0.6646, 1e-4);
@@ -97,7 +98,7 @@ TEST(IsotopologueAnswers, TheThresholdAppliesToTheIsotopologuesAbundance) {
   EXPECT_NEAR((*both)["library_abundance_percent"].get<double>(), 0.3323, 1e-4);
   EXPECT_FALSE((*both)["library_formula"].is_null());
   // A component's own minimum is a floor on its isotopes, not on the ion.
-  const Answer floored = Search(host, "78Se", "Ar:0.1,O,N,H,C", 0, nullptr, 0.1);
+  const Answer floored = Search(host, "78Se", "Ar:0.1,O,N,H,C", 4, nullptr, 0.1);
   EXPECT_EQ(RowOfIon(floored, "38Ar40Ar"), nullptr);
 }
 
@@ -111,21 +112,21 @@ TEST(IsotopologueAnswers, AtomsAndChargesLimitTheRows) {
   const Answer five = Search(host, "45Sc", nullptr, 5);
   EXPECT_GT(Rows(five).size(), Rows(Search(host, "45Sc", nullptr)).size());
 
-  const Answer single = Search(host, "89Y", "Ar,O,Ba", 0, "1");
+  const Answer single = Search(host, "89Y", "Ar,O,Ba", 4, "1");
   EXPECT_EQ(single.Document["charges"], Json::parse("[1]"));
   for (const Json& row : Rows(single)) EXPECT_EQ(row["charge"], 1) << row["formula"];
-  const Answer doubly = Search(host, "89Y", "Ar,O,Ba", 0, " 2 ");
+  const Answer doubly = Search(host, "89Y", "Ar,O,Ba", 4, " 2 ");
   EXPECT_FALSE(Rows(doubly).empty());
   for (const Json& row : Rows(doubly)) EXPECT_EQ(row["charge"], 2) << row["formula"];
-  EXPECT_EQ(Search(host, "89Y", "Ar,O,Ba", 0, "2,1").Document, Search(host, "89Y", "Ar,O,Ba").Document);
+  EXPECT_EQ(Search(host, "89Y", "Ar,O,Ba", 4, "2,1").Document, Search(host, "89Y", "Ar,O,Ba").Document);
   // KalvoAnalysisInterferences asks with the defaults.
   EXPECT_EQ(host.Interferences({"89Y"}, "Ar,O,Ba").Document, Search(host, "89Y", "Ar,O,Ba", 4, "1,2").Document);
 }
 
 TEST(IsotopologueAnswers, BadAtomsAndChargesAreRefused) {
   AnalysisHost host;
-  const std::pair<int32_t, const char*> cases[] = {{7, nullptr}, {-1, nullptr}, {0, ""},  {0, "3"},
-                                                   {0, "1,1"},   {0, "1,,2"},   {0, "+1"}};
+  const std::pair<int32_t, const char*> cases[] = {{7, nullptr}, {0, nullptr}, {-1, nullptr}, {4, ""},
+                                                   {4, "3"},     {4, "1,1"},   {4, "1,,2"},   {4, "+1"}};
   for (const auto& [atoms, charges] : cases) {
     const Answer answer = Search(host, "56Fe", nullptr, atoms, charges);
     EXPECT_EQ(answer.Status, KALVO_ANALYSIS_BAD_ARGUMENT) << atoms << " " << (charges ? charges : "null");

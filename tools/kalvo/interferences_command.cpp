@@ -1,4 +1,5 @@
 // The interference search: what shows up within 0.2 u of each target.
+#include <cmath>
 #include <fstream>
 
 #include <CLI/CLI.hpp>
@@ -50,6 +51,8 @@ Table InterferenceTable(const Json& targets, bool withResolution) {
       {"library_formula", "library formula", false, true, false},
       {"mass", "mass (u)", true, false, false},
       {"abundance_percent", "abundance (%)", true, false, false},
+      {"library_abundance_percent", "library abundance (%)", true, true, false},
+      {"orderings", "orderings", true, true, false},
       {"class", "class", false, false, false},
       {"tail", "tail", false, false, false},
       {"source", "source", false, true, false},
@@ -75,6 +78,8 @@ Table InterferenceTable(const Json& targets, bool withResolution) {
           {row["library_formula"].is_string() ? row["library_formula"].get<std::string>() : "", row["library_formula"]},
           {FixedText(row["mass"], kMassPlaces), row["mass"]},
           {SignificantText(row["abundance_percent"], kAbundanceDigits), row["abundance_percent"]},
+          {NumberText(row["library_abundance_percent"]), row["library_abundance_percent"]},
+          {NumberText(row["orderings"]), row["orderings"]},
           TextCell(row["class"]),
           {row["tail"].get<bool>() ? "tail" : "", row["tail"]},
           TextCell(row["source"]),
@@ -106,6 +111,21 @@ std::string ComponentsText(const Json& components) {
   return text.empty() ? "none" : text;
 }
 
+std::string ChargesText(const Json& charges) {
+  std::string text;
+  for (const Json& charge : charges) text += (text.empty() ? "" : " and ") + NumberText(charge);
+  return text;
+}
+
+// --atoms: a whole number; the library says which.
+int32_t AtomsOption(const std::string& text) {
+  const double atoms = NumberOption("--atoms", text);
+  if (atoms != std::trunc(atoms) || std::fabs(atoms) > 1e6) {
+    throw UsageError("--atoms: not a whole number: " + QuotedArgument(text));
+  }
+  return static_cast<int32_t>(atoms);
+}
+
 void WriteForPeople(const Json& answer, std::ostream& out) {
   const bool withResolution = !answer["resolution"].is_null();
   bool first = true;
@@ -116,6 +136,8 @@ void WriteForPeople(const Json& answer, std::ostream& out) {
     out << "Interferences within " << NumberText(answer["window"]) << " u of " << of["text"].get<std::string>();
     if (!of["isotope"].is_null()) out << " (" << NumberText(of["mass"]) << " u)";
     out << ", abundance at least " << NumberText(answer["threshold_percent"]) << " %\n";
+    out << "ions of up to " << NumberText(answer["atoms"]) << " atoms, charge " << ChargesText(answer["charges"])
+        << "\n";
     out << "components: " << ComponentsText(answer["components"]) << "; interference file: "
         << (answer["interference_file"].is_string() ? answer["interference_file"].get<std::string>() : "none")
         << '\n';
@@ -139,9 +161,17 @@ Subcommand InterferencesCommand() {
   return {"interferences", "What else shows up within 0.2 u of a mass, an isotope or an element",
           "Lists for each target, in ascending mass: every isotope of the elements file in the\n"
           "window (isobars), the interference file's entries (the bundled one holds doubly\n"
-          "charged ions), and every combination of one to three isotopes of the components\n"
-          "whose abundance reaches the threshold. An element target stands for each of its\n"
-          "isotopes. Formulas are written isotope by isotope, mass number first, in the\n"
+          "charged ions), every combination of one to --atoms isotopes of the components\n"
+          "(default 4), and the doubly charged ions of a component element with argon or\n"
+          "oxygen (138Ba40Ar++ at half its mass), whose abundance reaches the threshold.\n"
+          "A combination's abundance is that of its isotopologue among the molecules of its\n"
+          "elements: the product of its isotopes' abundances times the number of distinct\n"
+          "orderings of the isotopes of each element (38Ar40Ar: 2 x 0.996035 x 0.000629 =\n"
+          "0.1253 %). The threshold applies to it; a component's own minimum (O:0.1) applies\n"
+          "to each of its isotopes. JSON and CSV also carry library_abundance_percent, the\n"
+          "plain product the library's own search gives (empty where it lists no such ion).\n"
+          "Neither says how much of an ion a plasma forms. An element target stands for each\n"
+          "of its isotopes. Formulas are written isotope by isotope, mass number first, in the\n"
           "order of --components: 40Ar16O, 40Ar14N2H (2H is deuterium), 112Cd++.\n"
           "Each row has a class:\n"
           "  isobar            an isotope of another element at the same nominal mass\n"
@@ -209,6 +239,15 @@ Subcommand InterferencesCommand() {
             command.add_flag("--whole-window", request.WholeWindow,
                              "Pictures span the whole window, not only the masses their peaks occupy")
                 ->group("Peaks");
+            command.add_option("--atoms", request.Atoms, "Most atoms of a combination, 1 to 6 (default 4)")
+                ->type_name("N")
+                ->group("Search");
+            command
+                .add_option("--charges", request.Charges,
+                            "Charges of the ions to list: 1, 2 or 1,2 (default 1,2); 2 stands for the\n"
+                            "doubly charged isotopes and polyatomics")
+                ->type_name("LIST")
+                ->group("Search");
             AddPlotOption(command, request.PlotFile);
           },
           [](const Request& request, Session& session, std::ostream& out) {
@@ -229,10 +268,12 @@ Subcommand InterferencesCommand() {
                 },
                 session.Elements(), false);
             KalvoAnalysisSetPictureWindow(session.Elements(), request.WholeWindow ? 1 : 0);
+            const int32_t atoms = request.Atoms ? AtomsOption(*request.Atoms) : KALVO_ANALYSIS_DEFAULT_ATOMS;
+            const char* charges = request.Charges ? request.Charges->c_str() : nullptr;
             const Document answer = session.Ask(
                 [&](KalvoAnalysis* c, const char** json) {
-                  return KalvoAnalysisInterferences(c, texts.data(), texts.size(), components, file, threshold,
-                                                    resolution, json);
+                  return KalvoAnalysisInterferenceSearch(c, texts.data(), texts.size(), components, file, threshold,
+                                                         resolution, atoms, charges, json);
                 },
                 session.Elements(), request.Format != OutputFormat::kJson);
             // With --json the warnings are the document's own.

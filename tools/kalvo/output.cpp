@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 #include <cstdio>
 #include <sstream>
 
@@ -10,13 +12,48 @@ namespace {
 
 constexpr const char* kColumnGap = "  ";
 
-// A number as the layer writes it: the shortest text that reads back as
-// the same double (the JSON library's own writer may add digits).
+// A number as the JSON library lays it out (a point or an exponent of at
+// least two digits: "55.0", "24.13", "1.5e-05"), with the shortest digits
+// that read back as the same double: the library's own digits are at
+// times longer (0.042750134100000003).
 std::string ShortestText(const Json& value) {
   if (!value.is_number_float()) return value.dump();
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value.get<double>());
-  return error == std::errc() ? std::string(text, end) : value.dump();
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || number == 0.0) return value.dump();
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, std::fabs(number), std::chars_format::scientific);
+  if (error != std::errc()) return value.dump();
+  const std::string_view scientific(text, static_cast<std::size_t>(end - text));
+  const std::size_t e = scientific.find('e');
+  if (e == std::string_view::npos) return value.dump();
+  std::string digits(1, scientific[0]);
+  if (e > 2) digits.append(scientific.substr(2, e - 2));
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0), scientific.data() + scientific.size(),
+                  exponent);
+  constexpr int kLargestPoint = 15;
+  constexpr int kSmallestPoint = -3;
+  const int point = exponent + 1;
+  const auto length = static_cast<int>(digits.size());
+  std::string shown;
+  if (number < 0) shown.push_back('-');
+  if (length <= point && point <= kLargestPoint) {
+    shown.append(digits).append(static_cast<std::size_t>(point - length), '0').append(".0");
+  } else if (point > 0 && point <= kLargestPoint) {
+    const auto whole = static_cast<std::size_t>(point);
+    shown.append(digits, 0, whole).push_back('.');
+    shown.append(digits, whole, std::string::npos);
+  } else if (point >= kSmallestPoint && point <= 0) {
+    shown.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
+  } else {
+    shown.push_back(digits[0]);
+    if (length > 1) shown.append(".").append(digits, 1, std::string::npos);
+    const int magnitude = std::abs(point - 1);
+    shown.append(point - 1 < 0 ? "e-" : "e+");
+    if (magnitude < 10) shown.push_back('0');
+    shown.append(std::to_string(magnitude));
+  }
+  return shown;
 }
 
 std::string CsvField(const Json& value) {

@@ -62,6 +62,8 @@ struct Request {
   std::optional<std::string> Tolerance;
   std::optional<std::string> AbundanceSensitivity;
   bool WholeWindow = false;
+  std::optional<std::string> Atoms;    // --atoms N
+  std::optional<std::string> Charges;  // --charges 1,2
   std::optional<std::string> TargetsFile;
   bool AllIsotopes = false;
   std::optional<std::string> PlotFile;  // --plot

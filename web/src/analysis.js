@@ -88,13 +88,17 @@ export class Analysis {
 
   // targets: texts ("56Fe", "Fe", "56.0"); components: text or null for the
   // defaults; interferenceFile: a path, null for the default, "" for none;
-  // resolution: m/dm or 0 for none.
-  interferences({ targets, components = null, interferenceFile = null, thresholdPercent, resolution = 0 }) {
+  // resolution: m/dm or 0 for none; atoms: the most atoms of a
+  // combination; charges: "1,2", "1" or "2", null for both.
+  interferences({ targets, components = null, interferenceFile = null, thresholdPercent, resolution = 0, atoms = 4,
+                  charges = null }) {
     return this.withTextArray(targets, (array, count) =>
       this.withOptionalText(components, (c) =>
         this.withOptionalText(interferenceFile, (f) =>
-          this.document((out) =>
-            this.x.KalvoAnalysisInterferences(this.context, array, count, c, f, thresholdPercent, resolution, out)))));
+          this.withOptionalText(charges, (z) =>
+            this.document((out) =>
+              this.x.KalvoAnalysisInterferenceSearch(this.context, array, count, c, f, thresholdPercent, resolution,
+                                                     atoms, z, out))))));
   }
 
   // An element by symbol, number or name; null when the text names none.

@@ -79,9 +79,11 @@ function answerQuestion(analysis, session, question, targets) {
     ? analysis.element(targets[0]) : null;
   const withPicture = analysis.hasFeature("picture");
 
+  const atomsText = question.atoms || "4";
+  if (!/^[0-9]+$/.test(atomsText)) throw new InputError("atoms", `Atoms: not a whole number: ${quoted(atomsText)}`);
   const doc = analysis.interferences({
     targets, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
-    resolution,
+    resolution, atoms: Math.min(Number(atomsText), 2 ** 31 - 1), charges: question.charges || null,
   });
   const svg = withPicture && !(element && resolution) ? analysis.picture() : null;
   const parts = [saveButtons("interferences", "the interferences", doc, interferencesCsv, svg)];

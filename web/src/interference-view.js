@@ -53,7 +53,7 @@ export function interferenceSections(doc) {
     summary.className = "summary";
     const count = answer.interferences.length;
     let text = `${count === 0 ? "Nothing" : count} within ${shortest(doc.window)} u, abundance at least ` +
-               `${shortest(doc.threshold_percent)} %`;
+               `${shortest(doc.threshold_percent)} %, ions of up to ${doc.atoms} atoms, charge ${doc.charges.join(" and ")}`;
     if (withResolution && answer.resolved_count !== undefined && answer.resolved_count !== null) {
       text += `; at resolving power ${shortest(doc.resolution)}: ${answer.resolved_count} of ${count} resolved`;
     }
@@ -77,15 +77,16 @@ export function interferenceSections(doc) {
 // the tool writes it.
 export function interferencesCsv(doc) {
   const withResolution = doc.resolution !== null && doc.resolution !== undefined;
-  const header = ["target", "target_mass", "formula", "library_formula", "mass", "abundance_percent", "class", "source",
-                  "isotope_count", "delta_mass", "delta_ppm", "resolving_power"];
+  const header = ["target", "target_mass", "formula", "library_formula", "mass", "abundance_percent",
+                  "library_abundance_percent", "orderings", "class", "source", "isotope_count", "delta_mass", "delta_ppm",
+                  "resolving_power"];
   if (withResolution) header.push("resolved");
   const rows = [];
   for (const answer of doc.targets) {
     for (const row of answer.interferences) {
       const fields = [answer.target.text, answer.target.mass, row.formula, row.library_formula, row.mass,
-                      row.abundance_percent, row.class, row.source, row.isotope_count, row.delta_mass, row.delta_ppm,
-                      row.resolving_power];
+                      row.abundance_percent, row.library_abundance_percent, row.orderings, row.class, row.source,
+                      row.isotope_count, row.delta_mass, row.delta_ppm, row.resolving_power];
       if (withResolution) fields.push(row.resolved);
       rows.push(fields);
     }

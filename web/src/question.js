@@ -3,13 +3,16 @@
 // shares an answer.  Values stay the text the user typed: the library
 // reads and checks them, as the tool does its arguments.
 
-export const QUESTION_FIELDS = ["target", "components", "threshold", "resolution", "matrix", "formation"];
+export const QUESTION_FIELDS = ["target", "components", "threshold", "atoms", "charges", "resolution", "matrix",
+                                "formation"];
 
 // The tool's defaults.
 export const DEFAULT_QUESTION = Object.freeze({
   target: "",
   components: "Ar,O,N,H,C",
   threshold: "0.01",
+  atoms: "4",
+  charges: "1,2",
   resolution: "",
   matrix: "",
   formation: "",

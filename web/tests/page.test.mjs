@@ -178,6 +178,18 @@ describe("the page in headless Chromium", () => {
     await page.close();
   });
 
+  test("?atoms=...&charges=... reach the library as the tool's --atoms and --charges", async () => {
+    const { page } = await open("?target=89Y&components=Ar,O,Ba&atoms=2&charges=2");
+    const downloads = mkdtempSync(join(folder, "downloads-"));
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const args = ["interferences", "89Y", "--components", "Ar,O,Ba", "--atoms", "2", "--charges", "2"];
+    const csv = await saved(page, "#interferences-save-csv", join(downloads, "kalvo-interferences.csv"));
+    assert.equal(csv, toolOutput([...args, "--csv"]));
+    assert.match(csv, /138Ba|40Ar138Ba|138Ba40Ar/);
+    await page.close();
+  });
+
   test("?target=Fe&resolution=4000&matrix=...&formation=... shows the tool's isotope choice and saves it as the tool writes it", async () => {
     const { page } = await open("?target=Fe&resolution=4000&matrix=Cr:10&formation=oxide%3D0.02");
     const args = ["choose", "Fe", "--resolution", "4000", "--matrix", "Cr:10", "--formation", "oxide=0.02"];
