@@ -142,9 +142,9 @@ void WriteForPeople(const Json& answer, std::ostream& out) {
         << (answer["interference_file"].is_string() ? answer["interference_file"].get<std::string>() : "none")
         << '\n';
     if (withResolution) {
-      out << answer["instrument"].get<std::string>() << ", R " << NumberText(answer["resolution"]) << " ("
+      out << "R " << NumberText(answer["resolution"]) << ", " << answer["instrument"].get<std::string>() << " ("
           << answer["resolution_definition"].get<std::string>() << "): " << NumberText(target["resolved_count"])
-          << " of " << target["interferences"].size() << " below " << NumberText(answer["tolerance_percent"])
+          << " of " << target["interferences"].size() << " leave below " << NumberText(answer["tolerance_percent"])
           << " % of the target's signal\n";
     }
     if (target["interferences"].empty()) {

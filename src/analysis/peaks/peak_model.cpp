@@ -18,8 +18,8 @@ const double kWidthAtTenthOverSigma = 2.0 * std::sqrt(2.0 * std::numbers::ln10);
 
 const char* ResolutionDefinition(Instrument instrument) {
   return instrument == Instrument::kQuadrupole
-             ? "R = m/dm, dm the full width of a peak at 10 % of its height (quadrupole; Gaussian peaks)"
-             : "R = m/dm, dm the distance of two equal peaks with a 10 % valley (sector field; flat-topped peaks)";
+             ? "R = m/dm, dm a peak's full width at 10 % of its height"
+             : "R = m/dm, dm the distance of two equal peaks with a 10 % valley";
 }
 
 PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolution) : Constants_(constants) {

@@ -50,8 +50,9 @@ class PeakShape {
   PeakShape(const PeakConstants& constants, double mass, double resolution);
 
   // The height at `offset` u from the peak's mass, the core's top being 1,
-  // core and tails together.
+  // core and tails together; and the core's alone.
   double Height(double offset) const;
+  double CoreHeight(double offset) const;
   // The height integrated from `from` to `to` u from the peak's mass.
   double Integral(double from, double to) const;
   // Half the integration window's width, u.
@@ -63,7 +64,6 @@ class PeakShape {
   double OwnSignal() const { return Integral(-WindowHalf_, WindowHalf_); }
 
  private:
-  double CoreHeight(double offset) const;
   double CoreIntegral(double to) const;  // from 0, signed
   double TailHeight(double offset) const;
   double TailIntegral(double to) const;  // from 0, signed

@@ -42,8 +42,10 @@ PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resol
 std::string Picture::Svg() const { return WindowPlotSvg(Heading, Panels, Caption); }
 
 std::string CaptionOf(const PeakModel& model) {
-  return std::string(InstrumentName(model.Constants.Kind)) + ": " + ResolutionDefinition(model.Constants.Kind) +
-         "; separated: below " + ShortestNumber(model.TolerancePercent) + " % of the target's signal, with a valley";
+  const bool quadrupole = model.Constants.Kind == Instrument::kQuadrupole;
+  return std::string(quadrupole ? "Quadrupole, Gaussian peaks: " : "Sector field, flat-topped peaks: ") +
+         ResolutionDefinition(model.Constants.Kind) + ". Separated: leaves below " +
+         ShortestNumber(model.TolerancePercent) + " % of the target's signal, with a valley.";
 }
 
 Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers,

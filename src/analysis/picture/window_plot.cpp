@@ -279,8 +279,16 @@ Shapes ShapesOf(const std::vector<Line>& lines, const Window& window, const Peak
     if (line.Mass >= window.Low && line.Mass <= window.High) masses.push_back(line.Mass);
     std::sort(masses.begin(), masses.end());
     masses.erase(std::unique(masses.begin(), masses.end()), masses.end());
+    // A peak alone is drawn as its core; the tails show in the sum.
     Curve& curve = shapes.Peaks.emplace_back();
-    for (double mass : masses) curve.emplace_back(mass, value(i, mass));
+    for (double mass : masses) curve.emplace_back(mass, lines[i].Abundance * peaks[i].CoreHeight(mass - line.Mass));
+    // Where a flat-topped core has ended, nothing is left to draw.
+    const auto drawn = [](const std::pair<double, double>& point) { return point.second > 0.0; };
+    const auto first = std::find_if(curve.begin(), curve.end(), drawn);
+    const auto last = std::find_if(curve.rbegin(), curve.rend(), drawn).base();
+    if (first != curve.end()) {
+      curve = Curve(first == curve.begin() ? first : first - 1, last == curve.end() ? last : last + 1);
+    }
     if (line.Mass >= window.Low && line.Mass <= window.High) sumMasses.push_back(line.Mass);
   }
   std::sort(sumMasses.begin(), sumMasses.end());
@@ -548,10 +556,14 @@ std::pair<double, double> DrawnRange(const PlotPanel& panel) {
 std::string WindowPlotSvg(std::string_view heading, std::span<const PlotPanel> panels, std::string_view caption) {
   std::string body;
   AppendText(body, kPlotLeft, 21.0, heading, "font-size=\"15\" font-weight=\"bold\"");
+  // The caption a line a sentence ("...; ... .  ..."): each fits the page.
   double captionHeight = 0.0;
-  if (!caption.empty()) {
-    AppendText(body, kPlotLeft, kHeadingHeight + 12.0, caption, "fill=\"#333\"");
-    captionHeight = kCaptionHeight;
+  for (std::string_view rest = caption; !rest.empty();) {
+    const std::size_t end = rest.find(". ");
+    const std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+    AppendText(body, kPlotLeft, kHeadingHeight + 12.0 + captionHeight, line, "fill=\"#333\"");
+    captionHeight += kCaptionHeight;
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
   }
   const double legendHeight = AppendLegend(body, LegendOf(panels), kHeadingHeight + captionHeight);
   double top = kHeadingHeight + captionHeight + legendHeight;
