@@ -34,6 +34,25 @@ def resolution_number(resolution: Optional[float]) -> float:
     return float(resolution)
 
 
+def peaks_arguments(instrument: Optional[str], tolerance: Optional[float],
+                    abundance_sensitivity: Union[float, Tuple[float, float], None]) -> Tuple[Any, ...]:
+    """The arguments of KalvoAnalysisSetInstrument: the instrument's name,
+    the tolerance in percent (0: the default) and the abundance sensitivity
+    as text (None: the instrument's)."""
+    if instrument is not None and not isinstance(instrument, str):
+        raise InvalidArgumentError(f"instrument must be 'quadrupole' or 'sector-field', not {instrument!r}")
+    percent = 0.0
+    if tolerance is not None:
+        if not 0 < tolerance < 1:
+            raise InvalidArgumentError(f"tolerance must be a fraction above 0 and below 1, not {tolerance!r}")
+        percent = float(tolerance) * 100.0
+    sensitivity = None
+    if abundance_sensitivity is not None:
+        sides = abundance_sensitivity if isinstance(abundance_sensitivity, tuple) else (abundance_sensitivity,)
+        sensitivity = ",".join(repr(float(side)) for side in sides).encode("ascii")
+    return (None if instrument is None else instrument.encode("utf-8"), percent, sensitivity)
+
+
 def atoms_number(atoms: int) -> int:
     # A whole number; the library says which.
     if isinstance(atoms, bool) or not isinstance(atoms, int):

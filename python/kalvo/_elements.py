@@ -152,6 +152,9 @@ class Elements:
         resolution: Optional[float] = None,
         atoms: int = DEFAULT_ATOMS,
         charges: Iterable[int] = DEFAULT_CHARGES,
+        instrument: Optional[str] = None,
+        tolerance: Optional[float] = None,
+        abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
     ) -> Interferences:
         """What shows up within 0.2 u of a target.
 
@@ -171,6 +174,18 @@ class Elements:
         charges: the charges of the ions listed, 1 and 2 or one of them; 2
             stands for the doubly charged isotopes and the doubly charged
             polyatomics of an element with argon or oxygen (138Ba40Ar++).
+        instrument: 'sector-field' (the default: R = m/dm, dm the distance
+            of two equal peaks with a 10 % valley; flat-topped peaks) or
+            'quadrupole' (dm a peak's full width at 10 % of its height;
+            Gaussian peaks): what `resolution` means, and the peaks, windows
+            and tails each interference's needed_resolution and verdict
+            rest on.
+        tolerance: the share of the target's signal an interference may
+            leave in its integration window and count as separated, as a
+            fraction of 1 (None: 0.01).
+        abundance_sensitivity: the signal one mass unit beside a peak per
+            its own, one figure for both sides or (below, above); None: the
+            instrument's, from data/peaks.ini.
 
         Every isotope of the elements file inside the window is listed as
         an isobar, whatever the components.  For an element, or many
@@ -178,7 +193,8 @@ class Elements:
         """
         found = self.interferences_many((target,), threshold=threshold, components=components,
                                         interference_file=interference_file, resolution=resolution, atoms=atoms,
-                                        charges=charges)
+                                        charges=charges, instrument=instrument, tolerance=tolerance,
+                                        abundance_sensitivity=abundance_sensitivity)
         if len(found) != 1:
             raise InvalidArgumentError(
                 f"{target!r} names {len(found)} targets; interferences_many() answers for each of them")
@@ -194,6 +210,9 @@ class Elements:
         resolution: Optional[float] = None,
         atoms: int = DEFAULT_ATOMS,
         charges: Iterable[int] = DEFAULT_CHARGES,
+        instrument: Optional[str] = None,
+        tolerance: Optional[float] = None,
+        abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
     ) -> List[Interferences]:
         """interferences() for many targets at once, one answer a target.
 
@@ -204,8 +223,9 @@ class Elements:
         chosen = _arguments.target_list(targets)
         if chosen is not None and not chosen:
             return []
+        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity)
         answer, _ = self._search(chosen, threshold, components, interference_file, resolution, atoms, charges,
-                                 picture=False)
+                                 picture=False, peaks=peaks)
         return [_answers.interferences(answer, target) for target in answer["targets"]]
 
     def interferences_svg(
@@ -218,22 +238,35 @@ class Elements:
         resolution: Optional[float] = None,
         atoms: int = DEFAULT_ATOMS,
         charges: Iterable[int] = DEFAULT_CHARGES,
+        instrument: Optional[str] = None,
+        tolerance: Optional[float] = None,
+        abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
+        whole_window: bool = False,
     ) -> str:
         """The picture of interferences(), or of interferences_many() for
         several targets, as a self-contained SVG document: one panel a
         target, the window as a spectrum on a logarithmic abundance axis,
-        and with a resolving power each result as a peak of that width.
+        and with a resolving power each result as the instrument's peak,
+        tails included, with their sum, which shows a valley wherever an
+        interference is called separated; the mass axis spans the masses
+        the peaks occupy, or with whole_window the whole window.
         In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
+        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity)
         _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file, resolution,
-                              atoms, charges, picture=True)
+                              atoms, charges, picture=True, peaks=peaks, whole_window=whole_window)
         return svg or ""
 
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
                 components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
                 resolution: Optional[float], atoms: int, charges: Iterable[int],
-                picture: bool) -> Tuple[Any, Optional[str]]:
+                picture: bool, peaks: Tuple[Any, ...] = (None, 0.0, None),
+                whole_window: bool = False) -> Tuple[Any, Optional[str]]:
         texts = [] if targets is None else [_arguments.target_text(t) for t in targets]
         lib = self._context.library
+        # The instrument is the context's: set under the same lock as the
+        # question, so that no other thread's comes between.
+        setup = [(lib.need("SetInstrument"), peaks, True),
+                 (lib.need("SetPictureWindow"), (1 if whole_window else 0,), False)]
         answer, svg = self._context.call_with_picture(
             lib.need("InterferenceSearch"),
             _native.text_array(texts), len(texts),
@@ -244,6 +277,7 @@ class Elements:
             _arguments.atoms_number(atoms),
             _arguments.charges_text(charges),
             picture=picture,
+            setup=setup,
         )
         _warn(answer)
         return answer, svg

@@ -220,12 +220,20 @@ class Context:
             return [make(records[i]) for i in range(self._count.value)]
 
     def call_with_picture(self, function: Callable[..., int], *args: Any, answers: bool = True,
-                          picture: bool = True) -> Tuple[Any, Optional[str]]:
-        """As call(), and then the SVG picture of that answer, both under the
-        lock, so that no other thread's question comes between."""
+                          picture: bool = True,
+                          setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]] = ()
+                          ) -> Tuple[Any, Optional[str]]:
+        """As call(), and then the SVG picture of that answer, all under the
+        lock, so that no other thread's question comes between; `setup`
+        calls (function, arguments, whether it answers) first."""
         with self._lock:
             if self._handle is None:
                 raise Error("the elements data are closed")
+            for step, step_args, step_answers in setup:
+                if step_answers:
+                    self._check(step(self._handle, *step_args, self._answer_ref))
+                else:
+                    self._check(step(self._handle, *step_args))
             if answers:
                 self._check(function(self._handle, *args, self._answer_ref))
             else:

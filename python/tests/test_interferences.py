@@ -102,3 +102,32 @@ def test_many_targets_one_answer_each(data):
     assert every[[a.target for a in every].index("56Fe")] == data.interferences("56Fe")
     with pytest.raises(kalvo.InvalidArgumentError, match="interferences_many"):
         data.interferences("Fe")
+
+
+def test_the_instrument_sets_what_r_means_and_the_verdicts(data):
+    sector = by_formula(data.interferences("56Fe", resolution=3000))
+    quadrupole = by_formula(data.interferences("56Fe", resolution=3000, instrument="quadrupole"))
+    # R means a width at 10 % height on a quadrupole, a 10 % valley's
+    # distance (a width at 5 % height) on a sector field: the same pair
+    # needs a different R.
+    assert quadrupole["40Ar16O"].needed_resolution != sector["40Ar16O"].needed_resolution
+    assert sector["40Ar16O"].verdict == "separated"
+    # A tolerance of 10^-4 of 56Fe's signal and a poor abundance
+    # sensitivity: 40Ar16O1H's tail one mass unit away is then too much.
+    strict = by_formula(data.interferences("56Fe", resolution=3000, tolerance=1e-4, abundance_sensitivity=(1e-3, 1e-3)))
+    assert strict["40Ar16O1H"].tail and strict["40Ar16O1H"].verdict == "not separated"
+    assert strict["40Ar16O1H"].needed_resolution is None
+    # Each question sets its own instrument: the next, without one, is back
+    # to the default.
+    assert by_formula(data.interferences("56Fe", resolution=3000))["40Ar16O1H"].verdict == "separated"
+    with pytest.raises(kalvo.InvalidArgumentError):
+        data.interferences("56Fe", resolution=3000, instrument="magnetic")
+    with pytest.raises(kalvo.InvalidArgumentError):
+        data.interferences("56Fe", tolerance=1.5)
+
+
+def test_the_picture_spans_the_occupied_masses_or_the_whole_window(data):
+    occupied = data.interferences_svg("80Se", resolution=10000)
+    whole = data.interferences_svg("80Se", resolution=10000, whole_window=True)
+    assert "10 % valley" in occupied
+    assert ">80.10<" in whole and ">80.10<" not in occupied
