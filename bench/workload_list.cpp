@@ -130,11 +130,14 @@ QueryOutcome WorkloadList::Reference(double mass) const {
   const std::vector<kalvo::InterferenceComponent> components = Components(mass);
   if (components.empty()) return outcome;
   const kalvo::SearchWindow window = kalvo::WindowAround(mass, Threshold_);
-  std::vector<kalvo::InterferenceItem> items = kalvo::ReadIntfFile(
+  // The file read for this query alone, as every query read it before
+  // the library kept the file's entries.
+  const std::shared_ptr<const kalvo::IntfEntries> file = kalvo::ReadIntfEntriesWithin(
       *List_->Interferences->Setup().InterferencePath, window.LowMass, window.HighMass, window.MinAbundance);
-  std::vector<kalvo::InterferenceItem> combinations = kalvo::ReferenceCombinations(components, window);
-  items.insert(items.end(), std::make_move_iterator(combinations.begin()),
-               std::make_move_iterator(combinations.end()));
+  std::vector<kalvo::InterferenceItem> items;
+  if (file) file->AppendWithin(window.LowMass, window.HighMass, window.MinAbundance, items);
+  const kalvo::InterferenceResults combinations = kalvo::ReferenceCombinations(components, window);
+  items.insert(items.end(), combinations.Items.begin(), combinations.Items.end());
   std::stable_sort(items.begin(), items.end(), kalvo::CompareByMass);
   for (const kalvo::InterferenceItem& item : items) {
     InterferenceRecord record{};

@@ -43,12 +43,13 @@ Combination CombinationOf(const InterferenceRecord& record) {
 void CompareWithReference(KalvoList* list, const std::vector<Combination>& handedOut) {
   const kalvo::InterferenceList* engine = list->Interferences ? &*list->Interferences : nullptr;
   if (engine == nullptr || engine->Components().size() > kMaxReferenceComponents) return;
-  std::vector<kalvo::InterferenceItem> expected = kalvo::ReferenceCombinations(engine->Components(), engine->Window());
+  const kalvo::InterferenceResults reference = kalvo::ReferenceCombinations(engine->Components(), engine->Window());
+  std::vector<kalvo::InterferenceItem> expected = reference.Items;
   std::stable_sort(expected.begin(), expected.end(), kalvo::CompareByMass);
   Require(expected.size() == handedOut.size(), "the search finds the reference's combinations");
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const kalvo::InterferenceItem& item = expected[i];
-    Require(handedOut[i] == Combination{item.Formula, std::bit_cast<std::uint64_t>(item.Mass),
+    Require(handedOut[i] == Combination{std::basic_string<KalvoWideChar>(item.Formula), std::bit_cast<std::uint64_t>(item.Mass),
                                         std::bit_cast<std::uint64_t>(item.Abundance), item.IsotopeCount},
             "each combination is the reference's, bit for bit");
   }

@@ -48,6 +48,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -70,44 +71,14 @@ void SortFew(std::array<T, kMaxDepth>& values, std::size_t size) {
 
 // Whether digits `a` come before digits `b` in the order of trial at one
 // depth: the last digit turns slowest.
-bool EarlierInTrial(const Digits& a, const Digits& b, std::size_t depth) {
+bool EarlierDigits(const Digits& a, const Digits& b, std::size_t depth) {
   for (std::size_t k = depth; k-- > 0;) {
     if (a[k] != b[k]) return a[k] < b[k];
   }
   return false;
 }
 
-// A retained combination before its text is formed.
-struct Retained {
-  Digits Components{};  // component indices in digit order
-  std::size_t Depth = 0;
-  double Mass = 0.0;
-  double Abundance = 0.0;
-};
-
-// The order of trial of retained combinations, which is the order in which
-// trying every combination retains them: by depth, then by digits from the
-// last to the first.  A stable counting sort per digit, the fastest digit
-// first and the depth last, so the work grows with the results and the
-// components, with no comparisons.
-std::vector<std::size_t> OrderOfTrial(const std::vector<Retained>& retained, std::size_t componentCount) {
-  std::vector<std::size_t> order(retained.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::vector<std::size_t> sorted(retained.size());
-  std::vector<std::size_t> starts;
-  auto sortBy = [&](std::size_t buckets, auto keyOf) {
-    starts.assign(buckets + 1, 0);
-    for (std::size_t i : order) ++starts[keyOf(retained[i]) + 1];
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    for (std::size_t i : order) sorted[starts[keyOf(retained[i])]++] = i;
-    order.swap(sorted);
-  };
-  for (std::size_t k = 0; k < kMaxDepth; ++k) {
-    sortBy(componentCount, [k](const Retained& r) { return k < r.Depth ? r.Components[k] : 0; });
-  }
-  sortBy(kMaxDepth + 1, [](const Retained& r) { return r.Depth; });
-  return order;
-}
+using Retained = FoundCombination;
 
 class Search {
  public:
@@ -119,13 +90,13 @@ class Search {
         MassBounds_(Catalogue_.Masses, window),
         AbundanceBounds_(Catalogue_.RepresentativeFractions(), window.MinAbundance) {}
 
-  std::vector<InterferenceItem> Run() {
+  std::vector<FoundCombination> Run() && {
     if (Catalogue_.IsotopeCount() != 0) {
       SearchSingles();
       SearchPairs();
       SearchTriples();
     }
-    return Items(OrderOfTrial(Retained_, Components_.size()));
+    return std::move(Retained_);
   }
 
  private:
@@ -221,7 +192,7 @@ class Search {
         }
         ++Counters_.CandidatesBuilt;
         if (Passes(candidate)) {
-          if (!first || EarlierInTrial(candidate.Components, first->Components, depth)) first = candidate;
+          if (!first || EarlierDigits(candidate.Components, first->Components, depth)) first = candidate;
           break;
         }
       } while (std::next_permutation(ascending.begin(), ascending.begin() + static_cast<std::ptrdiff_t>(depth)));
@@ -253,31 +224,6 @@ class Search {
            !(Window_.MinAbundance > candidate.Abundance);
   }
 
-  // The results in the given order, with their texts formed now that they
-  // are known; each component's text is formed once.
-  std::vector<InterferenceItem> Items(const std::vector<std::size_t>& order) const {
-    std::vector<std::optional<WString>> texts(Components_.size());
-    std::vector<InterferenceItem> items(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const Retained& combination = Retained_[order[i]];
-      InterferenceItem& item = items[i];
-      std::size_t length = 0;
-      for (std::size_t k = 0; k < combination.Depth; ++k) {
-        const std::size_t index = combination.Components[k];
-        std::optional<WString>& text = texts[index];
-        if (!text) text = ComponentText(Components_[index]);
-        length += text->size();
-        item.Components[k] = Components_[index];
-      }
-      item.Formula.reserve(length);
-      for (std::size_t k = 0; k < combination.Depth; ++k) item.Formula += *texts[combination.Components[k]];
-      item.Mass = combination.Mass;
-      item.Abundance = combination.Abundance;
-      item.IsotopeCount = static_cast<std::int32_t>(combination.Depth);
-    }
-    return items;
-  }
-
   std::span<const InterferenceComponent> Components_;
   SearchWindow Window_;
   SearchCounters& Counters_;
@@ -289,13 +235,89 @@ class Search {
 
 }  // namespace
 
-std::vector<InterferenceItem> SearchCombinations(std::span<const InterferenceComponent> components,
-                                                 const SearchWindow& window, SearchCounters& counters) {
+bool EarlierInTrial(const FoundCombination& a, const FoundCombination& b) {
+  if (a.Depth != b.Depth) return a.Depth < b.Depth;
+  return EarlierDigits(a.Components, b.Components, a.Depth);
+}
+
+std::vector<std::size_t> OrderOfTrial(const std::vector<FoundCombination>& found, std::size_t componentCount) {
+  std::vector<std::size_t> order(found.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::vector<std::size_t> sorted(found.size());
+  std::vector<std::size_t> starts;
+  auto sortBy = [&](std::size_t buckets, auto keyOf) {
+    starts.assign(buckets + 1, 0);
+    for (std::size_t i : order) ++starts[keyOf(found[i]) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    for (std::size_t i : order) sorted[starts[keyOf(found[i])]++] = i;
+    order.swap(sorted);
+  };
+  for (std::size_t k = 0; k < kMaxDepth; ++k) {
+    sortBy(componentCount, [k](const FoundCombination& r) { return k < r.Depth ? r.Components[k] : 0; });
+  }
+  sortBy(kMaxDepth + 1, [](const FoundCombination& r) { return r.Depth; });
+  return order;
+}
+
+ComponentTexts::ComponentTexts(std::span<const InterferenceComponent> components)
+    : Components_(components), Units_(components.size() * kComponentTextRoom), Lengths_(components.size(), 0) {}
+
+WStringView ComponentTexts::Of(std::size_t index) {
+  WChar* const text = Units_.data() + index * kComponentTextRoom;
+  if (Lengths_[index] == 0) Lengths_[index] = static_cast<std::uint8_t>(WriteComponentText(Components_[index], text));
+  return WStringView(text, Lengths_[index]);
+}
+
+std::size_t ComponentTexts::LengthOf(const FoundCombination& combination) {
+  std::size_t length = 0;
+  for (std::size_t k = 0; k < combination.Depth; ++k) length += Of(combination.Components[k]).size();
+  return length;
+}
+
+WChar* ComponentTexts::Write(const FoundCombination& combination, WChar* out) {
+  for (std::size_t k = 0; k < combination.Depth; ++k) {
+    const WStringView text = Of(combination.Components[k]);
+    out = std::copy(text.begin(), text.end(), out);
+  }
+  return out;
+}
+
+void FillCombination(InterferenceItem& item, const FoundCombination& combination,
+                     std::span<const InterferenceComponent> components, WStringView formula) {
+  item.Formula = formula;
+  item.Mass = combination.Mass;
+  item.Abundance = combination.Abundance;
+  for (std::size_t k = 0; k < combination.Depth; ++k) item.Components[k] = components[combination.Components[k]];
+  item.IsotopeCount = static_cast<std::int32_t>(combination.Depth);
+}
+
+std::vector<FoundCombination> FindCombinations(std::span<const InterferenceComponent> components,
+                                               const SearchWindow& window, SearchCounters& counters) {
   return Search(components, window, counters).Run();
 }
 
-std::vector<InterferenceItem> SearchCombinations(std::span<const InterferenceComponent> components,
-                                                 const SearchWindow& window) {
+InterferenceResults SearchCombinations(std::span<const InterferenceComponent> components, const SearchWindow& window,
+                                       SearchCounters& counters) {
+  const std::vector<FoundCombination> found = FindCombinations(components, window, counters);
+  const std::vector<std::size_t> order = OrderOfTrial(found, components.size());
+  ComponentTexts texts(components);
+  std::size_t total = 0;
+  for (const FoundCombination& combination : found) total += texts.LengthOf(combination);
+  InterferenceResults results;
+  results.Text = std::make_unique_for_overwrite<WChar[]>(total);
+  results.Items.resize(order.size());
+  WChar* next = results.Text.get();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const FoundCombination& combination = found[order[i]];
+    WChar* const start = next;
+    next = texts.Write(combination, next);
+    FillCombination(results.Items[i], combination, components,
+                    WStringView(start, static_cast<std::size_t>(next - start)));
+  }
+  return results;
+}
+
+InterferenceResults SearchCombinations(std::span<const InterferenceComponent> components, const SearchWindow& window) {
   SearchCounters counters;
   return SearchCombinations(components, window, counters);
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,33 +107,81 @@ class LineFields {
 
 }  // namespace
 
-std::vector<InterferenceItem> ReadIntfFile(WStringView path, double low, double high, double minAbundance) {
-  std::vector<InterferenceItem> entries;
-  platform::File file = platform::OpenTextForReading(path, kFileNameRoom);
-  if (!file) return entries;
-  PieceReader reader(file.get());
-  while (const std::optional<std::string_view> piece = reader.Next()) {
-    LineFields fields(*piece);
-    const std::optional<double> mass = fields.Number();
-    if (!mass) continue;
-    // Below the window a line is neither taken nor ends the reading,
-    // whatever follows its mass.
-    if (!(low <= *mass) && !(*mass > high)) continue;
-    const std::optional<double> percent = fields.Number();
-    if (!percent) continue;
-    const std::string_view formula = fields.Word();
-    if (formula.empty()) continue;
-    const double abundance = *percent / 100.0;
-    if (low <= *mass && *mass <= high && minAbundance <= abundance) {
-      InterferenceItem entry;
-      entry.Formula = Widen(formula);
-      entry.Mass = *mass;
-      entry.Abundance = abundance;
-      entries.push_back(std::move(entry));
+// Reads the entries of a file, all of them or those one window takes.
+class IntfEntriesReader {
+ public:
+  struct Window {
+    double Low;
+    double High;
+    double MinAbundance;
+  };
+
+  static std::shared_ptr<const IntfEntries> Read(WStringView path, const std::optional<Window>& window) {
+    platform::File file = platform::OpenTextForReading(path, kFileNameRoom);
+    if (!file) return nullptr;
+    auto entries = std::make_shared<IntfEntries>();
+    PieceReader reader(file.get());
+    bool ended = false;
+    while (const std::optional<std::string_view> piece = reader.Next()) {
+      LineFields fields(*piece);
+      const std::optional<double> mass = fields.Number();
+      if (!mass) continue;
+      // Below the window a line is neither taken nor ends the reading,
+      // whatever follows its mass.
+      if (window && !(window->Low <= *mass) && !(*mass > window->High)) continue;
+      const std::optional<double> percent = fields.Number();
+      if (!percent) continue;
+      const std::string_view formula = fields.Word();
+      if (formula.empty()) continue;
+      const double abundance = *percent / 100.0;
+      if (window) {
+        if (*mass > window->High) {
+          ended = true;
+          break;
+        }
+        if (!(*mass <= window->High && window->MinAbundance <= abundance)) continue;
+      }
+      Add(*entries, *mass, abundance, formula);
     }
-    if (*mass > high) break;
+    entries->Complete_ = ended || !std::ferror(file.get());
+    return entries;
   }
-  return entries;
+
+ private:
+  static void Add(IntfEntries& entries, double mass, double abundance, std::string_view formula) {
+    entries.Entries_.push_back({mass, abundance, entries.Text_.size(), formula.size()});
+    for (unsigned char c : formula) entries.Text_.push_back(static_cast<WChar>(c));
+    const double before =
+        entries.HighestSoFar_.empty() ? -std::numeric_limits<double>::infinity() : entries.HighestSoFar_.back();
+    entries.HighestSoFar_.push_back(mass > before ? mass : before);
+  }
+};
+
+void IntfEntries::AppendWithin(double low, double high, double minAbundance,
+                               std::vector<InterferenceItem>& items) const {
+  // The reading ends at the first entry above `high`, which is the first
+  // whose highest mass so far is above it; before the first whose highest
+  // mass so far reaches `low`, every entry is below the window.
+  const auto first = std::partition_point(HighestSoFar_.begin(), HighestSoFar_.end(),
+                                          [low](double highest) { return highest < low; });
+  const auto end = std::partition_point(first, HighestSoFar_.end(),
+                                        [high](double highest) { return !(highest > high); });
+  for (auto at = first; at != end; ++at) {
+    const Entry& entry = Entries_[static_cast<std::size_t>(at - HighestSoFar_.begin())];
+    if (!(low <= entry.Mass && entry.Mass <= high && minAbundance <= entry.Abundance)) continue;
+    InterferenceItem item;
+    item.Formula = WStringView(Text_).substr(entry.Offset, entry.Length);
+    item.Mass = entry.Mass;
+    item.Abundance = entry.Abundance;
+    items.push_back(item);
+  }
+}
+
+std::shared_ptr<const IntfEntries> ReadIntfEntries(WStringView path) { return IntfEntriesReader::Read(path, {}); }
+
+std::shared_ptr<const IntfEntries> ReadIntfEntriesWithin(WStringView path, double low, double high,
+                                                         double minAbundance) {
+  return IntfEntriesReader::Read(path, IntfEntriesReader::Window{low, high, minAbundance});
 }
 
 std::optional<std::vector<IntfPiece>> ReadIntfPieces(WStringView path) {

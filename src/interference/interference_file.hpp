@@ -3,6 +3,7 @@
 // IntfLibrname does.)
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,10 +16,46 @@ namespace kalvo {
 // included; the rest of a longer line is read as a line of its own.
 inline constexpr std::size_t kLinePieceRoom = 253;
 
-// The entries of the file within [low, high] whose abundance (as a
-// fraction) reaches `minAbundance`, in file order.  Reading ends at the
-// first line above `high`.  A file that does not open gives none.
-std::vector<InterferenceItem> ReadIntfFile(WStringView path, double low, double high, double minAbundance);
+// Entries of an interference file as a search takes them: the lines that
+// hold a mass, an abundance and a formula, in file order, with their
+// formulas in one piece of text.
+class IntfEntries {
+ public:
+  // Appends the entries within [low, high] whose abundance (as a fraction)
+  // reaches `minAbundance`, in file order, as reading the file for them
+  // would: the reading ends at the first entry above `high`.  Their
+  // formulas view this object's text.
+  void AppendWithin(double low, double high, double minAbundance, std::vector<InterferenceItem>& items) const;
+
+  // Whether the file was read to its end without a read error.
+  bool Complete() const { return Complete_; }
+
+ private:
+  friend class IntfEntriesReader;
+
+  struct Entry {
+    double Mass = 0.0;       // u
+    double Abundance = 0.0;  // fraction of 1
+    std::size_t Offset = 0;  // of the formula, in Text_
+    std::size_t Length = 0;
+  };
+
+  std::vector<Entry> Entries_;
+  // The largest mass among the first i + 1 entries (masses that are not
+  // numbers left out): where a reading starts to take and where it ends.
+  std::vector<double> HighestSoFar_;
+  WString Text_;
+  bool Complete_ = false;
+};
+
+// The whole file's entries; null when the file does not open.
+std::shared_ptr<const IntfEntries> ReadIntfEntries(WStringView path);
+
+// Only the entries a search in [low, high] with `minAbundance` takes, the
+// reading ended at the first entry above `high`; null when the file does
+// not open.
+std::shared_ptr<const IntfEntries> ReadIntfEntriesWithin(WStringView path, double low, double high,
+                                                         double minAbundance);
 
 // One piece of the file as the reader meets it, for checking a file.
 struct IntfPiece {

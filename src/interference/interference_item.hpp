@@ -4,6 +4,8 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "common/wide_text.hpp"
 #include "symbols/symbol_code.hpp"
@@ -32,9 +34,12 @@ ComponentIdentity IdentityOf(const InterferenceComponent& component);
 
 inline constexpr int kMaxDepth = 3;
 
-// A file entry or a combination of one to three components.
+// A file entry or a combination of one to three components.  Its formula
+// is a view of text that the search which made the item holds (one piece
+// for all its results, see InterferenceSearch): the item stays valid for as
+// long as that search does.
 struct InterferenceItem {
-  WString Formula;
+  WStringView Formula;
   double Mass = 0.0;       // u
   double Abundance = 1.0;  // fraction of 1
   // What a combination is made of, in the order of its formula; the first
@@ -43,9 +48,23 @@ struct InterferenceItem {
   std::int32_t IsotopeCount = 0;  // 0 for a file entry
 };
 
+// Results, and the one piece of text that their formulas view.  Moving it
+// keeps the views valid; it cannot be copied.
+struct InterferenceResults {
+  std::vector<InterferenceItem> Items;
+  std::unique_ptr<WChar[]> Text;
+};
+
 // The text a component adds to a formula: its symbol's characters, then
 // its nominal mass (mass + 0.5 truncated, modulo 2^32) in decimal.
 WString ComponentText(const InterferenceComponent& component);
+
+// The most units ComponentText gives: two letters and ten digits.
+inline constexpr std::size_t kComponentTextRoom = 12;
+
+// Writes ComponentText into `out`, which has room for kComponentTextRoom
+// units, and returns the number written.
+std::size_t WriteComponentText(const InterferenceComponent& component, WChar* out);
 
 // A component's abundance as the fraction a candidate multiplies by.
 inline double FractionOf(const InterferenceComponent& component) { return component.Abundance / 100.0; }

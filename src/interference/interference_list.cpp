@@ -45,6 +45,8 @@ void InterferenceList::HandOut(std::size_t index, InterferenceRecord& record) co
 
 void InterferenceList::FreeItems() {
   Last_.Items = {};
+  Last_.File.reset();
+  Last_.CombinationText.reset();
   ItemIndex_ = 0;
 }
 

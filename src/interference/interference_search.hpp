@@ -4,13 +4,15 @@
 // at once on separate lists.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "common/wide_text.hpp"
 #include "elements/element_list.hpp"
-#include "interference/search_window.hpp"
+#include "interference/interference_file.hpp"
 #include "interference/interference_item.hpp"
+#include "interference/search_window.hpp"
 #include "settings/library_settings.hpp"
 
 namespace kalvo {
@@ -24,11 +26,15 @@ struct InterferenceSetup {
 
 // A search's window, the components it combined, and its results: file
 // entries and combinations in ascending mass, file entries first among
-// equal masses.
+// equal masses.  The results' formulas view the search's own text (File
+// and Combinations), so it moves but is not copied.
 struct InterferenceSearch {
   SearchWindow Window;
   std::vector<InterferenceComponent> Components;
   std::vector<InterferenceItem> Items;
+  // What the formulas view.
+  std::shared_ptr<const IntfEntries> File;
+  std::unique_ptr<WChar[]> CombinationText;
 };
 
 // The window of a query: its mass +- kWindowHalfWidth, and the threshold

@@ -5,7 +5,9 @@
 // which platform it is built for.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -40,6 +42,36 @@ int LoadModuleString(unsigned id, WChar* buffer, int room);
 File OpenTextForReading(WStringView path, std::size_t room);
 // Creates the file, or cuts an existing one to length 0.
 File OpenTextForWriting(WStringView path, std::size_t room);
+
+// What tells one version of a file's contents from another without reading
+// them: the file's identity where the platform has one, its size and the
+// time of its last change, in the platform's own units.
+struct FileVersion {
+  std::uint64_t Device = 0;
+  std::uint64_t Number = 0;
+  std::uint64_t Size = 0;
+  std::array<std::int64_t, 2> Modified{};  // seconds and nanoseconds, or 100-nanosecond ticks and 0
+  bool operator==(const FileVersion&) const = default;
+};
+
+// The version of the regular file a path names (as OpenTextForReading
+// would open it), when its last change lies far enough in the past that
+// any later change gives another version: file systems record times
+// coarsely, so a file changed twice within a tick keeps its time.  Nothing
+// for a file changed too recently, for anything but a regular file, and
+// when there is no such file.
+std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room);
+
+// Holds, for its lifetime, the one lock of the process-wide state that
+// calls on several threads share; where the platform has no threads, it
+// does nothing.
+class SharedStateLock {
+ public:
+  SharedStateLock();
+  ~SharedStateLock();
+  SharedStateLock(const SharedStateLock&) = delete;
+  SharedStateLock& operator=(const SharedStateLock&) = delete;
+};
 
 // The contents of the settings file that the environment variable
 // KALVO_SETTINGS names, when it is set, not empty, and the file reads.

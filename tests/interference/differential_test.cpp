@@ -61,7 +61,7 @@ std::string Hex(double value) {
 }
 
 // Printable ASCII as it is, every other unit as \x{...}.
-std::string Narrow(const kalvo::WString& text) {
+std::string Narrow(kalvo::WStringView text) {
   std::string out;
   for (auto c : text) {
     if (c >= 0x20 && c < 0x7F && c != '\\') {
@@ -89,6 +89,8 @@ std::vector<std::string> Describe(const std::vector<InterferenceItem>& items) {
   }
   return lines;
 }
+
+std::vector<std::string> Describe(const kalvo::InterferenceResults& results) { return Describe(results.Items); }
 
 struct Case {
   std::vector<InterferenceComponent> Components;
@@ -230,7 +232,11 @@ class CaseGenerator {
     const std::size_t depth = 1 + Below(kalvo::kMaxDepth);
     std::array<std::size_t, kalvo::kMaxDepth> picks{};
     for (std::size_t k = 0; k < depth; ++k) picks[k] = Below(components.size());
-    std::sort(picks.begin(), picks.begin() + static_cast<std::ptrdiff_t>(depth));
+    // Sorted by insertion: std::sort over part of the array makes GCC 12
+    // warn of bounds that cannot be reached.
+    for (std::size_t i = 1; i < depth; ++i) {
+      for (std::size_t j = i; j > 0 && picks[j] < picks[j - 1]; --j) std::swap(picks[j], picks[j - 1]);
+    }
     return OrderingsOf(components, picks, depth);
   }
 
@@ -300,8 +306,8 @@ void ExpectSameResults(ExactBound exact, std::uint64_t seed, int cases) {
   CaseGenerator generator(seed);
   for (int i = 0; i < cases; ++i) {
     const Case c = generator.Next(exact);
-    const std::vector<InterferenceItem> expected = kalvo::ReferenceCombinations(c.Components, c.Window);
-    const std::vector<InterferenceItem> actual = kalvo::SearchCombinations(c.Components, c.Window);
+    const kalvo::InterferenceResults expected = kalvo::ReferenceCombinations(c.Components, c.Window);
+    const kalvo::InterferenceResults actual = kalvo::SearchCombinations(c.Components, c.Window);
     ASSERT_EQ(Describe(actual), Describe(expected)) << "case " << i << " of seed " << seed << ": " << Describe(c);
   }
 }
@@ -325,7 +331,8 @@ TEST(FastSearchAgainstReference, OrderingsThatRoundApart) {
   int abundanceCases = 0;
   auto check = [](const std::vector<InterferenceComponent>& components, const SearchWindow& window,
                   double mass, double abundance) {
-    const std::vector<InterferenceItem> expected = kalvo::ReferenceCombinations(components, window);
+    const kalvo::InterferenceResults reference = kalvo::ReferenceCombinations(components, window);
+    const std::vector<InterferenceItem>& expected = reference.Items;
     ASSERT_EQ(Describe(kalvo::SearchCombinations(components, window)), Describe(expected))
         << Describe(Case{components, window});
     kalvo::InterferenceItem all;

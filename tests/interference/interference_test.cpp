@@ -2,7 +2,10 @@
 // file, the search and the handing out of results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -122,6 +125,50 @@ TEST_F(Interference, ResultsComeInAscendingMassWithFileEntriesMixedIn) {
   EXPECT_TRUE(byFormula.count("Ar40O16"));
   EXPECT_FALSE(byFormula.count("AboveTheWindow"));
   EXPECT_FALSE(byFormula.count("NeverRead"));
+}
+
+// A file whose last change lies long past is read whole once and kept; it
+// must answer every window as reading it for the query does (entries out
+// of order, the reading ended by the first entry above the window), and a
+// change to the file or its removal must show at the next query.
+TEST_F(Interference, AKeptFileAnswersAsReadingItForEachQuery) {
+  const std::string contents =
+      "heading\n"
+      "55.9 1.0 FileLow\n"
+      "56.1 5 FileHigh\n"
+      "55.5 50 BelowLater\n"
+      "55.95 0.001 Rare\n"
+      "56.5 50 EndsTheReading\n"
+      "56.0 50 NeverRead\n";
+  const std::filesystem::path file = dir.path() / "interfer.ils";
+  UseFile(contents);
+  Components({"O", "Ar", "Fe"});
+  ReadList();
+  const std::vector<double> masses{55.8, 56.0, 56.2, 56.4, 56.6};
+  std::vector<std::vector<std::string>> read;
+  for (double mass : masses) read.push_back(Formulas(Search(mass, 0.5)));
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(file, past);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < masses.size(); ++i) EXPECT_EQ(Formulas(Search(masses[i], 0.5)), read[i]) << masses[i];
+  }
+  const std::vector<std::string> kept = Formulas(Search(56.0, 0.5));
+  ASSERT_NE(std::find(kept.begin(), kept.end(), "FileHigh"), kept.end());
+  ASSERT_EQ(std::find(kept.begin(), kept.end(), "NeverRead"), kept.end());
+
+  // The same size, other text: seen at once, and again once the change is
+  // long past too.
+  std::string changed = contents;
+  changed.replace(changed.find("FileHigh"), 8, "FileHIGH");
+  dir.Write("interfer.ils", changed);
+  for (const auto time : {std::filesystem::last_write_time(file), past - std::chrono::hours(1)}) {
+    std::filesystem::last_write_time(file, time);
+    const std::vector<std::string> formulas = Formulas(Search(56.0, 0.5));
+    EXPECT_NE(std::find(formulas.begin(), formulas.end(), "FileHIGH"), formulas.end());
+    EXPECT_EQ(std::find(formulas.begin(), formulas.end(), "FileHigh"), formulas.end());
+  }
+  std::filesystem::remove(file);
+  for (const Result& result : Search(56.0, 0.5)) EXPECT_NE(result.isotopes, 0) << result.formula;
 }
 
 TEST_F(Interference, FileLinesAreReadInPiecesOf253Characters) {
@@ -271,10 +318,10 @@ TEST(InterferenceSearch, ConfiguredByValueWithEachResultsComposition) {
   EXPECT_EQ(search.Window.HighMass, 56.0 + 0.2);
   ASSERT_EQ(search.Items.size(), 2u);
   const kalvo::InterferenceItem& file = search.Items[0];
-  EXPECT_EQ(N(file.Formula.c_str()), "112Cd++");
+  EXPECT_EQ(N(file.Formula), "112Cd++");
   EXPECT_EQ(file.IsotopeCount, 0);
   const kalvo::InterferenceItem& oxide = search.Items[1];
-  EXPECT_EQ(N(oxide.Formula.c_str()), "O16ar40");
+  EXPECT_EQ(N(oxide.Formula), "O16ar40");
   ASSERT_EQ(oxide.IsotopeCount, 2);
   EXPECT_EQ(oxide.Components[0].Name, 0x4F00);
   EXPECT_EQ(oxide.Components[0].Mass, 15.99491462);

@@ -1,6 +1,9 @@
 #include "interference/reference_search.hpp"
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
 namespace kalvo {
 namespace {
@@ -32,22 +35,26 @@ CombinationKey KeyOf(const InterferenceItem& item) {
   return key;
 }
 
-std::vector<InterferenceItem> ReferenceCombinations(std::span<const InterferenceComponent> components,
-                                                    const SearchWindow& window) {
-  std::vector<InterferenceItem> retained;
+InterferenceResults ReferenceCombinations(std::span<const InterferenceComponent> components,
+                                          const SearchWindow& window) {
+  InterferenceResults results;
+  std::vector<WString> formulas;
   const std::size_t n = components.size();
-  if (n == 0) return retained;
   std::array<std::size_t, kMaxDepth> digits{};
-  for (int depth = 1; depth <= kMaxDepth; ++depth) {
+  for (int depth = 1; depth <= kMaxDepth && n != 0; ++depth) {
     digits.fill(0);
     for (;;) {
       InterferenceItem candidate;
+      WString formula;
       for (int k = 0; k < depth; ++k) {
         const InterferenceComponent& component = components[digits[static_cast<std::size_t>(k)]];
-        candidate.Formula += ComponentText(component);
+        formula += ComponentText(component);
         AddToCandidate(candidate, component);
       }
-      if (Accepts(window, candidate) && !IsDuplicate(retained, candidate)) retained.push_back(std::move(candidate));
+      if (Accepts(window, candidate) && !IsDuplicate(results.Items, candidate)) {
+        results.Items.push_back(candidate);
+        formulas.push_back(std::move(formula));
+      }
 
       int k = 0;
       for (; k < depth; ++k) {
@@ -57,7 +64,16 @@ std::vector<InterferenceItem> ReferenceCombinations(std::span<const Interference
       if (k == depth) break;
     }
   }
-  return retained;
+  // The formulas in one piece of text, as the results carry them.
+  std::size_t total = 0;
+  for (const WString& formula : formulas) total += formula.size();
+  results.Text = std::make_unique<WChar[]>(total);
+  WChar* next = results.Text.get();
+  for (std::size_t i = 0; i < formulas.size(); ++i) {
+    results.Items[i].Formula = WStringView(next, formulas[i].size());
+    next = std::copy(formulas[i].begin(), formulas[i].end(), next);
+  }
+  return results;
 }
 
 }  // namespace kalvo

@@ -27,7 +27,7 @@ CombinationKey KeyOf(const InterferenceItem& item);
 // abundance, and compares each candidate that passes the window and
 // abundance tests with every one retained before it.  Results come in the
 // order they were retained.
-std::vector<InterferenceItem> ReferenceCombinations(std::span<const InterferenceComponent> components,
-                                                    const SearchWindow& window);
+InterferenceResults ReferenceCombinations(std::span<const InterferenceComponent> components,
+                                          const SearchWindow& window);
 
 }  // namespace kalvo

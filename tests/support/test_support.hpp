@@ -28,6 +28,12 @@ inline std::string N(const KalvoWideChar* text) {
   return out;
 }
 
+inline std::string N(std::basic_string_view<KalvoWideChar> text) {
+  std::string out;
+  for (KalvoWideChar c : text) out.push_back(static_cast<char>(c));
+  return out;
+}
+
 inline WString PathText(const std::filesystem::path& path) {
   WString out;
   for (char16_t c : path.u16string()) out.push_back(static_cast<KalvoWideChar>(c));

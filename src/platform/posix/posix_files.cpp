@@ -1,5 +1,10 @@
 // Files off Windows: opened through the C library by their UTF-8 names.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 
 #include "platform/file_contents.hpp"
 #include "platform/platform.hpp"
@@ -14,7 +19,42 @@ File Open(WStringView path, std::size_t room, const char* mode) {
   return File(std::fopen(name->c_str(), mode));
 }
 
+// A change this many seconds ago gets another time when the file changes
+// again, on every file system whose times are at least this fine.
+constexpr std::time_t kSettledSeconds = 2;
+
+// Whether `time` lies more than kSettledSeconds before `now`; compared
+// field by field, so that no time overflows.
+bool SettledBefore(const timespec& time, const timespec& now) {
+  const std::time_t limit = now.tv_sec - kSettledSeconds;
+  return time.tv_sec < limit || (time.tv_sec == limit && time.tv_nsec < now.tv_nsec);
+}
+
+std::mutex& SharedStateMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace
+
+std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) {
+  const std::optional<std::string> name = FileNameOf(path, room);
+  if (!name || name->empty()) return std::nullopt;
+  struct stat status {};
+  if (::stat(name->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
+  // A time in the future is not settled either.
+  if (!SettledBefore(status.st_mtim, now)) return std::nullopt;
+  return FileVersion{static_cast<std::uint64_t>(status.st_dev),
+                     static_cast<std::uint64_t>(status.st_ino),
+                     static_cast<std::uint64_t>(status.st_size),
+                     {static_cast<std::int64_t>(status.st_mtim.tv_sec), static_cast<std::int64_t>(status.st_mtim.tv_nsec)}};
+}
+
+SharedStateLock::SharedStateLock() { SharedStateMutex().lock(); }
+
+SharedStateLock::~SharedStateLock() { SharedStateMutex().unlock(); }
 
 File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, "r"); }
 

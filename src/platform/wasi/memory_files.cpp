@@ -5,6 +5,7 @@
 // or written to, anywhere else.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +23,24 @@ namespace {
 
 using Contents = std::shared_ptr<const std::string>;
 
+// A file's contents, and the number of the store that put them there: no
+// two stores get the same number, so it tells the contents' versions apart.
+struct StoredFile {
+  Contents Data;
+  std::uint64_t Version = 0;
+};
+
 // Names as FileNameOf gives them (UTF-8, '/' separators).  A file that is
 // open keeps its contents alive, so replacing or removing it meanwhile
 // changes nothing for the reader.
-std::map<std::string, Contents, std::less<>>& Files() {
-  static std::map<std::string, Contents, std::less<>> files;
+std::map<std::string, StoredFile, std::less<>>& Files() {
+  static std::map<std::string, StoredFile, std::less<>> files;
   return files;
+}
+
+void Store(std::string name, Contents contents) {
+  static std::uint64_t stores = 0;
+  Files()[std::move(name)] = StoredFile{std::move(contents), ++stores};
 }
 
 struct Reader {
@@ -73,14 +86,14 @@ ssize_t WriteChunk(void* cookie, const char* buffer, std::size_t size) {
 
 int CloseWriter(void* cookie) {
   std::unique_ptr<Writer> owned(static_cast<Writer*>(cookie));
-  Files()[std::move(owned->name)] = std::make_shared<const std::string>(std::move(owned->contents));
+  Store(std::move(owned->name), std::make_shared<const std::string>(std::move(owned->contents)));
   return 0;
 }
 
 File OpenStored(const std::string& name) {
   const auto found = Files().find(name);
   if (found == Files().end()) return nullptr;
-  auto reader = std::make_unique<Reader>(Reader{found->second});
+  auto reader = std::make_unique<Reader>(Reader{found->second.Data});
   File file(fopencookie(reader.get(), "r", {ReadChunk, nullptr, SeekTo, CloseReader}));
   if (file) reader.release();
   return file;
@@ -103,6 +116,21 @@ File OpenTextForWriting(WStringView path, std::size_t room) {
   return file;
 }
 
+// Stored files change only through the host's calls below, each of which
+// gives a new version: every version is settled.
+std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) {
+  const std::optional<std::string> name = FileNameOf(path, room);
+  if (!name || name->empty()) return std::nullopt;
+  const auto found = Files().find(*name);
+  if (found == Files().end()) return std::nullopt;
+  return FileVersion{0, found->second.Version, found->second.Data->size(), {}};
+}
+
+// The module runs on one thread.
+SharedStateLock::SharedStateLock() = default;
+
+SharedStateLock::~SharedStateLock() = default;
+
 std::optional<std::string> ReadSettingsFile() {
   const char* name = std::getenv("KALVO_SETTINGS");
   if (name == nullptr || name[0] == 0) return std::nullopt;
@@ -123,7 +151,7 @@ __attribute__((export_name("kalvo_file_put"))) int kalvo_file_put(const char* na
                                                                    const char* data, std::size_t size) {
   if (name == nullptr || nameSize == 0 || (data == nullptr && size != 0)) return 0;
   auto contents = std::make_shared<const std::string>(data == nullptr ? std::string() : std::string(data, size));
-  kalvo::platform::Files()[std::string(name, nameSize)] = std::move(contents);
+  kalvo::platform::Store(std::string(name, nameSize), std::move(contents));
   return 1;
 }
 

@@ -6,7 +6,9 @@
 
 #include <share.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -77,6 +79,20 @@ std::optional<std::wstring> EnvironmentVariable(const wchar_t* name) {
   return std::nullopt;
 }
 
+// A change this many 100-nanosecond ticks ago gets another time when the
+// file changes again, on every file system whose times are at least this
+// fine (FAT's are 2 seconds).
+constexpr std::uint64_t kSettledTicks = 2ull * 10'000'000ull;
+
+std::uint64_t Ticks(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::mutex& SharedStateMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 void RecordModuleHandle(void* handle) { gModule = static_cast<HMODULE>(handle); }
@@ -90,6 +106,37 @@ int LoadModuleString(unsigned id, WChar* buffer, int room) {
 File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, L"rt"); }
 
 File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, L"wt"); }
+
+std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) {
+  const std::optional<std::wstring> name = WideFileName(path, room);
+  if (!name) return std::nullopt;
+  // The file's own record, not the folder's copy of it, which lags while
+  // the file is open for writing.
+  const HANDLE file = CreateFileW(name->c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const BOOL known = GetFileInformationByHandle(file, &information);
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  if (!known || type != FILE_TYPE_DISK || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t modified = Ticks(information.ftLastWriteTime);
+  // A time in the future is not settled either.
+  if (!(modified < Ticks(now) && Ticks(now) - modified > kSettledTicks)) return std::nullopt;
+  return FileVersion{information.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+                     (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+                     {static_cast<std::int64_t>(modified), 0}};
+}
+
+SharedStateLock::SharedStateLock() { SharedStateMutex().lock(); }
+
+SharedStateLock::~SharedStateLock() { SharedStateMutex().unlock(); }
 
 std::optional<std::string> ReadSettingsFile() {
   const std::optional<std::wstring> name = EnvironmentVariable(L"KALVO_SETTINGS");
