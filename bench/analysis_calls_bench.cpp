@@ -18,23 +18,23 @@ std::string g_data_dir;
 class Context {
  public:
   Context() {
-    if (KalvoAnalysisCreate(&context_) != KALVO_ANALYSIS_OK) std::abort();
+    if (KalvoAnalysisCreate(&Context_) != KALVO_ANALYSIS_OK) std::abort();
     const std::string elements = g_data_dir + "/elements.els";
     const std::string interference = g_data_dir + "/interfer.ils";
     const char* json = nullptr;
-    if (KalvoAnalysisSetDefaultInterferenceFile(context_, interference.c_str()) != KALVO_ANALYSIS_OK ||
-        KalvoAnalysisReadElements(context_, elements.c_str(), &json) != KALVO_ANALYSIS_OK) {
-      std::fprintf(stderr, "cannot read %s: %s\n", elements.c_str(), KalvoAnalysisLastError(context_));
+    if (KalvoAnalysisSetDefaultInterferenceFile(Context_, interference.c_str()) != KALVO_ANALYSIS_OK ||
+        KalvoAnalysisReadElements(Context_, elements.c_str(), &json) != KALVO_ANALYSIS_OK) {
+      std::fprintf(stderr, "cannot read %s: %s\n", elements.c_str(), KalvoAnalysisLastError(Context_));
       std::exit(1);
     }
   }
-  ~Context() { KalvoAnalysisDestroy(context_); }
+  ~Context() { KalvoAnalysisDestroy(Context_); }
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
-  KalvoAnalysis* get() const { return context_; }
+  KalvoAnalysis* get() const { return Context_; }
 
  private:
-  KalvoAnalysis* context_ = nullptr;
+  KalvoAnalysis* Context_ = nullptr;
 };
 
 template <class Ask>

@@ -64,7 +64,7 @@ void ElementList::LinkIntoMassTable(IsotopeNode& node) {
     tail = &node;
     return;
   }
-  IsotopeNode** link = &masstable_[slot];
+  IsotopeNode** link = &MassTable_[slot];
   while (*link != nullptr && !((*link)->Record.Mass > node.Record.Mass)) link = &(*link)->MassLink;
   node.MassLink = *link;
   *link = &node;
@@ -74,7 +74,7 @@ void ElementList::LinkIntoMassTable(IsotopeNode& node) {
 std::int32_t ElementList::Insert(const IsotopeNode& values) {
   if (InsertCount_ >= kMaxIsotopes) return 0;
   const SymbolCode name = values.Record.Name;
-  IsotopeNode& head = hashtable_[static_cast<std::size_t>(BucketOf(name))];
+  IsotopeNode& head = HashTable_[static_cast<std::size_t>(BucketOf(name))];
 
   IsotopeNode* target = nullptr;
   if (head.Id == 0) {

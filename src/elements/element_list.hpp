@@ -61,8 +61,8 @@ class ElementList {
   void WriteTableDump() const;
 
   // Read-only views, for the table dump and for tests.
-  const IsotopeNode& BucketHead(int bucket) const { return hashtable_[static_cast<std::size_t>(bucket)]; }
-  const IsotopeNode* SlotHead(int slot) const { return masstable_[static_cast<std::size_t>(slot)]; }
+  const IsotopeNode& BucketHead(int bucket) const { return HashTable_[static_cast<std::size_t>(bucket)]; }
+  const IsotopeNode* SlotHead(int slot) const { return MassTable_[static_cast<std::size_t>(slot)]; }
   std::uint16_t InsertCount() const { return InsertCount_; }
   std::uint16_t PoolUsed() const { return PoolUsed_; }
   std::size_t PoolLength() const { return PoolLength_; }
@@ -77,8 +77,8 @@ class ElementList {
 
   std::unique_ptr<IsotopeNode[]> NodePool_;
   std::size_t PoolLength_ = 0;
-  std::array<IsotopeNode, kBucketCount> hashtable_{};
-  std::array<IsotopeNode*, kSlotCount> masstable_{};
+  std::array<IsotopeNode, kBucketCount> HashTable_{};
+  std::array<IsotopeNode*, kSlotCount> MassTable_{};
   // The last node of each mass slot, and whether a slot holds a mass that
   // is not a number (its chain is then not in ascending mass).
   std::array<IsotopeNode*, kSlotCount> MassTails_{};

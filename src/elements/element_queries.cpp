@@ -57,7 +57,7 @@ std::int32_t ElementList::FirstMass(IsotopeNode& destination, double mass) {
   } else if (shifted > 0.0) {
     slot = static_cast<int>(static_cast<float>(shifted));
   }
-  const IsotopeNode* first = masstable_[static_cast<std::size_t>(slot)];
+  const IsotopeNode* first = MassTable_[static_cast<std::size_t>(slot)];
   if (first == nullptr) return 0;
   destination = *first;
   MassCursor_ = *first;
@@ -72,7 +72,7 @@ const IsotopeNode* ElementList::MatchElement(const WChar* text) const {
   if (text == nullptr || text[0] == 0) return nullptr;
   const SymbolCode code = LookupCode(text);
   const SymbolCode folded = FoldSymbol(code);
-  for (const IsotopeNode* element = &hashtable_[static_cast<std::size_t>(BucketOf(code))];
+  for (const IsotopeNode* element = &HashTable_[static_cast<std::size_t>(BucketOf(code))];
        element != nullptr; element = element->ElemLink) {
     if (element->Id != 0 && FoldSymbol(element->Record.Name) == folded) return element;
   }

@@ -5,22 +5,22 @@
 
 namespace kalvo {
 int ElementsStream::Peek(std::size_t ahead) {
-  while (position_ + ahead >= buffer_.size()) {
+  while (Position_ + ahead >= Buffer_.size()) {
     // Drop what was read already; at most the few bytes of a lookahead
     // remain and move.
-    buffer_.erase(0, position_);
-    position_ = 0;
+    Buffer_.erase(0, Position_);
+    Position_ = 0;
     char chunk[4096];
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file_);
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, File_);
     if (got == 0) return EOF;
-    buffer_.append(chunk, got);
+    Buffer_.append(chunk, got);
   }
-  return static_cast<unsigned char>(buffer_[position_ + ahead]);
+  return static_cast<unsigned char>(Buffer_[Position_ + ahead]);
 }
 
 void ElementsStream::SkipWhiteSpace() {
   for (int c = Peek(); IsWhiteSpace(c); c = Peek()) {
-    if (c == '\n') ++line_;
+    if (c == '\n') ++Line_;
     Advance();
   }
 }
@@ -32,28 +32,28 @@ bool ElementsStream::AtWordEnd() {
 
 bool ElementsStream::ReadWord(std::string& word) {
   word.clear();
-  if (failed_) return false;
+  if (Failed_) return false;
   SkipWhiteSpace();
   for (int c = Peek(); c != EOF && c != 0 && !IsWhiteSpace(c); c = Peek()) {
     if (word.size() == kWordRoom) {
-      failed_ = true;
-      wordTooLong_ = true;
+      Failed_ = true;
+      WordTooLong_ = true;
       return false;
     }
     word.push_back(static_cast<char>(c));
     Advance();
   }
-  if (Peek() == EOF) atEnd_ = true;
-  if (word.empty()) failed_ = true;
-  return !failed_;
+  if (Peek() == EOF) AtEnd_ = true;
+  if (word.empty()) Failed_ = true;
+  return !Failed_;
 }
 
 bool ElementsStream::ReadNumber(double& number) {
-  if (failed_) return false;
+  if (Failed_) return false;
   SkipWhiteSpace();
   // Gather the candidate text: sign, digits and point, then an exponent
   // only when a digit follows it.
-  std::string& text = number_;
+  std::string& text = Number_;
   text.clear();
   auto take = [&] {
     text.push_back(static_cast<char>(Peek()));
@@ -73,10 +73,10 @@ bool ElementsStream::ReadNumber(double& number) {
       while (IsDigit(Peek())) take();
     }
   }
-  if (Peek() == EOF) atEnd_ = true;
+  if (Peek() == EOF) AtEnd_ = true;
   const std::optional<double> value = ScanDecimal(text) == text.size() ? LeadingDecimal(text) : std::nullopt;
   if (!value) {
-    failed_ = true;
+    Failed_ = true;
     return false;
   }
   number = *value;

@@ -32,7 +32,7 @@ void ElementList::WriteTableDump() const {
   out.imbue(std::locale::classic());
   out << "\nWalk through masstable\n\n";
   std::uint16_t line = 1;
-  for (const IsotopeNode* first : masstable_) {
+  for (const IsotopeNode* first : MassTable_) {
     for (const IsotopeNode* node = first; node != nullptr; node = node->MassLink) {
       WriteNodeStart(out, node == first ? '#' : '+', line++, *node);
       out << "MassLink " << static_cast<const void*>(node->MassLink) << "\n";
@@ -41,7 +41,7 @@ void ElementList::WriteTableDump() const {
   out << "\n\n";
   line = 1;
   out << "\nWalk through hashtable\n\n";
-  for (const IsotopeNode& head : hashtable_) {
+  for (const IsotopeNode& head : HashTable_) {
     for (const IsotopeNode* element = &head; element != nullptr; element = element->ElemLink) {
       for (const IsotopeNode* node = element; node != nullptr && node->Id != 0; node = node->NextIso) {
         const char marker = node != element ? '|' : (element == &head ? '#' : '+');

@@ -12,19 +12,19 @@ ListRegistry gRegistry;
 
 }  // namespace
 
-ListRegistry::ListRegistry() { handles_.reserve(kBlockSize); }
+ListRegistry::ListRegistry() { Handles_.reserve(kBlockSize); }
 
 void ListRegistry::Append(const KalvoList* handle) {
-  if (handles_.size() == handles_.capacity()) handles_.reserve(handles_.size() + kBlockSize);
-  handles_.push_back(handle);
+  if (Handles_.size() == Handles_.capacity()) Handles_.reserve(Handles_.size() + kBlockSize);
+  Handles_.push_back(handle);
 }
 
 bool ListRegistry::Contains(const KalvoList* handle) const {
-  return std::find(handles_.begin(), handles_.end(), handle) != handles_.end();
+  return std::find(Handles_.begin(), Handles_.end(), handle) != Handles_.end();
 }
 
 void ListRegistry::RemoveAll(const KalvoList* handle) {
-  handles_.erase(std::remove(handles_.begin(), handles_.end(), handle), handles_.end());
+  Handles_.erase(std::remove(Handles_.begin(), Handles_.end(), handle), Handles_.end());
 }
 
 ListRegistry& Registry() { return gRegistry; }

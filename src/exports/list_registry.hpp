@@ -17,7 +17,7 @@ class ListRegistry {
   void RemoveAll(const KalvoList* handle);
 
  private:
-  std::vector<const KalvoList*> handles_;
+  std::vector<const KalvoList*> Handles_;
 };
 
 ListRegistry& Registry();

@@ -304,7 +304,7 @@ InterferenceResults SearchCombinations(std::span<const InterferenceComponent> co
   std::size_t total = 0;
   for (const FoundCombination& combination : found) total += texts.LengthOf(combination);
   InterferenceResults results;
-  results.Text = std::make_unique_for_overwrite<WChar[]>(total);
+  results.Text = std::make_unique<WChar[]>(total);
   results.Items.resize(order.size());
   WChar* next = results.Text.get();
   for (std::size_t i = 0; i < order.size(); ++i) {

@@ -162,10 +162,10 @@ void IntfEntries::AppendWithin(double low, double high, double minAbundance,
   // The reading ends at the first entry above `high`, which is the first
   // whose highest mass so far is above it; before the first whose highest
   // mass so far reaches `low`, every entry is below the window.
-  const auto first = std::partition_point(HighestSoFar_.begin(), HighestSoFar_.end(),
-                                          [low](double highest) { return highest < low; });
-  const auto end = std::partition_point(first, HighestSoFar_.end(),
-                                        [high](double highest) { return !(highest > high); });
+  const auto first =
+      std::partition_point(HighestSoFar_.begin(), HighestSoFar_.end(), [low](double highest) { return highest < low; });
+  const auto end =
+      std::partition_point(first, HighestSoFar_.end(), [high](double highest) { return !(highest > high); });
   for (auto at = first; at != end; ++at) {
     const Entry& entry = Entries_[static_cast<std::size_t>(at - HighestSoFar_.begin())];
     if (!(low <= entry.Mass && entry.Mass <= high && minAbundance <= entry.Abundance)) continue;

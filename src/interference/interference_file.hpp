@@ -59,10 +59,10 @@ std::shared_ptr<const IntfEntries> ReadIntfEntriesWithin(WStringView path, doubl
 
 // One piece of the file as the reader meets it, for checking a file.
 struct IntfPiece {
-  std::size_t Line = 0;         // from 1: the line the piece belongs to
-  bool StartsLine = true;       // false for the rest of a line longer than a piece
-  std::optional<double> Mass;   // the first field, where it reads as a number
-  bool IsEntry = false;         // mass, abundance and formula all read
+  std::size_t Line = 0;        // from 1: the line the piece belongs to
+  bool StartsLine = true;      // false for the rest of a line longer than a piece
+  std::optional<double> Mass;  // the first field, where it reads as a number
+  bool IsEntry = false;        // mass, abundance and formula all read
 };
 
 // Every piece of the file in order; none when the file does not open.

@@ -146,7 +146,7 @@ InterferenceSearch SearchInterferences(const InterferenceSetup& setup, const Ele
   ComponentTexts texts(search.Components);
   std::size_t total = 0;
   for (const FoundCombination& combination : combinations) total += texts.LengthOf(combination);
-  search.CombinationText = std::make_unique_for_overwrite<WChar[]>(total);
+  search.CombinationText = std::make_unique<WChar[]>(total);
   WChar* next = search.CombinationText.get();
   search.Items.reserve(order.size());
   for (const SortKey& key : order) {

@@ -133,7 +133,7 @@ std::vector<Ordering> OrderingsOf(const std::vector<InterferenceComponent>& comp
 }
 
 // Which bound of the window a case puts exactly on a candidate.
-enum class ExactBound { None, Mass, Abundance, Both };
+enum class ExactBound { kNone, kMass, kAbundance, kBoth };
 
 // Random cases: component sets of 1 to 60 isotopes as settings entries
 // produce them (whole elements, the same element twice, letter-case
@@ -148,10 +148,10 @@ class CaseGenerator {
     Case c;
     c.Components = Components();
     switch (exact) {
-      case ExactBound::None: c.Window = RandomWindow(c.Components); break;
-      case ExactBound::Mass: c.Window = ExactMassWindow(Target(c.Components), RandomMinimum()); break;
-      case ExactBound::Abundance: c.Window = ExactAbundanceWindow(Target(c.Components)); break;
-      case ExactBound::Both: {
+      case ExactBound::kNone: c.Window = RandomWindow(c.Components); break;
+      case ExactBound::kMass: c.Window = ExactMassWindow(Target(c.Components), RandomMinimum()); break;
+      case ExactBound::kAbundance: c.Window = ExactAbundanceWindow(Target(c.Components)); break;
+      case ExactBound::kBoth: {
         const std::vector<Ordering> target = Target(c.Components);
         c.Window = ExactMassWindow(target, Pick(target).Abundance);
         break;
@@ -312,13 +312,13 @@ void ExpectSameResults(ExactBound exact, std::uint64_t seed, int cases) {
   }
 }
 
-TEST(FastSearchAgainstReference, RandomWindows) { ExpectSameResults(ExactBound::None, 1, 800); }
+TEST(FastSearchAgainstReference, RandomWindows) { ExpectSameResults(ExactBound::kNone, 1, 800); }
 
-TEST(FastSearchAgainstReference, MassBoundOnACandidate) { ExpectSameResults(ExactBound::Mass, 2, 800); }
+TEST(FastSearchAgainstReference, MassBoundOnACandidate) { ExpectSameResults(ExactBound::kMass, 2, 800); }
 
-TEST(FastSearchAgainstReference, AbundanceBoundOnACandidate) { ExpectSameResults(ExactBound::Abundance, 3, 800); }
+TEST(FastSearchAgainstReference, AbundanceBoundOnACandidate) { ExpectSameResults(ExactBound::kAbundance, 3, 800); }
 
-TEST(FastSearchAgainstReference, BothBoundsOnACandidate) { ExpectSameResults(ExactBound::Both, 4, 800); }
+TEST(FastSearchAgainstReference, BothBoundsOnACandidate) { ExpectSameResults(ExactBound::kBoth, 4, 800); }
 
 // Three isotopes whose orderings round apart, with a bound that only some
 // orderings meet: the ordering retained is then not the first one tried,

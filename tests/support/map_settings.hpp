@@ -15,18 +15,18 @@ namespace kalvo_test {
 class MapSource : public kalvo::SettingsSource {
  public:
   void Set(const std::string& section, const std::string& key, const WString& value) {
-    values_[{W(section), W(key)}] = value;
+    Values_[{W(section), W(key)}] = value;
   }
   void Set(const std::string& section, const std::string& key, const std::string& value) {
     Set(section, key, W(value));
   }
-  int lookups() const { return lookups_; }
+  int lookups() const { return Lookups_; }
 
   std::int32_t ReadSetting(const KalvoWideChar* section, const KalvoWideChar* key, const KalvoWideChar*,
                            KalvoWideChar* value, std::int32_t capacity, std::int32_t, std::int32_t) override {
-    ++lookups_;
-    const auto found = values_.find({WString(section), WString(key)});
-    if (found == values_.end()) return 0;
+    ++Lookups_;
+    const auto found = Values_.find({WString(section), WString(key)});
+    if (found == Values_.end()) return 0;
     const std::size_t n = std::min<std::size_t>(found->second.size(), static_cast<std::size_t>(capacity));
     std::copy_n(found->second.begin(), n, value);
     value[n] = 0;
@@ -34,8 +34,8 @@ class MapSource : public kalvo::SettingsSource {
   }
 
  private:
-  std::map<std::pair<WString, WString>, WString> values_;
-  int lookups_ = 0;
+  std::map<std::pair<WString, WString>, WString> Values_;
+  int Lookups_ = 0;
 };
 
 class MapSettings final : public MapSource {

@@ -48,28 +48,28 @@ class TempDir {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (;;) {
-      path_ = std::filesystem::temp_directory_path() / ("kalvo-test-" + std::to_string(random()));
-      if (std::filesystem::create_directory(path_)) break;
+      Path_ = std::filesystem::temp_directory_path() / ("kalvo-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(Path_)) break;
     }
   }
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(Path_, ignored);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return Path_; }
 
   std::filesystem::path Write(const std::string& name, std::string_view bytes) const {
-    const auto file = path_ / name;
+    const auto file = Path_ / name;
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
   }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path Path_;
 };
 
 }  // namespace kalvo_test

@@ -35,10 +35,10 @@ class Answers {
   void Add(double value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out_.append(text, end).push_back(' ');
+    Out_.append(text, end).push_back(' ');
   }
-  void Add(long long value) { out_.append(std::to_string(value)).push_back(' '); }
-  void Add(const KalvoWideChar* text) { out_.append(N(text)).push_back(' '); }
+  void Add(long long value) { Out_.append(std::to_string(value)).push_back(' '); }
+  void Add(const KalvoWideChar* text) { Out_.append(N(text)).push_back(' '); }
   void AddIsotope(const IsotopeRecord& record) {
     Add(static_cast<long long>(KalvoIsotopeSymbol(&record)));
     Add(KalvoIsotopeMass(&record));
@@ -46,10 +46,10 @@ class Answers {
     Add(KalvoIsotopeRSF(&record));
     Add(static_cast<long long>(KalvoIsotopeAbundanceFormat(&record)));
   }
-  const std::string& Text() const { return out_; }
+  const std::string& Text() const { return Out_; }
 
  private:
-  std::string out_;
+  std::string Out_;
 };
 
 // Every isotope by nominal mass, then for each element of the table its

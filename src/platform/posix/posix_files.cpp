@@ -46,10 +46,11 @@ std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) 
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
   // A time in the future is not settled either.
   if (!SettledBefore(status.st_mtim, now)) return std::nullopt;
-  return FileVersion{static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino),
-                     static_cast<std::uint64_t>(status.st_size),
-                     {static_cast<std::int64_t>(status.st_mtim.tv_sec), static_cast<std::int64_t>(status.st_mtim.tv_nsec)}};
+  return FileVersion{
+      static_cast<std::uint64_t>(status.st_dev),
+      static_cast<std::uint64_t>(status.st_ino),
+      static_cast<std::uint64_t>(status.st_size),
+      {static_cast<std::int64_t>(status.st_mtim.tv_sec), static_cast<std::int64_t>(status.st_mtim.tv_nsec)}};
 }
 
 SharedStateLock::SharedStateLock() { SharedStateMutex().lock(); }

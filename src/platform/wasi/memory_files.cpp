@@ -44,27 +44,27 @@ void Store(std::string name, Contents contents) {
 }
 
 struct Reader {
-  Contents contents;
-  std::size_t position = 0;
+  Contents Data;
+  std::size_t Position = 0;
 };
 
 ssize_t ReadChunk(void* cookie, char* buffer, std::size_t size) {
   auto& reader = *static_cast<Reader*>(cookie);
-  const std::string& text = *reader.contents;
-  const std::size_t count = std::min(size, text.size() - reader.position);
-  std::memcpy(buffer, text.data() + reader.position, count);
-  reader.position += count;
+  const std::string& text = *reader.Data;
+  const std::size_t count = std::min(size, text.size() - reader.Position);
+  std::memcpy(buffer, text.data() + reader.Position, count);
+  reader.Position += count;
   return static_cast<ssize_t>(count);
 }
 
 int SeekTo(void* cookie, off_t* offset, int whence) {
   auto& reader = *static_cast<Reader*>(cookie);
   if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-  const off_t size = static_cast<off_t>(reader.contents->size());
-  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off_t>(reader.position) : size;
+  const off_t size = static_cast<off_t>(reader.Data->size());
+  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off_t>(reader.Position) : size;
   if (*offset < -base || *offset > size - base) return -1;
   *offset += base;
-  reader.position = static_cast<std::size_t>(*offset);
+  reader.Position = static_cast<std::size_t>(*offset);
   return 0;
 }
 
@@ -75,18 +75,18 @@ int CloseReader(void* cookie) {
 
 // A file being written replaces the stored one when it is closed.
 struct Writer {
-  std::string name;
-  std::string contents;
+  std::string Name;
+  std::string Data;
 };
 
 ssize_t WriteChunk(void* cookie, const char* buffer, std::size_t size) {
-  static_cast<Writer*>(cookie)->contents.append(buffer, size);
+  static_cast<Writer*>(cookie)->Data.append(buffer, size);
   return static_cast<ssize_t>(size);
 }
 
 int CloseWriter(void* cookie) {
   std::unique_ptr<Writer> owned(static_cast<Writer*>(cookie));
-  Store(std::move(owned->name), std::make_shared<const std::string>(std::move(owned->contents)));
+  Store(std::move(owned->Name), std::make_shared<const std::string>(std::move(owned->Data)));
   return 0;
 }
 

@@ -112,9 +112,9 @@ std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) 
   if (!name) return std::nullopt;
   // The file's own record, not the folder's copy of it, which lags while
   // the file is open for writing.
-  const HANDLE file = CreateFileW(name->c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(name->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION information{};
   const BOOL known = GetFileInformationByHandle(file, &information);
