@@ -18,12 +18,7 @@ std::int32_t AnswerFromIniText(const std::optional<std::string>& text, const WCh
   if (!text) return 0;
   std::optional<WString> found = FindIniValue(*text, WStringView(section), WStringView(key));
   if (!found) return 0;
-  std::size_t length = found->size() < static_cast<std::size_t>(capacity) ? found->size()
-                                                                          : static_cast<std::size_t>(capacity);
-  if (length < found->size() && length > 0 && (*found)[length - 1] >= 0xD800 && (*found)[length - 1] <= 0xDBFF) {
-    --length;
-  }
-  CopyBounded(WStringView(*found).substr(0, length), value, length + 1);
+  WriteFoundValue(*found, value, capacity);
   return 1;
 }
 

@@ -1,22 +1,14 @@
 #include "settings/library_settings.hpp"
 
-#include <cstdio>
 #include <string>
 
-#include "common/decimal_number.hpp"
 #include "common/character_classes.hpp"
-#include "platform/platform.hpp"
-#include "platform/string_ids.h"
+#include "common/decimal_number.hpp"
 
 namespace kalvo {
 namespace {
 
 constexpr std::size_t kPathRoom = 256;  // 255 units and the terminator
-constexpr WideLiteral kSetup{"Setup"};
-constexpr WideLiteral kLibraryPath{"Librpath"};
-constexpr WideLiteral kElementsName{"Kalvorname"};
-constexpr WideLiteral kInterferenceName{"IntfLibrname"};
-constexpr WideLiteral kInterferenceSection{"interference"};
 constexpr WideLiteral kDefaultElementsName{"elements.els"};
 constexpr WideLiteral kDefaultInterferenceName{"interfer.ils"};
 constexpr WideLiteral kDefaultLastMass{"300"};
@@ -44,40 +36,26 @@ std::optional<double> NumberAfterWhiteSpace(WStringView text) {
   return LeadingDecimal(ascii);
 }
 
-WString EntryKey(unsigned index) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%03u", index);
-  return Widen(text);
-}
-
 // A value as a part of a path: none when not found or when it fills the
 // whole capacity.
-std::optional<WString> PathPart(SettingsSource& source, const WChar* section, const WChar* key,
-                                WStringView defaultValue) {
+std::optional<WString> PathPart(SettingsSource& source, const SettingKey& key, WStringView defaultValue) {
   WChar value[kSettingRoom] = {};
   CopyBounded(defaultValue, value, kSettingRoom);
-  if (!LookUpSetting(source, section, key, value)) return std::nullopt;
+  if (!LookUpSetting(source, key, value)) return std::nullopt;
   const std::size_t length = BoundedLength(value, kSettingRoom);
   if (length >= static_cast<std::size_t>(kSettingCapacity)) return std::nullopt;
   return WString(value, length);
 }
 
 // The data folder and a file name in it, joined with one backslash.
-std::optional<WString> DataFilePath(SettingsSource& source, const WChar* nameKey, WStringView defaultName) {
-  const std::optional<WString> directory = PathPart(source, kSetup.c_str(), kLibraryPath.c_str(), {});
+std::optional<WString> DataFilePath(SettingsSource& source, const SettingKey& nameKey, WStringView defaultName) {
+  const std::optional<WString> directory = PathPart(source, kLibraryPathKey, {});
   if (!directory) return std::nullopt;
-  const std::optional<WString> name = PathPart(source, kSetup.c_str(), nameKey, defaultName);
+  const std::optional<WString> name = PathPart(source, nameKey, defaultName);
   if (!name) return std::nullopt;
   WString path = *directory + WChar('\\') + *name;
   if (path.size() >= kPathRoom) return std::nullopt;
   return path;
-}
-
-// A section or key name from the module's string table.
-WString ModuleString(unsigned id) {
-  WChar text[kSettingRoom] = {};
-  platform::LoadModuleString(id, text, kSettingRoom - 1);
-  return WString(text, BoundedLength(text, kSettingRoom));
 }
 
 }  // namespace
@@ -98,30 +76,35 @@ bool LookUpSetting(SettingsSource& source, const WChar* section, const WChar* ke
   return source.ReadSetting(section, key, value, value, kSettingCapacity, kSettingKind, kSettingFlags) != 0;
 }
 
+bool LookUpSetting(SettingsSource& source, const SettingKey& key, WChar* value) {
+  return LookUpSetting(source, SettingNameText(key.Section).c_str(), SettingNameText(key.Key).c_str(), value);
+}
+
 std::optional<WString> ElementsPathOf(SettingsSource& source) {
-  return DataFilePath(source, kElementsName.c_str(), kDefaultElementsName.view());
+  return DataFilePath(source, kElementsNameKey, kDefaultElementsName.view());
 }
 
 std::optional<WString> InterferencePathOf(SettingsSource& source) {
   WChar lastMass[kSettingRoom] = {};
   CopyBounded(kDefaultLastMass.view(), lastMass, kSettingRoom);
-  LookUpSetting(source, ModuleString(KALVO_STRING_CONTROL).c_str(), ModuleString(KALVO_STRING_LASTMASS).c_str(), lastMass);
+  LookUpSetting(source, kLastMassKey, lastMass);
   if (ParseUnsigned(lastMass, 300) == 0) return std::nullopt;
-  return DataFilePath(source, kInterferenceName.c_str(), kDefaultInterferenceName.view());
+  return DataFilePath(source, kInterferenceNameKey, kDefaultInterferenceName.view());
 }
 
 std::vector<ComponentEntry> ComponentEntriesOf(SettingsSource& source) {
   std::vector<ComponentEntry> entries;
-  for (unsigned index = 0;; ++index) {
+  const WString section = SettingNameText(kComponentSection);
+  for (std::size_t index = 0;; ++index) {
     WChar value[kSettingRoom] = {};
-    if (!LookUpSetting(source, kInterferenceSection.c_str(), EntryKey(index).c_str(), value)) break;
+    if (!LookUpSetting(source, section.c_str(), Widen(ComponentEntryKey(index)).c_str(), value)) break;
     entries.push_back(ParseComponentEntry(WStringView(value, BoundedLength(value, kSettingRoom))));
   }
   return entries;
 }
 
 std::optional<WString> LogFilePathOf(SettingsSource& source) {
-  return PathPart(source, ModuleString(KALVO_STRING_FILENAMES).c_str(), ModuleString(KALVO_STRING_LOGFILE).c_str(), {});
+  return PathPart(source, kLogFileKey, {});
 }
 
 }  // namespace kalvo

@@ -3,15 +3,17 @@
 // interference components and the log file.  The exported functions ask the
 // process-wide source; a caller with a configuration of its own asks its own.
 //
-// The key names come from the settings files that hosts already keep:
-// "Librpath" is the data folder, "Kalvorname" the elements file's name,
-// "IntfLibrname" the interference file's name (Intf: interference).
+// The key names come from the settings files that hosts already keep
+// (setting_keys.hpp lists them): "Librpath" is the data folder,
+// "Kalvorname" the elements file's name, "IntfLibrname" the interference
+// file's name (Intf: interference).
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "common/wide_text.hpp"
+#include "settings/setting_keys.hpp"
 #include "settings/settings_source.hpp"
 
 namespace kalvo {
@@ -29,6 +31,7 @@ ComponentEntry ParseComponentEntry(WStringView value);
 // A lookup with the library's room and capacity: `value` (room
 // kSettingRoom) holds the default on entry.
 bool LookUpSetting(SettingsSource& source, const WChar* section, const WChar* key, WChar* value);
+bool LookUpSetting(SettingsSource& source, const SettingKey& key, WChar* value);
 
 // Every path below names no file when a value it is made of fills the
 // whole capacity (it may have been cut) or the joined path is longer than

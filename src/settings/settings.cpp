@@ -25,6 +25,13 @@ SettingsSource* gSource = nullptr;
 
 }  // namespace
 
+void WriteFoundValue(WStringView text, WChar* value, std::int32_t capacity) {
+  const std::size_t room = capacity < 0 ? 0 : static_cast<std::size_t>(capacity);
+  std::size_t length = text.size() < room ? text.size() : room;
+  if (length < text.size() && length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+  CopyBounded(text.substr(0, length), value, length + 1);
+}
+
 SettingsSource& Settings() { return gSource != nullptr ? *gSource : gDefaultSource; }
 
 void UseSettingsSource(SettingsSource* source) { gSource = source; }

@@ -30,6 +30,11 @@ class SettingsSource {
                                    std::int32_t flags) = 0;
 };
 
+// Writes a value that a lookup found as every source hands one out: at
+// most `capacity` units, never ending between the halves of a surrogate
+// pair, and a terminator.  `value` has room for capacity + 1 units.
+void WriteFoundValue(WStringView text, WChar* value, std::int32_t capacity);
+
 // The source every lookup of the library goes to.  Unless a host of the
 // C++ interface installs its own, it answers every lookup with not found,
 // except what the file named by KALVO_SETTINGS holds.

@@ -13,20 +13,9 @@
 namespace kalvo::analysis {
 namespace {
 
-constexpr WideLiteral kSetup{"Setup"};
-constexpr WideLiteral kLibraryPath{"Librpath"};
-constexpr WideLiteral kInterferenceName{"IntfLibrname"};
-constexpr WideLiteral kInterferenceSection{"interference"};
-
-// The keys the library's readers look up, besides the component entries.
-constexpr const char* kReadKeys[][2] = {
-    {"setup", "librpath"}, {"setup", "kalvorname"}, {"setup", "intflibrname"},
-    {"control", "lastmass"}, {"filenames", "logfile"},
-};
-
-bool Has(SettingsSource& source, const WChar* section, const WChar* key) {
+bool Has(SettingsSource& source, const SettingKey& key) {
   WChar value[kSettingRoom] = {};
-  return LookUpSetting(source, section, key, value);
+  return LookUpSetting(source, key, value);
 }
 
 std::optional<std::string> Utf8(const std::optional<WString>& text) {
@@ -34,16 +23,12 @@ std::optional<std::string> Utf8(const std::optional<WString>& text) {
   return EncodeUtf8(*text);
 }
 
-std::string EntryKey(std::size_t index) {
-  std::string key = std::to_string(index);
-  return std::string(key.size() < 3 ? 3 - key.size() : 0, '0') + key;
-}
-
 std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniEntry>& entries,
                                  std::size_t componentEntries) {
   std::set<std::pair<std::string, std::string>> read;
-  for (const auto& [section, key] : kReadKeys) read.insert({section, key});
-  for (std::size_t index = 0; index < componentEntries; ++index) read.insert({"interference", EntryKey(index)});
+  for (const SettingKey& key : kReadKeys) read.insert({LowerAscii(key.Section.Text), LowerAscii(key.Key.Text)});
+  const std::string components = LowerAscii(kComponentSection.Text);
+  for (std::size_t index = 0; index < componentEntries; ++index) read.insert({components, ComponentEntryKey(index)});
   std::vector<Finding> ignored;
   std::set<std::pair<std::string, std::string>> seen;
   for (const IniEntry& entry : entries) {
@@ -57,7 +42,7 @@ std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniE
       ignored.push_back({path, line, "[" + *entry.Section + "] " + entry.Key +
                                          " is set again; the library reads the first line that sets it"});
     } else if (read.count(name) == 0) {
-      const bool entryAfterGap = name.first == "interference";
+      const bool entryAfterGap = name.first == components;
       ignored.push_back({path, line, "[" + *entry.Section + "] " + entry.Key +
                                          (entryAfterGap ? " is not read: component entries are read from 000 up "
                                                           "to the first missing number"
@@ -75,18 +60,19 @@ std::vector<ComponentChoice> ComponentsOf(SettingsSnapshot& source, const std::v
   std::vector<std::optional<long>> lines;  // of each choice's entry
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const ComponentEntry& entry = entries[index];
-    const std::string key = EntryKey(index);
-    const std::optional<long> line = source.LineOf("interference", key);
+    const std::string key = ComponentEntryKey(index);
+    const std::optional<long> line = source.LineOf(kComponentSection.Text, key);
     const std::string symbol = EncodeUtf8(entry.Symbol);
     const std::optional<Element> element = ElementOfSymbol(Trimmed(symbol));
-    const std::string where = "[interference] " + key + ": ";
+    std::string where = "[";
+    where.append(kComponentSection.Text).append("] ").append(key).append(": ");
     if (!element) {
       facts.Warnings.push_back({facts.Path, line, where + Quoted(symbol) + " names no element; the entry adds no "
                                                                          "component"});
       continue;
     }
     WChar raw[kSettingRoom] = {};
-    LookUpSetting(source, kInterferenceSection.c_str(), DecodeUtf8(key).c_str(), raw);
+    LookUpSetting(source, SettingNameText(kComponentSection).c_str(), DecodeUtf8(key).c_str(), raw);
     const bool hasMinimum = WStringView(raw).find(WChar(',')) != WStringView::npos;
     if (hasMinimum && !entry.MinAbundance) {
       facts.Warnings.push_back({facts.Path, line, where + "the minimum abundance of " + element->Symbol +
@@ -115,12 +101,12 @@ Outcome<SettingsFacts> ReadSettingsFacts(std::string_view path) {
   SettingsSnapshot source(lines);
   SettingsFacts facts;
   facts.Path = std::string(path);
-  facts.NamesFiles = Has(source, kSetup.c_str(), kLibraryPath.c_str());
+  facts.NamesFiles = Has(source, kLibraryPathKey);
   if (facts.NamesFiles) {
     facts.ElementsPath = Utf8(ElementsPathOf(source));
     facts.InterferencePath = Utf8(InterferencePathOf(source));
-    if (!Has(source, kSetup.c_str(), kInterferenceName.c_str())) {
-      facts.Warnings.push_back({facts.Path, source.LineOf("setup", "librpath"),
+    if (!Has(source, kInterferenceNameKey)) {
+      facts.Warnings.push_back({facts.Path, source.LineOf(kLibraryPathKey.Section.Text, kLibraryPathKey.Key.Text),
                                 "Setup names Librpath but no IntfLibrname: no interference file is read, so the "
                                 "search finds no doubly charged ions"});
     }

@@ -24,12 +24,8 @@ std::int32_t SettingsSnapshot::ReadSetting(const WChar* section, const WChar* ke
   if (section == nullptr || key == nullptr || value == nullptr || capacity < 0) return 0;
   const Setting* setting = Find(EncodeUtf8(WStringView(section)), EncodeUtf8(WStringView(key)));
   if (setting == nullptr) return 0;
-  // Cut to the capacity, never between the halves of a surrogate pair, as
-  // the library's own reading of the file cuts.
-  const WString& text = setting->Value;
-  std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity));
-  if (length < text.size() && length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
-  CopyBounded(WStringView(text).substr(0, length), value, length + 1);
+  // Cut as the library's own reading of the file cuts.
+  WriteFoundValue(setting->Value, value, capacity);
   return 1;
 }
 
