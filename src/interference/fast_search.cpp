@@ -24,7 +24,9 @@
 //    passes the exact window and abundance tests is the multiset's result.
 // 5. Back to the order of trial.  Results are found by isotope, not in the
 //    order of trial; a stable counting sort per digit (the fastest digit
-//    first, the depth last) puts them back in it without comparisons.
+//    first, the depth last) puts them back in it without comparisons.  A
+//    search of the library needs that order only among equal masses, and
+//    compares by it there (EarlierInTrial, in interference_search.cpp).
 //
 // Why the margins keep it exact.  A sum of up to three masses computed in
 // one order differs from the exact sum by at most two roundings of at most
