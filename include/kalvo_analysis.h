@@ -121,7 +121,7 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * "isobars", "notation", "classes", "many-targets", "check", "settings",
  * "choose", "picture", "atoms" and "charges" (KalvoAnalysisInterferenceSearch),
  * "isotopologues" (abundances that count the orderings of isotopes),
- * "instrument" (KalvoAnalysisSetInstrument).
+ * "instrument" (KalvoAnalysisSetInstrument), "tables".
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -314,6 +314,57 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
     KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
     const char *interference_file, double threshold_percent, double resolution, int32_t atoms,
     const char *charges, const char **json);
+
+/* ---- Answers as tables, written as they are made ---------------------------- */
+
+/* The forms of an answer.  JSON: the answer's document.  CSV: its table
+ * for programs, a header line of the column keys, then a line a row,
+ * numbers in their shortest round-trip form, fields quoted where they hold
+ * a comma, a quote or a line end, an absent value empty.  TEXT: its table
+ * for people, a section a target: the lines that say what was asked, then
+ * the rows aligned under the column titles (numbers at the digits people
+ * read), a blank line between sections.  TABLE: the table as a document
+ * for a renderer: {"columns": [{"key", "title", "numeric", "for":
+ * "everyone", "people" or "programs"}], "sections": [{"lines": [...],
+ * "when_empty", "rows": [{"marked" (worth a second look: not resolved),
+ * "cells": [{"text", "value"}]}]}]}.  Every front end renders these, so
+ * that a column, its digits and its words are defined once. */
+#define KALVO_ANALYSIS_FORMAT_JSON 0
+#define KALVO_ANALYSIS_FORMAT_CSV 1
+#define KALVO_ANALYSIS_FORMAT_TEXT 2
+#define KALVO_ANALYSIS_FORMAT_TABLE 3
+
+/* Takes the next piece of a written answer: `size` bytes of UTF-8 at
+ * `text` (not zero-terminated).  Returns 0 when it took them; anything
+ * else stops the writing. */
+typedef int32_t(KALVO_ANALYSIS_CALL *KalvoAnalysisWrite)(void *user, const char *text, size_t size);
+
+/* KalvoAnalysisWriteInterferences keeps the answer for KalvoAnalysisPicture
+ * and KalvoAnalysisTable. */
+#define KALVO_ANALYSIS_KEEP_ANSWER 1
+
+/* The question of KalvoAnalysisInterferenceSearch, its answer handed to `write`
+ * in `format` target by target as each is answered, so that no answer
+ * stands whole in memory (every isotope against every element runs to
+ * hundreds of megabytes).  The JSON form is the document
+ * KalvoAnalysisInterferenceSearch gives, byte for byte.  flags: 0 or
+ * KALVO_ANALYSIS_KEEP_ANSWER.  FILE_ERROR when `write` stops the writing
+ * (what it took stays taken); on an error before the first piece nothing
+ * is written.  The warnings are KalvoAnalysisWarnings'. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterferences(
+    KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
+    const char *interference_file, double threshold_percent, double resolution, int32_t atoms, const char *charges,
+    int32_t format, int32_t flags, KalvoAnalysisWrite write, void *user);
+
+/* The table of the last interference answer (of KalvoAnalysisInterferences,
+ * or kept by KalvoAnalysisWriteInterferences) in `format`: CSV, TEXT or
+ * TABLE.  *text stays valid as a document does.  NOT_FOUND before any. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis *context, int32_t format,
+                                                                  const char **text);
+
+/* The warnings of the last interference or choice question, as its
+ * document gives them: {"warnings": [{"file", "line", "message"}]}. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAnalysis *context, const char **json);
 
 /* ---- Choosing an isotope ------------------------------------------------------- */
 

@@ -12,6 +12,7 @@
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "analysis/peaks/peak_data.hpp"
+#include "analysis/tables/interference_table.hpp"
 
 namespace kalvo::analysis {
 
@@ -215,6 +216,7 @@ Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arg
 }
 
 Outcome<std::string> Context::Interferences(const InterferenceArguments& arguments) {
+  LastWarnings_.clear();
   Outcome<ElementData*> data = Data();
   if (!data) return data.Failure();
   std::vector<Finding> warnings;
@@ -228,10 +230,78 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   for (const Target& target : *targets) answers.push_back(AnswerTarget(**data, *query, target));
   std::string document = InterferencesDocument(**data, *query, answers, warnings);
   Picture_.Keep(std::move(*query), std::move(answers), PictureSpansWindow_);
+  LastWarnings_ = std::move(warnings);
   return document;
 }
 
+Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments, AnswerFormat format, bool keep,
+                                          const TextSink& sink) {
+  // A failure leaves no earlier answer to be taken for this one's.
+  LastWarnings_.clear();
+  Picture_ = LastAnswerPicture();
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  std::vector<Finding> warnings;
+  Outcome<InterferenceQuery> query = SearchQuery(arguments, warnings);
+  if (!query) return query.Failure();
+  Outcome<std::vector<Target>> targets = ResolveTargets(**data, arguments.Targets);
+  if (!targets) return targets.Failure();
+
+  const std::vector<TableColumn> columns = InterferenceColumns(*query);
+  InterferencesDocumentStream document(**data, *query, warnings, sink);
+  TableDocumentWriter table(columns, sink);
+  std::vector<TargetAnswer> kept;
+  bool written = format != AnswerFormat::kCsv || WriteCsvHeader(columns, sink);
+  for (std::size_t i = 0; written && i < targets->size(); ++i) {
+    TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
+    switch (format) {
+      case AnswerFormat::kJson: written = document.Target(answer); break;
+      case AnswerFormat::kCsv: written = WriteCsvRows(columns, InterferenceSection(*query, answer), sink); break;
+      case AnswerFormat::kText:
+        written = (i == 0 || sink("\n")) && WriteTextSection(columns, InterferenceSection(*query, answer), sink);
+        break;
+      case AnswerFormat::kTable: written = table.Section(InterferenceSection(*query, answer)); break;
+    }
+    if (keep) kept.push_back(std::move(answer));
+  }
+  if (written && format == AnswerFormat::kJson) written = document.Finish();
+  if (written && format == AnswerFormat::kTable) written = table.Finish();
+  if (!written) return Error{Status::kFileError, "the answer could not be written whole"};
+  if (keep) Picture_.Keep(std::move(*query), std::move(kept), PictureSpansWindow_);
+  LastWarnings_ = std::move(warnings);
+  return Done{};
+}
+
+std::string Context::LastWarnings() const { return WarningsDocument(LastWarnings_); }
+
+Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
+  const auto* kept = Picture_.KeptInterferences();
+  if (kept == nullptr) return NotFound("no interference answer to give as a table yet");
+  const std::vector<TableColumn> columns = InterferenceColumns(kept->Query);
+  std::string text;
+  const TextSink sink = SinkInto(text);
+  TableDocumentWriter table(columns, sink);
+  if (format == AnswerFormat::kCsv) WriteCsvHeader(columns, sink);
+  bool first = true;
+  for (const TargetAnswer& answer : kept->Answers) {
+    const TableSection section = InterferenceSection(kept->Query, answer);
+    switch (format) {
+      case AnswerFormat::kCsv: WriteCsvRows(columns, section, sink); break;
+      case AnswerFormat::kText:
+        if (!first) sink("\n");
+        WriteTextSection(columns, section, sink);
+        break;
+      case AnswerFormat::kTable: table.Section(section); break;
+      case AnswerFormat::kJson: return BadArgument("a table is given as CSV, text or a table document, not JSON");
+    }
+    first = false;
+  }
+  if (format == AnswerFormat::kTable) table.Finish();
+  return text;
+}
+
 Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
+  LastWarnings_.clear();
   Outcome<ElementData*> data = Data();
   if (!data) return data.Failure();
   Outcome<Element> element = FindElement(arguments.Element);
@@ -264,6 +334,7 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   if (!answer) return answer.Failure();
   std::string document = ChoiceDocument(**data, query, *answer, warnings);
   Picture_.Keep(std::move(query), std::move(*answer), PictureSpansWindow_);
+  LastWarnings_ = std::move(warnings);
   return document;
 }
 

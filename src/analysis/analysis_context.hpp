@@ -14,6 +14,7 @@
 #include "analysis/answers/interference_answer.hpp"
 #include "analysis/names/outcome.hpp"
 #include "analysis/answers/settings_facts.hpp"
+#include "analysis/documents/text_sink.hpp"
 #include "analysis/picture/window_pictures.hpp"
 #include "kalvo_analysis.h"
 
@@ -43,6 +44,9 @@ struct ChooseArguments {
   double Resolution = 0.0;
 };
 
+// The forms an answer is given in.
+enum class AnswerFormat { kJson = 0, kCsv = 1, kText = 2, kTable = 3 };
+
 class Context {
  public:
   Outcome<std::string> UseSettingsFile(const char* path);
@@ -63,6 +67,14 @@ class Context {
   Outcome<std::string> MainIsotope(std::string_view element);
   Outcome<std::string> NominalMass(std::string_view mass);
   Outcome<std::string> Interferences(const InterferenceArguments& arguments);
+  // The same answer handed to `sink` in `format` target by target, as each
+  // is answered; kept for the picture and the table only with `keep`.
+  Outcome<Done> WriteInterferences(const InterferenceArguments& arguments, AnswerFormat format, bool keep,
+                                   const TextSink& sink);
+  // The warnings of the last interference or choice question.
+  std::string LastWarnings() const;
+  // The table of the last interference answer kept, in a table format.
+  Outcome<std::string> TableOfLastAnswer(AnswerFormat format) const;
   Outcome<std::string> Choose(const ChooseArguments& arguments);
   // The SVG picture of the last interference or choice answer.
   Outcome<std::string> PictureOfLastAnswer() const;
@@ -88,6 +100,7 @@ class Context {
   void KeepRecords(const std::vector<IsotopeFacts>& isotopes);
 
   std::unique_ptr<ElementData> Data_;
+  std::vector<Finding> LastWarnings_;
   std::optional<SettingsFacts> Settings_;
   std::optional<std::string> DefaultInterferenceFile_;
   // The texts the records point to.

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
-                                     "atoms", "charges", "isotopologues", "instrument"};
+                                     "atoms", "charges", "isotopologues", "instrument", "tables"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -213,6 +213,53 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
     const char* interference_file, double threshold_percent, double resolution, const char** json) {
   return KalvoAnalysisInterferenceSearch(context, targets, target_count, components, interference_file,
                                          threshold_percent, resolution, KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr, json);
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterferences(
+    KalvoAnalysis* context, const char* const* targets, size_t target_count, const char* components,
+    const char* interference_file, double threshold_percent, double resolution, int32_t atoms, const char* charges,
+    int32_t format, int32_t flags, KalvoAnalysisWrite write, void* user) {
+  return OnContext(context, nullptr, [&](Context& c) {
+    if (write == nullptr) return MissingText(c, "writer", nullptr);
+    if (format < KALVO_ANALYSIS_FORMAT_JSON || format > KALVO_ANALYSIS_FORMAT_TABLE) {
+      return Answer(c, kalvo::analysis::BadArgument("unknown answer format " + std::to_string(format)), nullptr);
+    }
+    kalvo::analysis::InterferenceArguments arguments;
+    if (target_count > 0 && targets == nullptr) return MissingText(c, "targets", nullptr);
+    for (size_t i = 0; i < target_count; ++i) {
+      if (targets[i] == nullptr) return MissingText(c, "target", nullptr);
+      arguments.Targets.emplace_back(targets[i]);
+    }
+    if (components != nullptr) arguments.Components = components;
+    if (interference_file != nullptr) arguments.InterferenceFile = interference_file;
+    arguments.ThresholdPercent = threshold_percent;
+    arguments.Resolution = resolution;
+    arguments.Atoms = atoms;
+    if (charges != nullptr) arguments.Charges = charges;
+    const kalvo::analysis::TextSink sink = [&](std::string_view piece) {
+      return write(user, piece.data(), piece.size()) == 0;
+    };
+    Outcome<kalvo::analysis::Done> written = c.WriteInterferences(
+        arguments, static_cast<kalvo::analysis::AnswerFormat>(format), (flags & KALVO_ANALYSIS_KEEP_ANSWER) != 0, sink);
+    if (!written) return Answer(c, written.Failure(), nullptr);
+    c.LastError.clear();
+    c.Document.clear();
+    return Code(Status::kOk);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis* context, int32_t format,
+                                                                  const char** text) {
+  return OnContext(context, text, [&](Context& c) {
+    if (format < KALVO_ANALYSIS_FORMAT_CSV || format > KALVO_ANALYSIS_FORMAT_TABLE) {
+      return Answer(c, kalvo::analysis::BadArgument("a table is given as CSV, text or a table document"), text);
+    }
+    return Answer(c, c.TableOfLastAnswer(static_cast<kalvo::analysis::AnswerFormat>(format)), text);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAnalysis* context, const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, c.LastWarnings(), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(

@@ -4,16 +4,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "output.hpp"
 #include "picture_file.hpp"
 #include "session.hpp"
 
 namespace kalvo::tool {
 namespace {
-
-constexpr int kMassPlaces = 6;
-constexpr int kAbundanceDigits = 4;
-constexpr int kPpmPlaces = 1;
 
 // One target a line; blank lines and lines starting with '#' are skipped.
 std::vector<std::string> TargetsOfFile(const std::string& path) {
@@ -42,81 +37,6 @@ std::vector<std::string> TargetsOf(const Request& request) {
   return targets;
 }
 
-Table InterferenceTable(const Json& targets, bool withResolution) {
-  Table table;
-  table.Columns = {
-      {"target", "target", false, true, false},
-      {"target_mass", "target mass", true, true, false},
-      {"formula", "formula", false, false, false},
-      {"library_formula", "library formula", false, true, false},
-      {"mass", "mass (u)", true, false, false},
-      {"abundance_percent", "abundance (%)", true, false, false},
-      {"library_abundance_percent", "library abundance (%)", true, true, false},
-      {"orderings", "orderings", true, true, false},
-      {"class", "class", false, false, false},
-      {"tail", "tail", false, false, false},
-      {"source", "source", false, true, false},
-      {"isotope_count", "isotopes", true, true, false},
-      {"delta_mass", "delta (u)", true, false, false},
-      {"delta_ppm", "delta (ppm)", true, false, false},
-      {"resolving_power", "m/dm", true, false, false},
-      {"needed_resolution", "needs R", true, false, false},
-  };
-  if (withResolution) {
-    table.Columns.push_back({"resolved", "resolved", false, false, false});
-    table.Columns.push_back({"verdict", "verdict", false, false, false});
-  }
-  for (const Json& answer : targets) {
-    const Json& target = answer["target"];
-    for (const Json& row : answer["interferences"]) {
-      const Json& power = row["resolving_power"];
-      const Json& needed = row["needed_resolution"];
-      std::vector<Cell> cells = {
-          TextCell(target["text"]),
-          {NumberText(target["mass"]), target["mass"]},
-          TextCell(row["formula"]),
-          {row["library_formula"].is_string() ? row["library_formula"].get<std::string>() : "", row["library_formula"]},
-          {FixedText(row["mass"], kMassPlaces), row["mass"]},
-          {SignificantText(row["abundance_percent"], kAbundanceDigits), row["abundance_percent"]},
-          {NumberText(row["library_abundance_percent"]), row["library_abundance_percent"]},
-          {NumberText(row["orderings"]), row["orderings"]},
-          TextCell(row["class"]),
-          {row["tail"].get<bool>() ? "tail" : "", row["tail"]},
-          TextCell(row["source"]),
-          {NumberText(row["isotope_count"]), row["isotope_count"]},
-          {SignedFixedText(row["delta_mass"], kMassPlaces), row["delta_mass"]},
-          {SignedFixedText(row["delta_ppm"], kPpmPlaces), row["delta_ppm"]},
-          {power.is_null() ? "-" : FixedText(power, 0), power},
-          {needed.is_null() ? "none" : needed.get<double>() == 0.0 ? "any" : FixedText(needed, 0), needed},
-      };
-      if (withResolution) {
-        cells.push_back({row["resolved"].get<bool>() ? "yes" : "no", row["resolved"]});
-        cells.push_back({row["verdict"].is_string() ? row["verdict"].get<std::string>() : "", row["verdict"]});
-      }
-      table.Rows.push_back(std::move(cells));
-    }
-  }
-  return table;
-}
-
-std::string ComponentsText(const Json& components) {
-  std::string text;
-  for (const Json& component : components) {
-    if (!text.empty()) text += ", ";
-    text += component["symbol"].get<std::string>();
-    if (!component["minimum_abundance_percent"].is_null()) {
-      text += ":" + NumberText(component["minimum_abundance_percent"]);
-    }
-  }
-  return text.empty() ? "none" : text;
-}
-
-std::string ChargesText(const Json& charges) {
-  std::string text;
-  for (const Json& charge : charges) text += (text.empty() ? "" : " and ") + NumberText(charge);
-  return text;
-}
-
 // --atoms: a whole number; the library says which.
 int32_t AtomsOption(const std::string& text) {
   const double atoms = NumberOption("--atoms", text);
@@ -124,35 +44,6 @@ int32_t AtomsOption(const std::string& text) {
     throw UsageError("--atoms: not a whole number: " + QuotedArgument(text));
   }
   return static_cast<int32_t>(atoms);
-}
-
-void WriteForPeople(const Json& answer, std::ostream& out) {
-  const bool withResolution = !answer["resolution"].is_null();
-  bool first = true;
-  for (const Json& target : answer["targets"]) {
-    if (!first) out << '\n';
-    first = false;
-    const Json& of = target["target"];
-    out << "Interferences within " << NumberText(answer["window"]) << " u of " << of["text"].get<std::string>();
-    if (!of["isotope"].is_null()) out << " (" << NumberText(of["mass"]) << " u)";
-    out << ", abundance at least " << NumberText(answer["threshold_percent"]) << " %\n";
-    out << "ions of up to " << NumberText(answer["atoms"]) << " atoms, charge " << ChargesText(answer["charges"])
-        << "\n";
-    out << "components: " << ComponentsText(answer["components"]) << "; interference file: "
-        << (answer["interference_file"].is_string() ? answer["interference_file"].get<std::string>() : "none")
-        << '\n';
-    if (withResolution) {
-      out << "R " << NumberText(answer["resolution"]) << ", " << answer["instrument"].get<std::string>() << " ("
-          << answer["resolution_definition"].get<std::string>() << "): " << NumberText(target["resolved_count"])
-          << " of " << target["interferences"].size() << " leave below " << NumberText(answer["tolerance_percent"])
-          << " % of the target's signal\n";
-    }
-    if (target["interferences"].empty()) {
-      out << "no interferences found\n";
-    } else {
-      WriteTable(InterferenceTable(Json::array({target}), withResolution), out);
-    }
-  }
 }
 
 }  // namespace
@@ -266,26 +157,22 @@ Subcommand InterferencesCommand() {
                       c, request.Instrument ? request.Instrument->c_str() : nullptr, tolerance,
                       request.AbundanceSensitivity ? request.AbundanceSensitivity->c_str() : nullptr, json);
                 },
-                session.Elements(), false);
+                session.Elements());
             KalvoAnalysisSetPictureWindow(session.Elements(), request.WholeWindow ? 1 : 0);
             const int32_t atoms = request.Atoms ? AtomsOption(*request.Atoms) : KALVO_ANALYSIS_DEFAULT_ATOMS;
             const char* charges = request.Charges ? request.Charges->c_str() : nullptr;
-            const Document answer = session.Ask(
-                [&](KalvoAnalysis* c, const char** json) {
-                  return KalvoAnalysisInterferenceSearch(c, texts.data(), texts.size(), components, file, threshold,
-                                                         resolution, atoms, charges, json);
+            // The answer goes out as the library writes it, target by
+            // target, in the form asked for.
+            const int32_t flags = request.PlotFile ? KALVO_ANALYSIS_KEEP_ANSWER : 0;
+            CheckPictureFolder(request.PlotFile);
+            session.Write(
+                [&](KalvoAnalysis* c, KalvoAnalysisWrite write, void* user) {
+                  return KalvoAnalysisWriteInterferences(c, texts.data(), texts.size(), components, file, threshold,
+                                                         resolution, atoms, charges, AnswerFormatOf(request.Format),
+                                                         flags, write, user);
                 },
-                session.Elements(), request.Format != OutputFormat::kJson);
-            // With --json the warnings are the document's own.
-            session.Warn(answer.Value["warnings"]);
+                session.Elements(), out);
             WritePictureIfAsked(request.PlotFile, session);
-            if (request.Format == OutputFormat::kJson) {
-              out << answer.Text;
-            } else {
-              WriteAnswer(request.Format, answer,
-                          InterferenceTable(answer.Value["targets"], !answer.Value["resolution"].is_null()), out,
-                          [&] { WriteForPeople(answer.Value, out); });
-            }
             return ExitStatus::kSuccess;
           }};
 }

@@ -17,6 +17,16 @@ void AddPlotOption(CLI::App& command, std::optional<std::string>& file) {
       ->group("Output");
 }
 
+void CheckPictureFolder(const std::optional<std::string>& file) {
+  if (!file) return;
+  const std::filesystem::path path(std::u8string(file->begin(), file->end()));
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw DataError("cannot write the picture to " + *file + ": no such folder");
+  }
+}
+
 void WritePictureIfAsked(const std::optional<std::string>& file, Session& session) {
   if (!file) return;
   const char* svg = nullptr;

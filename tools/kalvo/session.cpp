@@ -32,16 +32,6 @@ std::optional<std::filesystem::path> FirstWithElements(const std::vector<std::fi
   return std::nullopt;
 }
 
-// The members of a document before its "targets": the library writes each
-// top-level member on a line of its own, indented by two, and no text in a
-// document holds a raw line end, so the member's line start is found as
-// written.
-Json HeadOf(const std::string& text) {
-  const std::size_t last = text.find(",\n  \"targets\": ");
-  if (last == std::string::npos) return Json::parse(text);
-  return Json::parse(text.substr(0, last) + "\n}");
-}
-
 ToolError ErrorOf(int32_t status, const std::string& message) {
   return status == KALVO_ANALYSIS_BAD_ARGUMENT ? UsageError(message) : DataError(message);
 }
@@ -111,14 +101,42 @@ KalvoAnalysis* Session::Elements() {
   return Context_;
 }
 
-Document Session::Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context,
-                      bool parse) {
+Document Session::Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context) {
   const char* json = nullptr;
   const int32_t status = call(context, &json);
   if (status != KALVO_ANALYSIS_OK || json == nullptr) throw ErrorOf(status, KalvoAnalysisLastError(Context_));
   Document document{json, nullptr};
-  document.Value = parse ? Json::parse(document.Text) : HeadOf(document.Text);
+  document.Value = Json::parse(document.Text);
   return document;
+}
+
+namespace {
+
+int32_t KALVO_ANALYSIS_CALL WriteToStream(void* user, const char* text, size_t size) {
+  std::ostream& out = *static_cast<std::ostream*>(user);
+  out.write(text, static_cast<std::streamsize>(size));
+  return out ? 0 : 1;
+}
+
+}  // namespace
+
+int32_t AnswerFormatOf(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kJson: return KALVO_ANALYSIS_FORMAT_JSON;
+    case OutputFormat::kCsv: return KALVO_ANALYSIS_FORMAT_CSV;
+    case OutputFormat::kTable: break;
+  }
+  return KALVO_ANALYSIS_FORMAT_TEXT;
+}
+
+void Session::Write(const std::function<int32_t(KalvoAnalysis*, KalvoAnalysisWrite, void*)>& call,
+                    KalvoAnalysis* context, std::ostream& out) {
+  const int32_t status = call(context, &WriteToStream, &out);
+  if (status != KALVO_ANALYSIS_OK) throw ErrorOf(status, KalvoAnalysisLastError(Context_));
+  const char* json = nullptr;
+  if (KalvoAnalysisWarnings(context, &json) == KALVO_ANALYSIS_OK && json != nullptr) {
+    Warn(Json::parse(json)["warnings"]);
+  }
 }
 
 void Session::Warn(const Json& warnings) {

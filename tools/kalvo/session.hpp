@@ -43,11 +43,14 @@ class Session {
   KalvoAnalysis* Elements();
 
   // Runs a call that hands out a document; a failure becomes a ToolError
-  // with the library's message.  Without `parse` only the members before
-  // the document's last one ("targets") are read: a long answer printed as
-  // it stands need not be read whole for its warnings.
-  Document Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context,
-               bool parse = true);
+  // with the library's message.
+  Document Ask(const std::function<int32_t(KalvoAnalysis*, const char**)>& call, KalvoAnalysis* context);
+
+  // Runs a call that writes its answer through the library's writer to
+  // `out` as it is made; a failure becomes a ToolError with the library's
+  // message; the question's warnings then go to standard error.
+  void Write(const std::function<int32_t(KalvoAnalysis*, KalvoAnalysisWrite, void*)>& call, KalvoAnalysis* context,
+             std::ostream& out);
 
   // Each warning of a document, a line on standard error.
   void Warn(const Json& warnings);
@@ -67,6 +70,9 @@ class Session {
   std::vector<std::filesystem::path> Candidates_;
   std::optional<std::filesystem::path> Folder_;
 };
+
+// The library's answer format of an output format.
+int32_t AnswerFormatOf(OutputFormat format);
 
 // The path as UTF-8 text.
 std::string Utf8Path(const std::filesystem::path& path);

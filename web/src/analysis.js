@@ -124,6 +124,15 @@ export class Analysis {
                 this.x.KalvoAnalysisChoose(this.context, e, p, m, f, i, thresholdPercent, resolution, out)))))));
   }
 
+  // The table of the last interference answer: "csv" or "text" as the tool
+  // writes it, or "table", the document a renderer reads.
+  table(format) {
+    const code = { csv: 1, text: 2, table: 3 }[format];
+    const address = this.withPointer((out) => this.check(this.x.KalvoAnalysisTable(this.context, code, out)));
+    const text = this.module.textAt(address);
+    return format === "table" ? JSON.parse(text) : text;
+  }
+
   // The SVG picture of the last interference or choice answer.
   picture() {
     const address = this.withPointer((out) => this.check(this.x.KalvoAnalysisPicture(this.context, out)));

@@ -5,7 +5,7 @@
 import { AnalysisError } from "./analysis.js";
 import { picture, saveButtons, warningsList } from "./answer-parts.js";
 import { chooseCsv, chooseSection } from "./choose-view.js";
-import { interferenceSections, interferencesCsv } from "./interference-view.js";
+import { interferenceSections } from "./interference-view.js";
 import { QUESTION_FIELDS, addressOf, questionFromAddress } from "./question.js";
 import { Session } from "./session.js";
 
@@ -86,13 +86,15 @@ function answerQuestion(analysis, session, question, targets) {
     resolution, atoms: Math.min(Number(atomsText), 2 ** 31 - 1), charges: question.charges || null,
   });
   const svg = withPicture && !(element && resolution) ? analysis.picture() : null;
-  const parts = [saveButtons("interferences", "the interferences", doc, interferencesCsv, svg)];
+  const table = analysis.table("table");
+  const csv = analysis.table("csv");
+  const parts = [saveButtons("interferences", "the interferences", doc, () => csv, svg)];
   if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
   if (svg) {
     parts.push(picture(svg, `The window around ${targets.join(", ")} as a spectrum: each interference at its mass, ` +
       `its height the abundance on a logarithmic axis${resolution ? `, drawn as peaks at resolving power ${resolution}` : ""}.`));
   }
-  parts.push(...interferenceSections(doc));
+  parts.push(...interferenceSections(doc, table));
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
                `${doc.targets.length} target${doc.targets.length === 1 ? "" : "s"}.`;
 

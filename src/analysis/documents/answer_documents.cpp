@@ -219,41 +219,63 @@ std::string SettingsDocument(const SettingsFacts* facts) {
   return json.Finish();
 }
 
+InterferencesDocumentStream::InterferencesDocumentStream(const ElementData& data, const InterferenceQuery& query,
+                                                         const std::vector<Finding>& warnings, TextSink sink)
+    : WithResolution_(query.Resolution.has_value()), Sink_(std::move(sink)) {
+  Json_.BeginObject();
+  Json_.Key("elements_file").String(data.Path());
+  Json_.Key("interference_file").OptionalString(query.InterferencePath);
+  Json_.Key("components");
+  WriteComponents(Json_, query.Components);
+  Json_.Key("threshold_percent").Number(query.ThresholdPercent);
+  Json_.Key("window").Number(kWindowHalfWidth);
+  Json_.Key("atoms").Integer(query.MaxAtoms);
+  Json_.Key("charges").BeginArray(JsonWriter::Layout::kOneLine);
+  if (query.SinglyCharged) Json_.Integer(1);
+  if (query.DoublyCharged) Json_.Integer(2);
+  Json_.EndArray();
+  Json_.Key("resolution").OptionalNumber(query.Resolution);
+  WritePeakModel(Json_, PeakModelOf(query));
+  WriteFindings(Json_, "warnings", warnings);
+  Json_.Key("targets").BeginArray();
+}
+
+bool InterferencesDocumentStream::Target(const TargetAnswer& answer) {
+  Json_.BeginObject();
+  Json_.Key("target");
+  WriteTarget(Json_, answer.Of);
+  if (answer.ResolvedCount) Json_.Key("resolved_count").Integer(static_cast<std::int64_t>(*answer.ResolvedCount));
+  Json_.Key("interferences").BeginArray();
+  for (const InterferenceRow& row : answer.Rows) WriteRow(Json_, row, WithResolution_);
+  Json_.EndArray();
+  Json_.EndObject();
+  return Sink_(Json_.Take());
+}
+
+bool InterferencesDocumentStream::Finish() {
+  Json_.EndArray();
+  Json_.EndObject();
+  return Sink_(Json_.Finish());
+}
+
 std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
                                   const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
   // About what a row takes, so that the whole table is written in place.
   constexpr std::size_t kRowBytes = 480;
-  JsonWriter json;
   std::size_t rowCount = 0;
   for (const TargetAnswer& answer : answers) rowCount += answer.Rows.size();
-  json.Reserve((rowCount + answers.size()) * kRowBytes);
+  std::string text;
+  text.reserve((rowCount + answers.size()) * kRowBytes);
+  InterferencesDocumentStream stream(data, query, warnings, SinkInto(text));
+  for (const TargetAnswer& answer : answers) stream.Target(answer);
+  stream.Finish();
+  return text;
+}
+
+std::string WarningsDocument(const std::vector<Finding>& warnings) {
+  JsonWriter json;
   json.BeginObject();
-  json.Key("elements_file").String(data.Path());
-  json.Key("interference_file").OptionalString(query.InterferencePath);
-  json.Key("components");
-  WriteComponents(json, query.Components);
-  json.Key("threshold_percent").Number(query.ThresholdPercent);
-  json.Key("window").Number(kWindowHalfWidth);
-  json.Key("atoms").Integer(query.MaxAtoms);
-  json.Key("charges").BeginArray(JsonWriter::Layout::kOneLine);
-  if (query.SinglyCharged) json.Integer(1);
-  if (query.DoublyCharged) json.Integer(2);
-  json.EndArray();
-  json.Key("resolution").OptionalNumber(query.Resolution);
-  WritePeakModel(json, PeakModelOf(query));
   WriteFindings(json, "warnings", warnings);
-  json.Key("targets").BeginArray();
-  for (const TargetAnswer& answer : answers) {
-    json.BeginObject();
-    json.Key("target");
-    WriteTarget(json, answer.Of);
-    if (answer.ResolvedCount) json.Key("resolved_count").Integer(static_cast<std::int64_t>(*answer.ResolvedCount));
-    json.Key("interferences").BeginArray();
-    for (const InterferenceRow& row : answer.Rows) WriteRow(json, row, query.Resolution.has_value());
-    json.EndArray();
-    json.EndObject();
-  }
-  json.EndArray();
   json.EndObject();
   return json.Finish();
 }

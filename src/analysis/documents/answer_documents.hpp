@@ -9,6 +9,8 @@
 #include "analysis/answers/finding.hpp"
 #include "analysis/answers/interference_answer.hpp"
 #include "analysis/answers/settings_facts.hpp"
+#include "analysis/documents/json_writer.hpp"
+#include "analysis/documents/text_sink.hpp"
 
 namespace kalvo::analysis {
 
@@ -36,6 +38,23 @@ std::string InterferencesDocument(const ElementData& data, const InterferenceQue
 // {"instrument", "resolution_definition", "tolerance_percent",
 // "abundance_sensitivity": {"low", "high"}}
 std::string PeakModelDocument(const PeakModel& model);
+
+// The same document handed to a sink target by target, as each is answered.
+class InterferencesDocumentStream {
+ public:
+  InterferencesDocumentStream(const ElementData& data, const InterferenceQuery& query,
+                              const std::vector<Finding>& warnings, TextSink sink);
+  bool Target(const TargetAnswer& answer);
+  bool Finish();
+
+ private:
+  bool WithResolution_ = false;
+  JsonWriter Json_;
+  TextSink Sink_;
+};
+
+// {"warnings": [...]}
+std::string WarningsDocument(const std::vector<Finding>& warnings);
 
 // {"files": [{"file", "kind", "findings": [...]}], "problems": n}
 std::string CheckDocument(const std::vector<FileFindings>& files);

@@ -154,4 +154,10 @@ std::string JsonWriter::Finish() {
   return std::move(Text_);
 }
 
+std::string JsonWriter::Take() {
+  std::string taken;
+  taken.swap(Text_);
+  return taken;
+}
+
 }  // namespace kalvo::analysis

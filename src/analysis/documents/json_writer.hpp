@@ -43,6 +43,9 @@ class JsonWriter {
 
   // The document, with a line end after it.
   std::string Finish();
+  // What has been written since the last call, for a document handed on
+  // piece by piece as it is written; the writer goes on where it was.
+  std::string Take();
 
  private:
   void BeforeValue();

@@ -38,11 +38,14 @@ class LastAnswerPicture {
   // None before any answer.
   std::optional<std::string> Svg() const;
 
- private:
   struct Interferences {
     InterferenceQuery Query;
     std::vector<TargetAnswer> Answers;
   };
+  // The interference answer kept; none before one, or after a choice.
+  const Interferences* KeptInterferences() const { return std::get_if<Interferences>(&Kept_); }
+
+ private:
   struct Choice {
     ChooseQuery Query;
     ChooseAnswer Answer;

@@ -1,0 +1,225 @@
+#include "analysis/tables/answer_table.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/documents/json_writer.hpp"
+#include "analysis/names/figures.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+constexpr std::string_view kColumnGap = "  ";
+
+// The printed width of a text: its code points, so that a superscript or a
+// name in any script takes one place a character.
+std::size_t WidthOf(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void AppendPadded(std::string& line, std::string_view text, std::size_t width, bool alignRight) {
+  const std::size_t shown = WidthOf(text);
+  const std::size_t padding = width > shown ? width - shown : 0;
+  if (alignRight) line.append(padding, ' ');
+  line.append(text);
+  if (!alignRight) line.append(padding, ' ');
+}
+
+bool ForPeople(const TableColumn& column) { return column.For != Audience::kPrograms; }
+bool ForPrograms(const TableColumn& column) { return column.For != Audience::kPeople; }
+
+std::string Printed(const char* format, int precision, double value) {
+  char text[512];
+  const int length = std::snprintf(text, sizeof text, format, precision, value);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
+                                                                       : ShortestNumber(value);
+}
+
+std::string_view AudienceName(Audience audience) {
+  switch (audience) {
+    case Audience::kPeople: return "people";
+    case Audience::kPrograms: return "programs";
+    case Audience::kEveryone: break;
+  }
+  return "everyone";
+}
+
+void WriteValue(JsonWriter& json, const CellValue& value) {
+  if (const auto* number = std::get_if<double>(&value)) {
+    json.Number(*number);
+  } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    json.Integer(*integer);
+  } else if (const auto* truth = std::get_if<bool>(&value)) {
+    json.Bool(*truth);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    json.String(*text);
+  } else {
+    json.Null();
+  }
+}
+
+}  // namespace
+
+std::string CsvField(const CellValue& value) {
+  if (const auto* number = std::get_if<double>(&value)) return ShortestNumber(*number);
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
+  if (const auto* truth = std::get_if<bool>(&value)) return *truth ? "true" : "false";
+  const auto* text = std::get_if<std::string>(&value);
+  if (text == nullptr) return std::string();
+  if (text->find_first_of(",\"\r\n") == std::string::npos) return *text;
+  std::string quoted = "\"";
+  for (const char c : *text) {
+    if (c == '"') quoted.push_back('"');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink) {
+  std::string text;
+  for (const std::string& line : section.Lines) text.append(line).push_back('\n');
+  if (section.Rows.empty()) {
+    if (!section.WhenEmpty.empty()) text.append(section.WhenEmpty).push_back('\n');
+    return sink(text);
+  }
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (ForPeople(columns[i])) shown.push_back(i);
+  }
+  std::vector<std::size_t> widths;
+  for (const std::size_t i : shown) widths.push_back(WidthOf(columns[i].Title));
+  for (const TableRow& row : section.Rows) {
+    for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], WidthOf(row[shown[j]].Text));
+  }
+  const auto line = [&](const auto& textOf) {
+    std::string written;
+    for (std::size_t j = 0; j < shown.size(); ++j) {
+      if (j > 0) written.append(kColumnGap);
+      AppendPadded(written, textOf(shown[j]), widths[j], columns[shown[j]].Numeric);
+    }
+    written.erase(written.find_last_not_of(' ') + 1);
+    text.append(written).push_back('\n');
+  };
+  line([&](std::size_t i) { return columns[i].Title; });
+  for (const TableRow& row : section.Rows) {
+    line([&](std::size_t i) -> std::string_view { return row[i].Text; });
+    // A long section goes out in pieces.
+    constexpr std::size_t kPieceBytes = 1 << 16;
+    if (text.size() >= kPieceBytes) {
+      if (!sink(text)) return false;
+      text.clear();
+    }
+  }
+  return sink(text);
+}
+
+bool WriteCsvHeader(const std::vector<TableColumn>& columns, const TextSink& sink) {
+  std::string line;
+  for (const TableColumn& column : columns) {
+    if (!ForPrograms(column)) continue;
+    if (!line.empty()) line.push_back(',');
+    line.append(CsvField(std::string(column.Key)));
+  }
+  line.push_back('\n');
+  return sink(line);
+}
+
+bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink) {
+  std::string text;
+  for (const TableRow& row : section.Rows) {
+    bool first = true;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!ForPrograms(columns[i])) continue;
+      if (!first) text.push_back(',');
+      first = false;
+      text.append(CsvField(row[i].Value));
+    }
+    text.push_back('\n');
+    constexpr std::size_t kPieceBytes = 1 << 16;
+    if (text.size() >= kPieceBytes) {
+      if (!sink(text)) return false;
+      text.clear();
+    }
+  }
+  return text.empty() || sink(text);
+}
+
+namespace {
+
+// The document's opening: its columns, and the array the sections go in.
+std::string TableOpening(const std::vector<TableColumn>& columns) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("columns").BeginArray();
+  for (const TableColumn& column : columns) {
+    json.BeginObject(JsonWriter::Layout::kOneLine);
+    json.Key("key").String(column.Key);
+    json.Key("title").String(column.Title);
+    json.Key("numeric").Bool(column.Numeric);
+    json.Key("for").String(AudienceName(column.For));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("sections").BeginArray();
+  return json.Take();
+}
+
+std::string SectionText(const TableSection& section) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("lines").BeginArray(JsonWriter::Layout::kOneLine);
+  for (const std::string& line : section.Lines) json.String(line);
+  json.EndArray();
+  json.Key("when_empty").String(section.WhenEmpty);
+  json.Key("rows").BeginArray();
+  for (std::size_t r = 0; r < section.Rows.size(); ++r) {
+    json.BeginObject(JsonWriter::Layout::kOneLine);
+    json.Key("marked").Bool(r < section.Marked.size() && section.Marked[r]);
+    json.Key("cells").BeginArray();
+    for (const TableCell& cell : section.Rows[r]) {
+      json.BeginObject();
+      json.Key("text").String(cell.Text);
+      json.Key("value");
+      WriteValue(json, cell.Value);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Take();
+}
+
+}  // namespace
+
+TableDocumentWriter::TableDocumentWriter(const std::vector<TableColumn>& columns, TextSink sink)
+    : Columns_(columns), Sink_(std::move(sink)) {}
+
+bool TableDocumentWriter::Section(const TableSection& section) {
+  std::string text = First_ ? TableOpening(Columns_) : std::string(",");
+  First_ = false;
+  text.append("\n").append(SectionText(section));
+  return Sink_(text);
+}
+
+bool TableDocumentWriter::Finish() {
+  std::string text = First_ ? TableOpening(Columns_) : std::string();
+  First_ = false;
+  text.append("\n]}\n");
+  return Sink_(text);
+}
+
+std::string FixedText(double value, int places) { return Printed("%.*f", places, value); }
+
+std::string SignedFixedText(double value, int places) {
+  std::string text(value >= 0 ? "+" : "");
+  text.append(FixedText(value, places));
+  return text;
+}
+
+std::string SignificantText(double value, int digits) { return Printed("%.*g", digits, value); }
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,123 @@
+#include "analysis/tables/interference_table.hpp"
+
+#include "analysis/answers/row_separation.hpp"
+#include "analysis/names/figures.hpp"
+#include "analysis/names/instrument.hpp"
+#include "analysis/peaks/peak_model.hpp"
+#include "analysis/peaks/separation.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+// Digits people see: masses to the micro-u, abundances to four significant
+// digits, distances in ppm to a tenth.
+constexpr int kMassPlaces = 6;
+constexpr int kAbundanceDigits = 4;
+constexpr int kPpmPlaces = 1;
+
+TableCell TextOf(const std::string& text) { return {text, text}; }
+
+TableCell NumberOf(double value, std::string text) { return {std::move(text), value}; }
+
+std::string ComponentsText(const std::vector<ComponentChoice>& components) {
+  std::string text;
+  for (const ComponentChoice& component : components) {
+    if (!text.empty()) text += ", ";
+    text += component.Of.Symbol;
+    if (component.MinimumPercent) text += ":" + ShortestNumber(*component.MinimumPercent);
+  }
+  return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
+  std::vector<TableColumn> columns = {
+      {"target", "target", false, Audience::kPrograms},
+      {"target_mass", "target mass", true, Audience::kPrograms},
+      {"formula", "formula", false, Audience::kEveryone},
+      {"library_formula", "library formula", false, Audience::kPrograms},
+      {"mass", "mass (u)", true, Audience::kEveryone},
+      {"abundance_percent", "abundance (%)", true, Audience::kEveryone},
+      {"library_abundance_percent", "library abundance (%)", true, Audience::kPrograms},
+      {"orderings", "orderings", true, Audience::kPrograms},
+      {"class", "class", false, Audience::kEveryone},
+      {"tail", "tail", false, Audience::kEveryone},
+      {"source", "source", false, Audience::kPrograms},
+      {"isotope_count", "isotopes", true, Audience::kPrograms},
+      {"delta_mass", "delta (u)", true, Audience::kEveryone},
+      {"delta_ppm", "delta (ppm)", true, Audience::kEveryone},
+      {"resolving_power", "m/dm", true, Audience::kEveryone},
+      {"needed_resolution", "needs R", true, Audience::kEveryone},
+  };
+  if (query.Resolution) {
+    columns.push_back({"resolved", "resolved", false, Audience::kEveryone});
+    columns.push_back({"verdict", "verdict", false, Audience::kEveryone});
+  }
+  return columns;
+}
+
+TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer) {
+  TableSection section;
+  const Target& target = answer.Of;
+  std::string heading = "Interferences within " + ShortestNumber(kWindowHalfWidth) + " u of " + target.Text;
+  if (target.Isotope) heading += " (" + ShortestNumber(target.Mass) + " u)";
+  heading += ", abundance at least " + ShortestNumber(query.ThresholdPercent) + " %";
+  section.Lines.push_back(std::move(heading));
+  std::string charges;
+  if (query.SinglyCharged) charges = "1";
+  if (query.DoublyCharged) charges += charges.empty() ? "2" : " and 2";
+  section.Lines.push_back("ions of up to " + std::to_string(query.MaxAtoms) + " atoms, charge " + charges);
+  section.Lines.push_back("components: " + ComponentsText(query.Components) +
+                          "; interference file: " + query.InterferencePath.value_or("none"));
+  if (query.Resolution) {
+    const PeakModel model = PeakModelOf(query);
+    section.Lines.push_back("R " + ShortestNumber(*query.Resolution) + ", " + InstrumentName(model.Constants.Kind) +
+                            " (" + ResolutionDefinition(model.Constants.Kind) + "): " +
+                            std::to_string(answer.ResolvedCount.value_or(0)) + " of " +
+                            std::to_string(answer.Rows.size()) + " leave below " +
+                            ShortestNumber(model.TolerancePercent) + " % of the target's signal");
+  }
+  section.WhenEmpty = "no interferences found";
+  section.Rows.reserve(answer.Rows.size());
+  for (const InterferenceRow& row : answer.Rows) {
+    const std::optional<double>& power = row.Away.ResolvingPower;
+    TableRow cells = {
+        TextOf(target.Text),
+        NumberOf(target.Mass, ShortestNumber(target.Mass)),
+        TextOf(row.Notation),
+        row.LibraryFormula ? TextOf(*row.LibraryFormula) : TableCell{},
+        NumberOf(row.Mass, FixedText(row.Mass, kMassPlaces)),
+        NumberOf(row.AbundancePercent, SignificantText(row.AbundancePercent, kAbundanceDigits)),
+        row.LibraryAbundancePercent
+            ? NumberOf(*row.LibraryAbundancePercent, ShortestNumber(*row.LibraryAbundancePercent))
+            : TableCell{},
+        {std::to_string(row.Orderings), static_cast<std::int64_t>(row.Orderings)},
+        TextOf(row.Class),
+        {row.Tail ? "tail" : "", row.Tail},
+        TextOf(row.Source),
+        {std::to_string(row.IsotopeCount), static_cast<std::int64_t>(row.IsotopeCount)},
+        NumberOf(row.Away.DeltaMass, SignedFixedText(row.Away.DeltaMass, kMassPlaces)),
+        NumberOf(row.Away.DeltaPpm, SignedFixedText(row.Away.DeltaPpm, kPpmPlaces)),
+        power ? NumberOf(*power, FixedText(*power, 0)) : TableCell{"-", std::monostate{}},
+        // "any" where no resolving power is needed, "none" where none is enough.
+        row.Needs.Any     ? TableCell{"any", 0.0}
+        : row.Needs.Value ? NumberOf(*row.Needs.Value, FixedText(*row.Needs.Value, 0))
+                          : TableCell{"none", std::monostate{}},
+    };
+    if (query.Resolution) {
+      const bool resolved = row.Resolved.value_or(false);
+      cells.push_back({resolved ? "yes" : "no", resolved});
+      if (row.Separated) {
+        cells.push_back(TextOf(VerdictName(row.Separated->Kind)));
+      } else {
+        cells.push_back({});
+      }
+    }
+    section.Marked.push_back(query.Resolution && !row.Resolved.value_or(false));
+    section.Rows.push_back(std::move(cells));
+  }
+  return section;
+}
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,16 @@
+// The interference answer as a table: the columns every front end shows,
+// and a section per target with the lines said above it.
+#pragma once
+
+#include <vector>
+
+#include "analysis/answers/interference_answer.hpp"
+#include "analysis/tables/answer_table.hpp"
+
+namespace kalvo::analysis {
+
+std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query);
+
+TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer);
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,150 @@
+// Answers as tables and as streams through the C interface: the streamed
+// document is the whole one byte for byte, every form carries the same
+// rows, and a writer that stops gets an error, not a success.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis_host.hpp"
+
+namespace kalvo_test {
+namespace {
+
+struct Collected {
+  std::string Text;
+  std::size_t Pieces = 0;
+  std::size_t StopAfter = static_cast<std::size_t>(-1);
+};
+
+int32_t KALVO_ANALYSIS_CALL Collect(void* user, const char* text, size_t size) {
+  Collected& collected = *static_cast<Collected*>(user);
+  if (collected.Pieces == collected.StopAfter) return 1;
+  ++collected.Pieces;
+  collected.Text.append(text, size);
+  return 0;
+}
+
+struct Streamed {
+  int32_t Status = -1;
+  Collected Out;
+};
+
+Streamed Write(AnalysisHost& host, const std::vector<const char*>& targets, int32_t format, double resolution = 0.0,
+               int32_t flags = 0, std::size_t stopAfter = static_cast<std::size_t>(-1)) {
+  Streamed streamed;
+  streamed.Out.StopAfter = stopAfter;
+  streamed.Status = KalvoAnalysisWriteInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr,
+                                                    KALVO_ANALYSIS_DEFAULT_THRESHOLD, resolution, KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr, format, flags,
+                                                    &Collect, &streamed.Out);
+  return streamed;
+}
+
+std::string Table(AnalysisHost& host, int32_t format) {
+  const char* text = nullptr;
+  EXPECT_EQ(KalvoAnalysisTable(host.Context(), format, &text), KALVO_ANALYSIS_OK)
+      << KalvoAnalysisLastError(host.Context());
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST(TableAnswers, TheStreamedAnswerIsTheKeptOneInEveryForm) {
+  AnalysisHost host;
+  const std::vector<const char*> targets = {"56Fe", "75As", "80Se", "0.3"};
+  const char* document = nullptr;
+  ASSERT_EQ(KalvoAnalysisInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr,
+                                       KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000, &document),
+            KALVO_ANALYSIS_OK);
+  const std::string whole = document;
+  const std::string csv = Table(host, KALVO_ANALYSIS_FORMAT_CSV);
+  const std::string text = Table(host, KALVO_ANALYSIS_FORMAT_TEXT);
+  const Json table = Json::parse(Table(host, KALVO_ANALYSIS_FORMAT_TABLE));
+
+  const Streamed json = Write(host, targets, KALVO_ANALYSIS_FORMAT_JSON, 3000);
+  ASSERT_EQ(json.Status, KALVO_ANALYSIS_OK);
+  EXPECT_EQ(json.Out.Text, whole);
+  EXPECT_GT(json.Out.Pieces, targets.size()) << "a piece a target, and the document's end";
+  EXPECT_EQ(Write(host, targets, KALVO_ANALYSIS_FORMAT_CSV, 3000).Out.Text, csv);
+  EXPECT_EQ(Write(host, targets, KALVO_ANALYSIS_FORMAT_TEXT, 3000).Out.Text, text);
+  EXPECT_EQ(Json::parse(Write(host, targets, KALVO_ANALYSIS_FORMAT_TABLE, 3000).Out.Text), table);
+
+  // The same rows in each: a CSV line, a table row and a document row per
+  // interference, the numbers programs read being the document's own.
+  const Json parsed = Json::parse(whole);
+  std::size_t rows = 0;
+  for (const Json& target : parsed["targets"]) rows += target["interferences"].size();
+  const std::vector<std::string> csvLines = LinesOf(csv);
+  ASSERT_EQ(csvLines.size(), rows + 1);
+  EXPECT_EQ(csvLines[0],
+            "target,target_mass,formula,library_formula,mass,abundance_percent,library_abundance_percent,orderings,class,tail,source,isotope_count,delta_mass,"
+            "delta_ppm,resolving_power,needed_resolution,resolved,verdict");
+  ASSERT_EQ(table["sections"].size(), targets.size());
+  const Json& first = parsed["targets"][0]["interferences"][0];
+  const Json& cells = table["sections"][0]["rows"][0]["cells"];
+  std::size_t keyed = 0;
+  for (std::size_t i = 0; i < table["columns"].size(); ++i) {
+    const std::string key = table["columns"][i]["key"];
+    if (first.contains(key)) {
+      EXPECT_EQ(cells[i]["value"], first[key]) << key;
+      ++keyed;
+    }
+  }
+  EXPECT_GE(keyed, 9U);
+  EXPECT_EQ(table["sections"][3]["rows"].size(), 0U);
+  EXPECT_EQ(table["sections"][3]["when_empty"], "no interferences found");
+  EXPECT_NE(text.find("R 3000, "), std::string::npos);
+  EXPECT_NE(text.find("\n\nInterferences within 0.2 u of 75As"), std::string::npos) << "a blank line between targets";
+}
+
+TEST(TableAnswers, AWriterThatStopsGetsAnErrorAndNothingIsKept) {
+  AnalysisHost host;
+  ASSERT_EQ(host.Interferences({"80Se"}).Status, KALVO_ANALYSIS_OK);
+  for (const int32_t format : {KALVO_ANALYSIS_FORMAT_JSON, KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_FORMAT_TEXT,
+                               KALVO_ANALYSIS_FORMAT_TABLE}) {
+    const Streamed stopped = Write(host, {"56Fe", "57Fe"}, format, 0.0, KALVO_ANALYSIS_KEEP_ANSWER, 1);
+    EXPECT_EQ(stopped.Status, KALVO_ANALYSIS_FILE_ERROR) << format;
+    EXPECT_EQ(stopped.Out.Pieces, 1U);
+    EXPECT_NE(std::string(KalvoAnalysisLastError(host.Context())), "");
+  }
+  const char* text = nullptr;
+  EXPECT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_CSV, &text), KALVO_ANALYSIS_NOT_FOUND);
+}
+
+TEST(TableAnswers, BadQuestionsWriteNothing) {
+  AnalysisHost host;
+  EXPECT_EQ(Write(host, {"56Fe"}, 9).Status, KALVO_ANALYSIS_BAD_ARGUMENT);
+  const Streamed unknown = Write(host, {"Xx"}, KALVO_ANALYSIS_FORMAT_CSV);
+  EXPECT_NE(unknown.Status, KALVO_ANALYSIS_OK);
+  EXPECT_EQ(unknown.Out.Text, "");
+  EXPECT_EQ(KalvoAnalysisWriteInterferences(host.Context(), nullptr, 0, nullptr, nullptr, 0.01, 0, KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr,
+                                            KALVO_ANALYSIS_FORMAT_CSV, 0, nullptr, nullptr),
+            KALVO_ANALYSIS_BAD_ARGUMENT);
+  const char* text = nullptr;
+  EXPECT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_JSON, &text), KALVO_ANALYSIS_BAD_ARGUMENT);
+}
+
+TEST(TableAnswers, WarningsOfTheLastQuestion) {
+  AnalysisHost host;
+  const std::vector<const char*> targets = {"56Fe"};
+  Collected out;
+  ASSERT_EQ(KalvoAnalysisWriteInterferences(host.Context(), targets.data(), 1, "Ar,O,Ar", nullptr, 0.01, 0, KALVO_ANALYSIS_DEFAULT_ATOMS,
+                                            nullptr, KALVO_ANALYSIS_FORMAT_CSV, 0, &Collect, &out),
+            KALVO_ANALYSIS_OK);
+  const char* json = nullptr;
+  ASSERT_EQ(KalvoAnalysisWarnings(host.Context(), &json), KALVO_ANALYSIS_OK);
+  EXPECT_EQ(Json::parse(json)["warnings"].size(), 1U);
+  EXPECT_EQ(Write(host, targets, KALVO_ANALYSIS_FORMAT_CSV).Status, KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisWarnings(host.Context(), &json), KALVO_ANALYSIS_OK);
+  EXPECT_EQ(Json::parse(json)["warnings"].size(), 0U);
+}
+
+}  // namespace
+}  // namespace kalvo_test
