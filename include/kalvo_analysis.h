@@ -121,7 +121,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * "isobars", "notation", "classes", "many-targets", "check", "settings",
  * "choose", "picture", "atoms" and "charges" (KalvoAnalysisInterferenceSearch),
  * "isotopologues" (abundances that count the orderings of isotopes),
- * "instrument" (KalvoAnalysisSetInstrument), "tables".
+ * "instrument" (KalvoAnalysisSetInstrument), "tables",
+ * "corrections" (KalvoAnalysisCorrect).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -407,6 +408,62 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
     KalvoAnalysis *context, const char *element, const char *plasma, const char *matrix, const char *formation,
     const char *interference_file, double threshold_percent, double resolution, const char **json);
+
+/* ---- Correction equations -------------------------------------------------- */
+
+/* The equations that subtract, from the signal at an isotope (`target`:
+ * "75As"), each interference its window holds that the resolving power
+ * leaves and that matters: through a monitor mass where the interfering
+ * ion shows another isotopologue (40Ar37Cl at m77 for 40Ar35Cl at m75),
+ * scaled by the ratio of the two isotopologue abundances, and whatever
+ * else the monitor mass carries subtracted in turn (77Se through m82); the
+ * chain solved as a linear system over the masses to measure.  A doubly
+ * charged ion is monitored at a half mass where its element has an odd
+ * mass number (143Nd++ at m71.5 for 150Nd++ at m75); a mass under a
+ * species of the plasma's elements is a monitor of last resort; otherwise
+ * the monitor of the least counting noise.
+ *
+ * An interference matters when its family's isotopologue abundance at the
+ * mass reaches threshold_percent, or when it is made of the plasma's
+ * elements only (Ar, O, N, H, C among the components); ions of more than
+ * `atoms` atoms (1 to KALVO_ANALYSIS_MOST_ATOMS; 0 for 2) are left out.
+ * resolution: the instrument's R as KalvoAnalysisSetInstrument defines
+ * it, an ion separated where the rows' verdict says so (m/dm at most R for
+ * an isotopologue the rows do not list); 0: nothing is separated.
+ * components, interference_file and charges as for
+ * KalvoAnalysisInterferenceSearch; tails from a neighbouring mass are not
+ * corrected.
+ *
+ * absent: elements the sample does not hold ("Kr,Pd"; null or "" for
+ * none): their isobars and ions are not corrected.  ratios: measured
+ * ratios that replace coefficients, "40Ar37Cl/40Ar35Cl=0.3200,...".
+ * monitors: the isotopologue to monitor a family through, "99Ru,143Nd++".
+ * counts: measured signals for the noise, "m75=1e5,m77=2e4"; masses not
+ * given are scaled from the target's; with none, every family is taken at
+ * the same amount.
+ *
+ * *json: {"elements_file", "interference_file", "target": {"isotope",
+ * "mass", "abundance_percent", "at"}, "resolution", "threshold_percent",
+ * "atoms", "components", "plasma", "absent", "ratios", "monitors",
+ * "warnings", "equation": {"text" ("m75 − 3.127 × (m77 − 0.8617 × m82)"),
+ * "ascii" (with - and *), "masses", "coefficients": [{"mass" ("m77"),
+ * "mz", "coefficient"}], "added_masses", "noise_amplification" (the
+ * counting noise of the equation over that of the target's mass alone),
+ * "solved_as_system"}, "corrections": [{"interference", "family",
+ * "class", "share_percent", "made", "reason" (why it cannot be made, else
+ * null), "text", "ascii", "equation", "coefficients", "added_masses",
+ * "noise_amplification", "steps": [{"family", "ion", "at", "through",
+ * "coefficient", "from_abundances", "source", "measured_ratio",
+ * "numerator", "denominator" (each {"mass", "share_percent",
+ * "isotopologues": [{"ion", "share_percent", "orderings", "isotopes":
+ * [{"isotope", "abundance_percent"}]}]}), "loops", "inside": [steps]}]}],
+ * "signals": [{"mass", "signal"}], "signals_measured", "note"}.
+ * BAD_ARGUMENT for a target that is not an isotope; NOT_FOUND for an
+ * isotope the elements file lacks. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCorrect(
+    KalvoAnalysis *context, const char *target, const char *components, const char *absent, const char *ratios,
+    const char *monitors, const char *counts, const char *interference_file, double threshold_percent,
+    double resolution, int32_t atoms, const char *charges, const char **json);
 
 /* ---- Pictures --------------------------------------------------------------------- */
 

@@ -45,14 +45,17 @@ from ._elements import DEFAULT_ATOMS, DEFAULT_CHARGES, DEFAULT_COMPONENTS, DEFAU
 from ._periodic_table import element, periodic_table
 from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
-from ._results import (Choice, ChoiceInterference, Component, Element, FileCheck, Finding, Interference, Interferences,
-                       Isotope, IsotopeChoice, Nuclide)
+from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
+                       FileCheck, Finding, Interference, Interferences, Isotope, IsotopeChoice, Nuclide)
 
 __version__ = "0.1.0"
 
 __all__ = [
     "BUNDLED",
     "Choice",
+    "Correction",
+    "CorrectionStep",
+    "CorrectionTerm",
     "ChoiceInterference",
     "IsotopeChoice",
     "Component",

@@ -5,8 +5,8 @@ from __future__ import annotations
 from functools import lru_cache
 from typing import Any, Optional, Tuple
 
-from ._results import (Choice, ChoiceInterference, Component, Element, Finding, Interference, Interferences, Isotope,
-                       IsotopeChoice, Nuclide)
+from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
+                       Finding, Interference, Interferences, Isotope, IsotopeChoice, Nuclide)
 from ._units import percent_to_fraction
 
 
@@ -123,4 +123,51 @@ def choice(answer: Any) -> Choice:
         note=answer["note"],
         elements_file=answer["elements_file"],
         interference_file=answer["interference_file"],
+    )
+
+
+def _coefficients(rows: Any) -> Tuple[Tuple[str, float], ...]:
+    return tuple((r["mass"], float(r["coefficient"])) for r in rows)
+
+
+def correction_step(step: Any) -> CorrectionStep:
+    return CorrectionStep(
+        family=step["family"],
+        ion=step["ion"],
+        at=step["at"],
+        through=step["through"],
+        coefficient=float(step["coefficient"]),
+        from_abundances=float(step["from_abundances"]),
+        source=step["source"],
+        measured_ratio=step["measured_ratio"],
+        inside=tuple(correction_step(s) for s in step["inside"]),
+    )
+
+
+def correction(answer: Any, document: str) -> Correction:
+    equation = answer["equation"]
+    return Correction(
+        target=answer["target"]["isotope"],
+        equation=equation["text"],
+        ascii=equation["ascii"],
+        coefficients=_coefficients(equation["coefficients"]),
+        added_masses=tuple(equation["added_masses"]),
+        noise_amplification=float(equation["noise_amplification"]),
+        corrections=tuple(
+            CorrectionTerm(
+                interference=c["interference"],
+                family=c["family"],
+                class_=c["class"],
+                share=percent_to_fraction(c["share_percent"]),
+                made=c["made"],
+                reason=c["reason"],
+                equation=c["equation"],
+                coefficients=_coefficients(c["coefficients"]),
+                added_masses=tuple(c["added_masses"]),
+                noise_amplification=float(c["noise_amplification"]),
+                steps=tuple(correction_step(s) for s in c["steps"]),
+            )
+            for c in answer["corrections"]),
+        note=answer["note"],
+        document=document,
     )

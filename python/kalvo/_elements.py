@@ -1,6 +1,7 @@
 """Elements: one elements file, read once, and the questions asked of it."""
 from __future__ import annotations
 
+import json
 import warnings
 from collections.abc import Mapping
 from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
@@ -9,7 +10,7 @@ from . import _answers, _arguments, _native
 from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike, Target
 from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError
-from ._results import Choice, Finding, Interferences, Isotope
+from ._results import Choice, Correction, Finding, Interferences, Isotope
 from ._units import fraction_to_percent
 
 DEFAULT_COMPONENTS: Tuple[str, ...] = ("Ar", "O", "N", "H", "C")
@@ -345,6 +346,63 @@ class Elements:
         )
         _warn(answer)
         return answer, svg
+
+    def correct(
+        self,
+        target: Target,
+        *,
+        components: Optional[Iterable[ComponentArgument]] = None,
+        resolution: Optional[float] = None,
+        absent: Optional[Iterable[ElementName]] = None,
+        ratios: Optional[Mapping[str, float]] = None,
+        monitors: Optional[Iterable[str]] = None,
+        counts: Optional[Mapping[str, float]] = None,
+        atoms: int = 0,
+        charges: Optional[Iterable[int]] = None,
+        interference_file: Optional[PathLike] = BUNDLED,
+        threshold: float = DEFAULT_THRESHOLD,
+    ) -> Correction:
+        """The correction equation of an isotope ('75As'): each interference
+        that the resolving power leaves and that matters, subtracted through
+        a monitor mass of the same ion, whatever else the monitor carries in
+        turn; with each coefficient's source, the masses it adds and its
+        counting noise, and the reason where no equation can be made.
+
+        absent: elements the sample does not hold (their isobars and ions are
+            not corrected), ['Kr'].
+        ratios: measured ratios in place of coefficients,
+            {'40Ar37Cl/40Ar35Cl': 0.32}.
+        monitors: the isotopologue to monitor an ion through, ['99Ru'].
+        counts: measured signals for the noise, {'m75': 1e5, 'm77': 2e4}.
+        atoms: the most atoms of an ion that counts (0: 2).
+        charges: the charges of the ions that count, (1, 2) by default.
+        components, resolution, interference_file, threshold: as for
+            interferences(); without a resolution nothing is separated.
+        """
+        def listed(items: Optional[Iterable[Any]]) -> Optional[bytes]:
+            return None if items is None else ",".join(str(i) for i in items).encode()
+
+        def pairs(items: Optional[Mapping[str, float]]) -> Optional[bytes]:
+            return None if items is None else ",".join(f"{k}={_arguments.number(v)}" for k, v in items.items()).encode()
+
+        lib = self._context.library
+        answer, _ = self._context.call_with_picture(
+            lib.need("Correct"),
+            _native.text(str(target), "target"),
+            None if components is None else _arguments.components_text(components),
+            listed(absent),
+            pairs(ratios),
+            listed(monitors),
+            pairs(counts),
+            _arguments.interference_file_text(interference_file),
+            fraction_to_percent(threshold),
+            _arguments.resolution_number(resolution),
+            int(atoms),
+            listed(charges),
+            picture=False,
+        )
+        _warn(answer)
+        return _answers.correction(answer, json.dumps(answer, ensure_ascii=False))
 
 
 def _warn(answer: Any) -> None:

@@ -267,3 +267,68 @@ class FileCheck:
     kind: str
     """What it was read as: 'elements', 'interference' or 'settings'."""
     findings: Tuple[Finding, ...]
+
+
+@dataclass(frozen=True)
+class CorrectionStep:
+    """One subtraction of a correction equation: the family's signal at
+    `at` estimated from the monitor mass `through` as coefficient x
+    (through minus whatever else it carries, each in `inside`)."""
+
+    family: str
+    """The ion's elements and charge: 'ClAr', 'Se', 'Nd++'."""
+    ion: str
+    """Its largest isotopologue at `at`: '35Cl40Ar'."""
+    at: str
+    """The mass it is subtracted from: 'm75'."""
+    through: str
+    """The monitor mass: 'm77', 'm71.5'."""
+    coefficient: float
+    from_abundances: float
+    """What the isotopologue abundances give, whatever replaced it."""
+    source: str
+    """'isotopologue abundances' or 'measured ratio'."""
+    measured_ratio: Optional[str]
+    inside: Tuple["CorrectionStep", ...]
+
+
+@dataclass(frozen=True)
+class CorrectionTerm:
+    """One interference on the target and its subtraction, or the reason
+    there is none."""
+
+    interference: str
+    family: str
+    class_: str
+    share: float
+    """Of its family at the target's mass, as a fraction of 1."""
+    made: bool
+    reason: Optional[str]
+    equation: str
+    """The target's mass minus this term alone."""
+    coefficients: Tuple[Tuple[str, float], ...]
+    added_masses: Tuple[str, ...]
+    noise_amplification: float
+    steps: Tuple[CorrectionStep, ...]
+
+
+@dataclass(frozen=True)
+class Correction:
+    """The correction equation of an isotope: what subtracts each
+    interference the resolving power leaves, and what it costs."""
+
+    target: str
+    equation: str
+    """'m75 − 3.127 × (m77 − 0.8617 × m82)'."""
+    ascii: str
+    """The same with - and *."""
+    coefficients: Tuple[Tuple[str, float], ...]
+    """(mass, coefficient) of each mass to measure, the target's 1."""
+    added_masses: Tuple[str, ...]
+    noise_amplification: float
+    """The counting noise of the equation over that of the target's mass alone."""
+    corrections: Tuple[CorrectionTerm, ...]
+    note: str
+    """What the equations leave out."""
+    document: str
+    """The library's whole answer as JSON, with every isotopologue abundance behind each coefficient."""

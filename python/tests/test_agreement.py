@@ -161,3 +161,21 @@ def test_data_that_end_early_are_said_as_the_tool_says_it(tmp_path, text, why):
     status, _, err = run_tool("isotopes", "Cu", "--elements", str(broken))
     assert status == 0
     assert [f"kalvo: warning: {w.message}" for w in said] == err.splitlines()
+
+
+@pytest.mark.parametrize("args, kwargs", [
+    (["75As", "--components", "Ar,Cl", "--absent", "Kr"], dict(components=["Ar", "Cl"], absent=["Kr"])),
+    (["75As", "--components", "Ar,Cl", "--ratio", "40Ar37Cl/40Ar35Cl=0.32", "--resolution", "3000",
+      "--counts", "m75=1e4,m77=4e4"],
+     dict(components=["Ar", "Cl"], ratios={"40Ar37Cl/40Ar35Cl": 0.32}, resolution=3000,
+          counts={"m75": 1e4, "m77": 4e4})),
+    (["116Sn", "--components", "H", "--charges", "1,2"], dict(components=["H"], charges=[1, 2])),
+])
+def test_correct(data, args, kwargs):
+    theirs = tool_json("correct", *args)
+    mine = data.correct(args[0], **kwargs)
+    equation = theirs["equation"]
+    assert (mine.equation, mine.ascii, list(mine.added_masses), mine.noise_amplification) == (
+        equation["text"], equation["ascii"], equation["added_masses"], equation["noise_amplification"])
+    assert [(c.interference, c.made, c.reason, c.equation) for c in mine.corrections] == [
+        (c["interference"], c["made"], c["reason"], c["equation"]) for c in theirs["corrections"]]

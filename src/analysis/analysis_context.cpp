@@ -5,6 +5,8 @@
 
 #include "analysis/documents/answer_documents.hpp"
 #include "analysis/documents/choice_document.hpp"
+#include "analysis/documents/correction_document.hpp"
+#include "analysis/corrections/correction_answer.hpp"
 #include "analysis/answers/choose_answer.hpp"
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
@@ -336,6 +338,45 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   Picture_.Keep(std::move(query), std::move(*answer), PictureSpansWindow_);
   LastWarnings_ = std::move(warnings);
   return document;
+}
+
+Outcome<std::string> Context::Correct(const CorrectArguments& arguments) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  std::vector<Finding> warnings;
+  InterferenceArguments searchArguments;
+  searchArguments.Components = arguments.Components;
+  searchArguments.InterferenceFile = arguments.InterferenceFile;
+  searchArguments.ThresholdPercent = arguments.ThresholdPercent;
+  searchArguments.Resolution = arguments.Resolution;
+  searchArguments.Atoms = arguments.Atoms != 0 ? arguments.Atoms : kDefaultCorrectionAtoms;
+  searchArguments.Charges = arguments.Charges;
+  Outcome<InterferenceQuery> search = SearchQuery(searchArguments, warnings);
+  if (!search) return search.Failure();
+  CorrectionQuery query;
+  query.Search = std::move(*search);
+  const std::vector<ComponentChoice> plasma = ParseComponents(KALVO_ANALYSIS_DEFAULT_COMPONENTS)->Choices;
+  for (const ComponentChoice& component : query.Search.Components) {
+    const bool inPlasma = std::any_of(plasma.begin(), plasma.end(),
+                                      [&](const ComponentChoice& p) { return p.Of.Number == component.Of.Number; });
+    if (inPlasma) query.Plasma.push_back(component.Of.Symbol);
+  }
+  Outcome<std::vector<Element>> absent = ParseAbsent(arguments.Absent);
+  if (!absent) return absent.Failure();
+  query.Absent = std::move(*absent);
+  Outcome<std::vector<MeasuredRatio>> ratios = ParseRatios(arguments.Ratios);
+  if (!ratios) return ratios.Failure();
+  query.Ratios = std::move(*ratios);
+  Outcome<std::vector<std::pair<Family, HalfMass>>> monitors = ParseMonitors(arguments.Monitors);
+  if (!monitors) return monitors.Failure();
+  query.Monitors = std::move(*monitors);
+  Outcome<std::map<HalfMass, double>> counts = ParseCounts(arguments.Counts);
+  if (!counts) return counts.Failure();
+  query.Counts = std::move(*counts);
+  query.Atoms = query.Search.MaxAtoms;
+  Outcome<CorrectionAnswer> answer = AnswerCorrections(**data, query, arguments.Target);
+  if (!answer) return answer.Failure();
+  return CorrectionDocument(**data, query, *answer, warnings);
 }
 
 Outcome<std::string> Context::PictureOfLastAnswer() const {

@@ -47,6 +47,22 @@ struct ChooseArguments {
 // The forms an answer is given in.
 enum class AnswerFormat { kJson = 0, kCsv = 1, kText = 2, kTable = 3 };
 
+// What a correction question is asked with; empty members as for an
+// interference question, "" texts for none.
+struct CorrectArguments {
+  std::string Target;
+  std::optional<std::string> Components;
+  std::string Absent;    // "Kr,Pd"
+  std::string Ratios;    // "40Ar37Cl/40Ar35Cl=0.3200"
+  std::string Monitors;  // "99Ru"
+  std::string Counts;    // "m75=1e5,m77=2e4"
+  std::optional<std::string> InterferenceFile;
+  double ThresholdPercent = KALVO_ANALYSIS_DEFAULT_THRESHOLD;
+  double Resolution = 0.0;  // 0: none, nothing is separated
+  int Atoms = 0;            // 0: the default of corrections
+  std::optional<std::string> Charges;  // "1,2"; none: both
+};
+
 class Context {
  public:
   Outcome<std::string> UseSettingsFile(const char* path);
@@ -76,6 +92,7 @@ class Context {
   // The table of the last interference answer kept, in a table format.
   Outcome<std::string> TableOfLastAnswer(AnswerFormat format) const;
   Outcome<std::string> Choose(const ChooseArguments& arguments);
+  Outcome<std::string> Correct(const CorrectArguments& arguments);
   // The SVG picture of the last interference or choice answer.
   Outcome<std::string> PictureOfLastAnswer() const;
   Outcome<std::string> CheckFiles(const std::vector<std::string>& paths, FileKind kind);

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
-                                     "atoms", "charges", "isotopologues", "instrument", "tables"};
+                                     "atoms", "charges", "isotopologues", "instrument", "tables", "corrections"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -276,6 +276,28 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
     arguments.ThresholdPercent = threshold_percent;
     arguments.Resolution = resolution;
     return Answer(c, c.Choose(arguments), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCorrect(
+    KalvoAnalysis* context, const char* target, const char* components, const char* absent, const char* ratios,
+    const char* monitors, const char* counts, const char* interference_file, double threshold_percent,
+    double resolution, int32_t atoms, const char* charges, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    if (target == nullptr) return MissingText(c, "target", json);
+    kalvo::analysis::CorrectArguments arguments;
+    arguments.Target = target;
+    if (components != nullptr) arguments.Components = components;
+    if (absent != nullptr) arguments.Absent = absent;
+    if (ratios != nullptr) arguments.Ratios = ratios;
+    if (monitors != nullptr) arguments.Monitors = monitors;
+    if (counts != nullptr) arguments.Counts = counts;
+    if (interference_file != nullptr) arguments.InterferenceFile = interference_file;
+    arguments.ThresholdPercent = threshold_percent;
+    arguments.Resolution = resolution;
+    arguments.Atoms = atoms;
+    if (charges != nullptr) arguments.Charges = charges;
+    return Answer(c, c.Correct(arguments), json);
   });
 }
 

@@ -125,6 +125,38 @@ class TestChoose(unittest.TestCase):
                 self.assertEqual(len(err.strip().splitlines()), 1, err)
 
 
+class TestCorrect(unittest.TestCase):
+    def test_the_chained_arsenic_equation_for_people(self):
+        status, out, err = run("correct", "75As", "--components", "Ar,O,N,H,C,Cl")
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        # The equation, the chain through m77 and m82, the half masses of
+        # the rare earths; its cost; each coefficient's source.
+        equation = next(line for line in lines if line.startswith("75As = "))
+        self.assertTrue(equation.startswith("75As = m75 \u2212 3.127 \u00d7 (m77 \u2212 0.8617 \u00d7 (m82"), equation)
+        self.assertIn("0.4631 \u00d7 m71.5", equation)
+        self.assertTrue(any(line.startswith("masses to add: ") and "noise x" in line for line in lines))
+        self.assertIn("  ClAr at m75 through m77: 3.12684 = 75.4795 % at m75 (35Cl40Ar: 35Cl 75.7647 % x 40Ar 99.6035 %", out)
+        self.assertIn("    Se at m77 through m82: 0.861678 = 7.6 % at m77 (77Se: 77Se 7.6 %)", out)
+
+    def test_csv_and_choose(self):
+        status, out, err = run("correct", "75As", "--components", "Ar,Cl", "--absent", "Kr", "--charges", "1", "--csv")
+        self.assertEqual(status, 0, err)
+        rows = list(csv.DictReader(io.StringIO(out)))
+        self.assertEqual([(r["family"], r["at"], r["through"], r["depth"]) for r in rows],
+                         [("ClAr", "m75", "m77", "0"), ("Se", "m77", "m82", "1")])
+        answer = run_json("choose", "As", "--resolution", "300", "--matrix", "Cl", "--corrections")
+        self.assertEqual(answer["choice"]["recommended"], "75As")
+        self.assertEqual([c["target"]["isotope"] for c in answer["corrections"]], ["75As"])
+
+    def test_bad_usage(self):
+        for args in (["correct", "75As", "--atoms", "7"], ["correct", "75As", "--ratio", "x"], ["correct", "As"]):
+            with self.subTest(args=args):
+                status, _, err = run(*args)
+                self.assertIn(status, (USAGE, DATA))
+                self.assertTrue(err.startswith("kalvo: "), err)
+
+
 class TestPicture(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "correct_command.hpp"
 #include "output.hpp"
 #include "picture_file.hpp"
 #include "session.hpp"
@@ -19,6 +20,7 @@ struct ChooseOptions {
   std::optional<std::string> Matrix;
   std::optional<std::string> Formation;
   std::optional<std::string> PlotFile;
+  bool Corrections = false;
 };
 
 // "3401", or "73805 (isobar)" where an isobar sets it: no instrument
@@ -121,21 +123,6 @@ Table WindowsTable(const Json& answer) {
   return table;
 }
 
-// A paragraph broken at spaces into lines of at most `width` characters.
-void WriteWrapped(const std::string& text, std::ostream& out, std::size_t width = 100) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.size();
-    if (end - start > width) {
-      end = text.rfind(' ', start + width);
-      if (end == std::string::npos || end <= start) end = text.find(' ', start + width);
-      if (end == std::string::npos) end = text.size();
-    }
-    out << text.substr(start, end - start) << '\n';
-    start = end + 1;
-  }
-}
-
 void WriteForPeople(const Json& answer, std::ostream& out) {
   out << "Isotopes of " << answer["element"]["name"].get<std::string>() << " ("
       << answer["element"]["symbol"].get<std::string>() << ") at resolving power "
@@ -210,6 +197,9 @@ Subcommand ChooseCommand() {
                 ->type_name("FILE")
                 ->group("Search");
             AddPlotOption(command, options->PlotFile);
+            command.add_flag("--corrections", options->Corrections,
+                             "After the ranking, each isotope's correction equation (see kalvo correct)")
+                ->group("Output");
           },
           [options](const Request& request, Session& session, std::ostream& out) {
             const std::string& element = request.Arguments.front();
@@ -226,8 +216,59 @@ Subcommand ChooseCommand() {
                 session.Elements());
             session.Warn(answer.Value["warnings"]);
             WritePictureIfAsked(options->PlotFile, session);
-            WriteAnswer(request.Format, answer, ChoiceTable(answer.Value), out,
-                        [&] { WriteForPeople(answer.Value, out); });
+            if (!options->Corrections) {
+              WriteAnswer(request.Format, answer, ChoiceTable(answer.Value), out,
+                          [&] { WriteForPeople(answer.Value, out); });
+              return ExitStatus::kSuccess;
+            }
+            // The equations of each isotope, with the choice's components
+            // (the plasma's and the matrix's elements) and resolving power.
+            std::string components;
+            for (const Json& symbol : answer.Value["components"]) {
+              components += (components.empty() ? "" : ",") + symbol.get<std::string>();
+            }
+            std::vector<Document> equations;
+            for (const Json& isotope : answer.Value["isotopes"]) {
+              const std::string target = isotope["isotope"].get<std::string>();
+              equations.push_back(session.Ask(
+                  [&](KalvoAnalysis* c, const char** json) {
+                    return KalvoAnalysisCorrect(c, target.c_str(), components.c_str(), nullptr, nullptr, nullptr,
+                                                nullptr, text(request.InterferenceFile), threshold, resolution, 0,
+                                                nullptr, json);
+                  },
+                  session.Elements()));
+            }
+            if (request.Format == OutputFormat::kJson) {
+              Json whole;
+              whole["choice"] = answer.Value;
+              whole["corrections"] = Json::array();
+              for (const Document& equation : equations) whole["corrections"].push_back(equation.Value);
+              out << whole.dump(2) << '\n';
+            } else if (request.Format == OutputFormat::kCsv) {
+              Table steps;
+              for (const Document& equation : equations) {
+                Table one = CorrectionStepTable(equation.Value);
+                if (steps.Columns.empty()) {
+                  steps.Columns = one.Columns;
+                  steps.Columns.insert(steps.Columns.begin(), {"isotope", "isotope", false, false, false});
+                }
+                for (std::vector<Cell>& row : one.Rows) {
+                  row.insert(row.begin(), TextCell(equation.Value["target"]["isotope"].get<std::string>()));
+                  steps.Rows.push_back(std::move(row));
+                }
+              }
+              if (steps.Columns.empty()) {
+                steps.Columns = CorrectionStepTable(Json::object({{"corrections", Json::array()}})).Columns;
+                steps.Columns.insert(steps.Columns.begin(), {"isotope", "isotope", false, false, false});
+              }
+              WriteCsv(steps, out);
+            } else {
+              WriteForPeople(answer.Value, out);
+              for (const Document& equation : equations) {
+                out << "\nCorrection equation of " << equation.Value["target"]["isotope"].get<std::string>() << ":\n";
+                WriteCorrectionsForPeople(equation.Value, out);
+              }
+            }
             return ExitStatus::kSuccess;
           }};
 }

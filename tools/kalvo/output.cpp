@@ -167,4 +167,19 @@ std::string SignedFixedText(double value, int places) {
 
 std::string SignificantText(double value, int digits) { return Printed("%.*g", digits, value); }
 
+// A paragraph broken at spaces into lines of at most `width` characters.
+void WriteWrapped(const std::string& text, std::ostream& out, std::size_t width) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (end - start > width) {
+      end = text.rfind(' ', start + width);
+      if (end == std::string::npos || end <= start) end = text.find(' ', start + width);
+      if (end == std::string::npos) end = text.size();
+    }
+    out << text.substr(start, end - start) << '\n';
+    start = end + 1;
+  }
+}
+
 }  // namespace kalvo::tool

@@ -46,6 +46,9 @@ void WriteCsv(const Table& table, std::ostream& out, bool header = true);
 void WriteAnswer(OutputFormat format, const Document& answer, const Table& table, std::ostream& out,
                  const std::function<void()>& forPeople);
 
+// A paragraph broken at spaces into lines of at most `width` characters.
+void WriteWrapped(const std::string& text, std::ostream& out, std::size_t width = 100);
+
 // Numbers for people.
 std::string NumberText(const Json& value);  // shortest round trip; "-" for null
 std::string FixedText(double value, int places);

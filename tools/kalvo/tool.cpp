@@ -15,7 +15,7 @@ namespace {
 std::vector<Subcommand> Subcommands() {
   return {
       IsotopesCommand(), IsotopeCommand(), MainCommand(), MassCommand(),   ElementCommand(),
-      TableCommand(),    InterferencesCommand(), ChooseCommand(), CheckCommand(), VersionCommand(),
+      TableCommand(),    InterferencesCommand(), ChooseCommand(), CorrectCommand(), CheckCommand(), VersionCommand(),
   };
 }
 

@@ -97,6 +97,7 @@ Subcommand ElementCommand();
 Subcommand TableCommand();
 Subcommand InterferencesCommand();
 Subcommand ChooseCommand();
+Subcommand CorrectCommand();
 Subcommand CheckCommand();
 Subcommand VersionCommand();
 

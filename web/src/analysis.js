@@ -111,18 +111,6 @@ export class Analysis {
     }
   }
 
-  // The instrument later answers are about: "quadrupole" or "sector-field"
-  // (null: the default), the tolerance in percent (0: the default), the
-  // abundance sensitivity as text ("1e-6" or "1e-6,1e-7"; null: the
-  // instrument's); and whether pictures span the whole window.
-  setInstrument({ instrument = null, tolerancePercent = 0, abundanceSensitivity = null, wholeWindow = false }) {
-    const set = this.withOptionalText(instrument, (i) =>
-      this.withOptionalText(abundanceSensitivity, (a) =>
-        this.document((out) => this.x.KalvoAnalysisSetInstrument(this.context, i, tolerancePercent, a, out))));
-    this.check(this.x.KalvoAnalysisSetPictureWindow(this.context, wholeWindow ? 1 : 0));
-    return set;
-  }
-
   // The isotope choice for an element; texts as interferences() takes them,
   // plasma as its components.
   choose({ element, plasma = null, matrix = null, formation = null, interferenceFile = null, thresholdPercent,
@@ -143,6 +131,23 @@ export class Analysis {
     const address = this.withPointer((out) => this.check(this.x.KalvoAnalysisTable(this.context, code, out)));
     const text = this.module.textAt(address);
     return format === "table" ? JSON.parse(text) : text;
+  }
+
+  // The correction equation of an isotope; texts as interferences() takes
+  // them, "" or null for none; atoms 0 for the default; charges "1,2".
+  correct({ target, components = null, absent = null, ratios = null, monitors = null, counts = null,
+            interferenceFile = null, thresholdPercent, resolution = 0, atoms = 0, charges = null }) {
+    return this.withOptionalText(target, (t) =>
+      this.withOptionalText(components, (c) =>
+        this.withOptionalText(absent, (a) =>
+          this.withOptionalText(ratios, (r) =>
+            this.withOptionalText(monitors, (m) =>
+              this.withOptionalText(counts, (n) =>
+                this.withOptionalText(interferenceFile, (f) =>
+                  this.withOptionalText(charges, (q) =>
+                    this.document((out) =>
+                      this.x.KalvoAnalysisCorrect(this.context, t, c, a, r, m, n, f, thresholdPercent, resolution, atoms,
+                                                  q, out))))))))));
   }
 
   // The SVG picture of the last interference or choice answer.

@@ -5,6 +5,7 @@
 import { AnalysisError } from "./analysis.js";
 import { picture, saveButtons, warningsList } from "./answer-parts.js";
 import { chooseCsv, chooseSection } from "./choose-view.js";
+import { correctionCsv, correctionSection } from "./correction-view.js";
 import { interferenceSections } from "./interference-view.js";
 import { QUESTION_FIELDS, addressOf, questionFromAddress } from "./question.js";
 import { Session } from "./session.js";
@@ -81,11 +82,6 @@ function answerQuestion(analysis, session, question, targets) {
 
   const atomsText = question.atoms || "4";
   if (!/^[0-9]+$/.test(atomsText)) throw new InputError("atoms", `Atoms: not a whole number: ${quoted(atomsText)}`);
-  const tolerancePercent = numberOf("tolerance", question.tolerance || "1", "Tolerance");
-  if (analysis.hasFeature("instrument")) {
-    analysis.setInstrument({ instrument: question.instrument || null, tolerancePercent,
-                             abundanceSensitivity: question.sensitivity || null });
-  }
   const doc = analysis.interferences({
     targets, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
     resolution, atoms: Math.min(Number(atomsText), 2 ** 31 - 1), charges: question.charges || null,
@@ -102,6 +98,16 @@ function answerQuestion(analysis, session, question, targets) {
   parts.push(...interferenceSections(doc, table));
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
                `${doc.targets.length} target${doc.targets.length === 1 ? "" : "s"}.`;
+
+  // One isotope also asks how to correct what the resolving power leaves
+  // on it: the layer says whether the target is one.
+  if (targets.length === 1 && !element && !DECIMAL.test(targets[0]) && analysis.hasFeature("corrections")) {
+    const equation = correctionOf(analysis, session, question, targets[0], thresholdPercent, resolution);
+    if (equation) {
+      parts.push(correctionSection(equation),
+                 saveButtons("correct", "the correction equation", equation, correctionCsv, null));
+    }
+  }
 
   if (element && !resolution) {
     const hint = document.createElement("p");
@@ -122,6 +128,20 @@ function answerQuestion(analysis, session, question, targets) {
     status = `${choice.verdict} ${status}`;
   }
   return { parts, status };
+}
+
+// The correction equation of a target the layer takes as an isotope; none
+// for another target, whose interferences answer alone.
+function correctionOf(analysis, session, question, target, thresholdPercent, resolution) {
+  try {
+    return analysis.correct({
+      target, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
+      resolution, charges: question.charges || null,
+    });
+  } catch (error) {
+    if (error instanceof AnalysisError) return null;
+    throw error;
+  }
 }
 
 async function answer(session) {

@@ -97,6 +97,20 @@ describe("the isotope choice and the pictures as the tool gives them", () => {
     });
   }
 
+  const corrections = [
+    { args: ["75As", "--components", "Ar,O,N,H,C,Cl"], ask: { target: "75As", components: "Ar,O,N,H,C,Cl" } },
+    { args: ["51V", "--components", "O,Cl", "--resolution", "300", "--ratio", "37Cl16O/35Cl16O=0.33"],
+      ask: { target: "51V", components: "O,Cl", resolution: 300, ratios: "37Cl16O/35Cl16O=0.33" } },
+  ];
+  for (const { args, ask } of corrections) {
+    test(`correct ${args.join(" ")}`, () => {
+      const expected = tool(["correct", ...args]);
+      assert.equal(expected.status, 0, expected.stderr);
+      const got = analysis.correct({ thresholdPercent: 0.01, ...ask });
+      assert.deepEqual(withFileNames(got), withFileNames(expected.json));
+    });
+  }
+
   test("the picture of interferences at several targets", () => {
     const plot = join(folder, "window.svg");
     const expected = tool(["interferences", "56Fe", "80Se", "--resolution", "3000", "--plot", plot]);

@@ -1,0 +1,94 @@
+// The correction equations of a target: for each interference that the
+// resolving power leaves and that matters, the subtraction through a
+// monitor mass (see correction_algebra.hpp), with the provenance of each
+// coefficient, the masses it adds to a method and its counting noise; and
+// for each that cannot be subtracted, the reason.
+//
+// Until the layer predicts signals, "matters" is the family's share at the
+// mass (its isotopologue abundance) at or above the threshold, or a
+// species of the plasma's elements alone (the plasma gas dwarfs any
+// sample's ions); an ion of more atoms than `Atoms` is taken not to
+// matter.  "Separated" is m/dm at or below the resolving power.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/answers/element_data.hpp"
+#include "analysis/answers/interference_answer.hpp"
+#include "analysis/corrections/correction_algebra.hpp"
+#include "analysis/names/outcome.hpp"
+
+namespace kalvo::analysis {
+
+// The counting noise's model when no counts are given: every family at
+// the same amount, so that a mass's signal is the sum of the shares there.
+inline constexpr int kDefaultCorrectionAtoms = 2;
+
+struct CorrectionQuery {
+  InterferenceQuery Search;
+  std::vector<std::string> Plasma;       // symbols of the plasma's elements among the components
+  std::vector<Element> Absent;           // elements the sample does not hold
+  std::vector<MeasuredRatio> Ratios;
+  std::vector<std::pair<Family, HalfMass>> Monitors;  // named by the user
+  std::map<HalfMass, double> Counts;     // measured signals, counts
+  int Atoms = kDefaultCorrectionAtoms;
+};
+
+// "40Ar37Cl/40Ar35Cl=0.3200,77Se/82Se=0.86".
+Outcome<std::vector<MeasuredRatio>> ParseRatios(std::string_view text);
+// "99Ru,143Nd++": the isotopologue to monitor a family through.
+Outcome<std::vector<std::pair<Family, HalfMass>>> ParseMonitors(std::string_view text);
+// "m75=1e5,77=2e4,m71.5=300".
+Outcome<std::map<HalfMass, double>> ParseCounts(std::string_view text);
+// "Kr,Pd".
+Outcome<std::vector<Element>> ParseAbsent(std::string_view text);
+
+// One interference at the target and its subtraction.
+struct CorrectionTerm {
+  Family Of;
+  std::string Notation;  // its largest isotopologue at the target
+  std::string Class;
+  double SharePercent = 0.0;  // of its family at the target's mass
+  std::optional<CorrectionStep> Step;
+  std::string Reason;        // when there is no step
+  MassCombination Combination;  // the target's mass minus this term alone
+  double Noise = 0.0;
+};
+
+struct CorrectionAnswer {
+  Target Of;
+  HalfMass At = 0;
+  std::vector<CorrectionTerm> Terms;  // the made ones first, each in descending share
+  MassCombination Combination;        // the whole equation
+  std::vector<HalfMass> Added;        // the masses beyond the target's
+  double Noise = 1.0;
+  bool Solved = false;                // a loop made the nested form inexact
+  std::string Text;                   // "m75 − 3.127 × (m77 − 0.8617 × m82)"
+  std::string Ascii;
+  std::vector<std::string> Warnings;
+  // The family shares behind every coefficient, for the provenance.
+  std::vector<FamilyIsotopologues> Families;
+  double SignalOf(HalfMass mass) const;
+  std::map<HalfMass, double> Signals;  // what the noise was computed with
+  bool MeasuredSignals = false;
+};
+
+// NotFound for an isotope the elements file lacks; BadArgument for a
+// target that is not an isotope.
+Outcome<CorrectionAnswer> AnswerCorrections(const ElementData& data, const CorrectionQuery& query,
+                                            std::string_view target);
+
+// What the equations leave out, as every front end says it.
+inline constexpr const char* kCorrectionNote =
+    "Coefficients are ratios of isotopologue abundances from the elements file (or your measured ratios); "
+    "they assume the monitor and the corrected mass see the same mass bias and that each family forms "
+    "its isotopologues in natural proportion. Until signals are predicted, an ion matters by its "
+    "abundance, a plasma species always, and ions of more atoms than the limit are left out. The noise "
+    "is counting statistics only, at equal amounts of every species unless counts are given; drift, "
+    "dead time and the uncertainty of a measured ratio add to it.";
+
+}  // namespace kalvo::analysis
