@@ -1,7 +1,9 @@
 // The whole interference table as the analysis library answers it: every
 // isotope of the bundled elements file as a target, every element of the
-// file as a component, threshold 0.01 %; isobars, notation, classes,
-// distances and the JSON document included.  Row T of kalvo_bench times
+// file as a component, threshold 0.01 %, ions of up to three atoms (with
+// every element of the file, four atoms give millions of rows: the
+// combination benchmark times the layer's search with four and five);
+// isobars, notation, classes, distances and the JSON document included.  Row T of kalvo_bench times
 // the same targets through the library's search and the reference search.
 // The one argument is the data folder.
 #include <algorithm>
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int kPasses = 5;
+constexpr int32_t kAtoms = 3;
 
 void Require(int32_t status, KalvoAnalysis* context, const char* what) {
   if (status == KALVO_ANALYSIS_OK) return;
@@ -66,15 +69,18 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   for (int pass = 0; pass < kPasses; ++pass) {
     const auto start = std::chrono::steady_clock::now();
-    Require(KalvoAnalysisInterferences(context, nullptr, 0, components.c_str(), nullptr, 0.01, 0.0, &json), context,
-            "interferences");
+    Require(KalvoAnalysisInterferenceSearch(context, nullptr, 0, components.c_str(), nullptr, 0.01, 0.0, kAtoms, nullptr,
+                                            &json),
+            context, "interferences");
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(seconds.begin(), seconds.end());
-  std::printf("\nWhole table through the analysis library: %zu targets, %zu components, threshold 0.01 %%\n"
+  std::printf("\nWhole table through the analysis library: %zu targets, %zu components, threshold 0.01 %%, "
+              "up to %d atoms\n"
               "%zu rows, a document of %.1f MB, %.3f s (median of %d passes, one thread; %u cores)\n",
-              Occurrences(json, "\"target\":"), static_cast<std::size_t>(std::count(components.begin(),
-                                                                                  components.end(), ',') + 1),
+              Occurrences(json, "\"target\":"),
+              static_cast<std::size_t>(std::count(components.begin(), components.end(), ',') + 1),
+              static_cast<int>(kAtoms),
               Occurrences(json, "\"formula\":"), static_cast<double>(std::strlen(json)) / 1e6,
               seconds[seconds.size() / 2], kPasses, std::thread::hardware_concurrency());
   KalvoAnalysisDestroy(context);

@@ -111,6 +111,18 @@ export class Analysis {
     }
   }
 
+  // The instrument later answers are about: "quadrupole" or "sector-field"
+  // (null: the default), the tolerance in percent (0: the default), the
+  // abundance sensitivity as text ("1e-6" or "1e-6,1e-7"; null: the
+  // instrument's); and whether pictures span the whole window.
+  setInstrument({ instrument = null, tolerancePercent = 0, abundanceSensitivity = null, wholeWindow = false }) {
+    const set = this.withOptionalText(instrument, (i) =>
+      this.withOptionalText(abundanceSensitivity, (a) =>
+        this.document((out) => this.x.KalvoAnalysisSetInstrument(this.context, i, tolerancePercent, a, out))));
+    this.check(this.x.KalvoAnalysisSetPictureWindow(this.context, wholeWindow ? 1 : 0));
+    return set;
+  }
+
   // The isotope choice for an element; texts as interferences() takes them,
   // plasma as its components.
   choose({ element, plasma = null, matrix = null, formation = null, interferenceFile = null, thresholdPercent,

@@ -82,6 +82,11 @@ function answerQuestion(analysis, session, question, targets) {
 
   const atomsText = question.atoms || "4";
   if (!/^[0-9]+$/.test(atomsText)) throw new InputError("atoms", `Atoms: not a whole number: ${quoted(atomsText)}`);
+  const tolerancePercent = numberOf("tolerance", question.tolerance || "1", "Tolerance");
+  if (analysis.hasFeature("instrument")) {
+    analysis.setInstrument({ instrument: question.instrument || null, tolerancePercent,
+                             abundanceSensitivity: question.sensitivity || null });
+  }
   const doc = analysis.interferences({
     targets, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
     resolution, atoms: Math.min(Number(atomsText), 2 ** 31 - 1), charges: question.charges || null,

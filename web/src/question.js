@@ -3,8 +3,8 @@
 // shares an answer.  Values stay the text the user typed: the library
 // reads and checks them, as the tool does its arguments.
 
-export const QUESTION_FIELDS = ["target", "components", "threshold", "atoms", "charges", "resolution", "matrix",
-                                "formation"];
+export const QUESTION_FIELDS = ["target", "components", "threshold", "atoms", "charges", "resolution", "instrument",
+                                "tolerance", "sensitivity", "matrix", "formation"];
 
 // The tool's defaults.
 export const DEFAULT_QUESTION = Object.freeze({
@@ -14,6 +14,9 @@ export const DEFAULT_QUESTION = Object.freeze({
   atoms: "4",
   charges: "1,2",
   resolution: "",
+  instrument: "sector-field",
+  tolerance: "1",
+  sensitivity: "",
   matrix: "",
   formation: "",
 });

@@ -190,6 +190,23 @@ describe("the page in headless Chromium", () => {
     await page.close();
   });
 
+  test("?instrument=...&tolerance=...&sensitivity=... reach the library as the tool's --instrument, --tolerance and --abundance-sensitivity", async () => {
+    const { page } = await open("?target=57Fe&resolution=3000&instrument=quadrupole&tolerance=0.01&sensitivity=1e-4");
+    const downloads = mkdtempSync(join(folder, "downloads-"));
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    const args = ["interferences", "57Fe", "--resolution", "3000", "--instrument", "quadrupole", "--tolerance", "0.01",
+                  "--abundance-sensitivity", "1e-4"];
+    const csv = await saved(page, "#interferences-save-csv", join(downloads, "kalvo-interferences.csv"));
+    assert.equal(csv, toolOutput([...args, "--csv"]));
+    // 40Ar16O one mass unit below 57Fe: a tail, and with these figures too
+    // big for any R.
+    assert.match(csv, /\n57Fe,[^\n]*,40Ar16O,[^\n]*,true,components,[^\n]*,,false,not separated\n/);
+    const summary = await page.$eval("section.interferences .summary", (p) => p.textContent);
+    assert.match(summary, /quadrupole/);
+    await page.close();
+  });
+
   test("?target=Fe&resolution=4000&matrix=...&formation=... shows the tool's isotope choice and saves it as the tool writes it", async () => {
     const { page } = await open("?target=Fe&resolution=4000&matrix=Cr:10&formation=oxide%3D0.02");
     const args = ["choose", "Fe", "--resolution", "4000", "--matrix", "Cr:10", "--formation", "oxide=0.02"];
