@@ -235,7 +235,11 @@ class TestRanges(unittest.TestCase):
                  (["interferences", "56Fe", "--threshold", "150"], "0 to 100"),
                  (["interferences", "56Fe", "--threshold", "-1"], "0 to 100"),
                  (["interferences", "56Fe", "--components", "Ar:150"], "0 to 100"),
-                 (["interferences", "56Fe", "--resolution", "0"], "above 0")]
+                 (["interferences", "56Fe", "--resolution", "0"], "above 0"),
+                 (["interferences", "56Fe", "--atoms", "7"], "1 to 6"),
+                 (["interferences", "56Fe", "--atoms", "0"], "1 to 6"),
+                 (["interferences", "56Fe", "--atoms", "2.5"], "whole number"),
+                 (["interferences", "56Fe", "--charges", "3"], "1 and 2")]
         for args, part in cases:
             with self.subTest(args=args):
                 status, out, err = run(*args)
@@ -258,6 +262,38 @@ class TestRanges(unittest.TestCase):
                 self.assertEqual([c["symbol"] for c in json.loads(out)["components"]], ["Ar", "O"])
                 self.assertEqual(len([w for w in err.splitlines() if "more than once" in w]),
                                  1 if components.count("O") == 1 else 2, err)
+
+
+class TestIsotopologues(unittest.TestCase):
+    """Combinations counted as isotopologues, of up to --atoms atoms and the --charges asked for."""
+
+    @staticmethod
+    def ion(answer, isotopes, charge=1):
+        for row in rows(answer):
+            if sorted((i["symbol"], i["mass_number"]) for i in row["isotopes"]) == sorted(isotopes) \
+                    and row["charge"] == charge:
+                return row
+        return None
+
+    def test_the_threshold_is_on_the_isotopologue(self):
+        argon = self.ion(run_json("interferences", "78Se", "--threshold", "0.1"), [("Ar", 38), ("Ar", 40)])
+        self.assertIsNotNone(argon)
+        self.assertEqual((round(argon["abundance_percent"], 4), argon["orderings"]), (0.1253, 2))
+        self.assertIsNone(argon["library_abundance_percent"], "38Ar alone is below 0.1 %")
+
+    def test_atoms_and_charges(self):
+        scandium = [("C", 12), ("O", 16), ("O", 16), ("H", 1)]
+        self.assertIsNotNone(self.ion(run_json("interferences", "45Sc"), scandium))
+        self.assertIsNone(self.ion(run_json("interferences", "45Sc", "--atoms", "3"), scandium))
+        barium = run_json("interferences", "89Y", "--components", "Ar,O,N,H,C,Ba", "--charges", "2")
+        self.assertIsNotNone(self.ion(barium, [("Ba", 138), ("Ar", 40)], 2))
+        self.assertEqual({row["charge"] for row in rows(barium)}, {2})
+        self.assertEqual((barium["atoms"], barium["charges"]), (4, [2]))
+
+    def test_the_help_says_which_abundance(self):
+        _, out, _ = run("interferences", "--help")
+        for words in ("--atoms", "--charges", "orderings", "library_abundance_percent"):
+            self.assertIn(words, out)
 
 
 class TestOptionsAnywhere(unittest.TestCase):
