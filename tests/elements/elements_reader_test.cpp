@@ -103,7 +103,7 @@ TEST_F(ElementsReader, WhereTheDataEnd) {
       {"hexadecimal", "H 0x10 99 1.0\n", 0, {}, {{1, kUnreadable}}},
       {"an exponent without digits is not part of the number", "H 1.0 99 1e\n", 1, {1.0}, {{1, kUnreadable}}},
       {"records split across lines", "H\n1.0\n99\n1.0\n", 1, {1.0}, {}},
-      {"a zero character", "H 1.0 99 1.0\n\n" + std::string(1, '\0') + "He 4.0 100 1.0\n", 1, {1.0},
+      {"a zero character", std::string("H 1.0 99 1.0\n\n").append(1, '\0').append("He 4.0 100 1.0\n"), 1, {1.0},
        {{3, kUnreadable}}},
       {"empty file", "", 0, {}, {}},
   };
