@@ -289,7 +289,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * 0 where any R does, null where none does), and with a resolution
  * "resolved" (what it leaves is below the tolerance), "verdict"
  * ("separated": below and its peak stands apart with a valley;
- * "negligible": below, but only because it is small; "not separated") and
+ * "within tolerance": below, though its peak does not stand apart; "not
+ * separated") and
  * "remaining_percent" (the signal it leaves in the target's integration
  * window over the target's)}]}]}, with "instrument",
  * "resolution_definition", "tolerance_percent" and "abundance_sensitivity"

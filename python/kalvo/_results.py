@@ -100,7 +100,8 @@ class Interference:
     ion half a mass unit away."""
     verdict: Optional[str] = None
     """'separated' (below the tolerance, its peak apart with a valley),
-    'negligible' (below, only because it is small) or 'not separated';
+    'within tolerance' (below, though its peak does not stand apart) or
+    'not separated';
     None when the query gave no resolving power."""
     library_abundance: Optional[float] = None
     """The plain product of its isotopes' abundances that the library's own

@@ -91,7 +91,7 @@ TEST(InterferenceAnswers, DistanceAndResolvingPower) {
   // A quarter of 56Fe's height: at R 3000 it leaves far less than 1 % in
   // the window, though its peak does not stand apart.
   EXPECT_TRUE(cadmium["resolved"].get<bool>());
-  EXPECT_EQ(cadmium["verdict"], "negligible");
+  EXPECT_EQ(cadmium["verdict"], "within tolerance");
   const Json& oxide = *RowOf(answer, "40Ar16O");
   EXPECT_NEAR(oxide["resolving_power"].get<double>(), 2501, 1);
   EXPECT_TRUE(oxide["resolved"].get<bool>());

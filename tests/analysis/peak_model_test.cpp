@@ -153,10 +153,10 @@ TEST(PeakModel, SmallBigAndCoincidentInterferents) {
   const PeakModel model = ModelOf(Instrument::kSectorField);
   const PeakSignal fe{kFe56, 1.0};
   // A trace below the tolerance needs no resolving power at all, and at a
-  // low one it is negligible, not separated: the peaks stand together.
+  // low one it is within tolerance, not separated: the peaks stand together.
   const PeakSignal trace{kAr40 + kO16, 0.001};
   EXPECT_TRUE(ResolutionNeeded(model, fe, trace).Any);
-  EXPECT_EQ(Assess(model, 300.0, fe, trace).Kind, Verdict::kNegligible);
+  EXPECT_EQ(Assess(model, 300.0, fe, trace).Kind, Verdict::kWithinTolerance);
   // A neighbour 10^6 times the analyte one mass unit away leaves its tail,
   // about 1 %, at any resolving power: no R is enough (40Ar beside 39K).
   const PeakSignal argon{kAr40, 1e6 * model.TolerancePercent / 100.0 / model.Constants.AbundanceSensitivityLow};

@@ -155,6 +155,54 @@ class TestCorrect(unittest.TestCase):
                 status, _, err = run(*args)
                 self.assertIn(status, (USAGE, DATA))
                 self.assertTrue(err.startswith("kalvo: "), err)
+class TestPeaks(unittest.TestCase):
+    """What R means and what it leaves, as the table says it."""
+
+    def row(self, answer, formula):
+        return next(row for row in answer["targets"][0]["interferences"] if row["formula"] == formula)
+
+    def test_a_doubly_charged_ion_half_a_mass_away_is_a_tail(self):
+        status, out, _ = run("interferences", "45Sc")
+        self.assertEqual(status, 0)
+        line = next(line for line in out.splitlines() if line.startswith("91Zr++ "))
+        self.assertIn(" doubly charged  tail ", line)
+        zirconium = self.row(run_json("interferences", "45Sc"), "91Zr++")
+        self.assertTrue(zirconium["tail"])
+        self.assertAlmostEqual(zirconium["mass"], 45.45282, places=5)
+
+    def test_the_needed_resolution_is_enough_at_that_very_r(self):
+        needed = self.row(run_json("interferences", "56Fe"), "40Ar16O")["needed_resolution"]
+        self.assertEqual(needed, int(needed))
+        at = self.row(run_json("interferences", "56Fe", "--resolution", f"{needed:g}"), "40Ar16O")
+        below = self.row(run_json("interferences", "56Fe", "--resolution", f"{needed - 1:g}"), "40Ar16O")
+        # Below the tolerance there; whether the drawn peaks already stand
+        # apart is the verdict's to say.
+        self.assertTrue(at["resolved"])
+        self.assertIn(at["verdict"], ("separated", "within tolerance"))
+        self.assertEqual((below["resolved"], below["verdict"]), (False, "not separated"))
+        # The table says the same in words, and names what R means.
+        status, out, _ = run("interferences", "56Fe", "--resolution", f"{needed:g}")
+        self.assertEqual(status, 0)
+        self.assertIn("10 % valley", out)
+        line = next(line for line in out.splitlines() if line.startswith("40Ar16O "))
+        self.assertRegex(line, rf"\b{needed:g}\s+yes\s+(separated|within tolerance)$")
+
+    def test_the_instrument_and_its_figures(self):
+        quadrupole = run_json("interferences", "56Fe", "--resolution", "300", "--instrument", "quadrupole")
+        self.assertEqual(quadrupole["instrument"], "quadrupole")
+        self.assertIn("10 % of its height", quadrupole["resolution_definition"])
+        strict = run_json("interferences", "57Fe", "--resolution", "3000", "--tolerance", "0.01",
+                          "--abundance-sensitivity", "1e-4,1e-7")
+        self.assertEqual(strict["abundance_sensitivity"], {"low": 1e-4, "high": 1e-7})
+        # 40Ar16O one mass unit below 57Fe: 57Fe lies on its high side.
+        self.assertEqual(self.row(strict, "40Ar16O")["verdict"], "separated")
+        lows = run_json("interferences", "55Mn", "--resolution", "3000", "--tolerance", "0.005",
+                        "--abundance-sensitivity", "1e-4,1e-7")
+        self.assertEqual(self.row(lows, "40Ar16O")["verdict"], "not separated")
+        for bad in (["--instrument", "magnetic"], ["--tolerance", "100"], ["--abundance-sensitivity", "0.5"]):
+            status, _, err = run("interferences", "56Fe", "--resolution", "3000", *bad)
+            self.assertNotEqual(status, 0, bad)
+            self.assertTrue(err.strip(), bad)
 
 
 class TestPicture(unittest.TestCase):

@@ -83,7 +83,8 @@ Subcommand InterferencesCommand() {
           "unit away (40Ar beside 39K, 40Ar16O beside 57Fe) and doubly charged ions half a mass unit\n"
           "away (91Zr++ beside 45Sc). With --resolution each row's verdict:\n"
           "  separated      below the tolerance, its peak apart from the target's with a valley\n"
-          "  negligible     below the tolerance only because it is small\n"
+          "  within tolerance  below the tolerance, though its peak does not stand apart\n"
+          "                 (a small peak, or one whose flank the window misses)\n"
           "  not separated  at or above the tolerance\n"
           "JSON and CSV carry every target: CSV has a target column on every row.\n",
           [](CLI::App& command, Request& request) {

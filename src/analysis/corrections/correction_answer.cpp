@@ -156,10 +156,10 @@ class RowWorld final : public CorrectionWorld {
       });
       bool separated = false;
       if (row != found.Rows.end() && row->Kind) {
-        // Negligible by the abundance alone is no verdict on a plasma
-        // species, which dwarfs what abundance says.
+        // Within the tolerance by the abundance alone is no verdict on a
+        // plasma species, which dwarfs what abundance says.
         separated = *row->Kind == Verdict::kSeparated ||
-                    (*row->Kind == Verdict::kNegligible && !found.Present.Plasma);
+                    (*row->Kind == Verdict::kWithinTolerance && !found.Present.Plasma);
       } else {
         const std::optional<double> needed = DistanceBetween(reference, isotopologue->Mass).ResolvingPower;
         separated = needed && *needed <= *resolution;

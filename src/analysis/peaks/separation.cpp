@@ -29,8 +29,8 @@ const char* VerdictName(Verdict verdict) {
   switch (verdict) {
     case Verdict::kSeparated:
       return "separated";
-    case Verdict::kNegligible:
-      return "negligible";
+    case Verdict::kWithinTolerance:
+      return "within tolerance";
     case Verdict::kNotSeparated:
       break;
   }
@@ -62,7 +62,7 @@ Separation Assess(const PeakModel& model, double resolution, const PeakSignal& a
   } else if (ValleyRatio(model.Constants, resolution, analyte, interferent) < model.Constants.ValleyLevel) {
     separation.Kind = Verdict::kSeparated;
   } else {
-    separation.Kind = Verdict::kNegligible;
+    separation.Kind = Verdict::kWithinTolerance;
   }
   return separation;
 }

@@ -31,14 +31,14 @@ enum class Verdict {
   // What remains is below the tolerance and the peaks stand apart: their
   // sum falls between them below the valley level of the smaller one.
   kSeparated,
-  // What remains is below the tolerance, but only because the interferent
-  // is small: the peaks do not stand apart.
-  kNegligible,
+  // What remains is below the tolerance, but the peaks do not stand apart:
+  // a small interferent, or one whose flank the window misses.
+  kWithinTolerance,
   // What remains reaches the tolerance.
   kNotSeparated,
 };
 
-const char* VerdictName(Verdict verdict);  // "separated", "negligible", "not separated"
+const char* VerdictName(Verdict verdict);  // "separated", "within tolerance", "not separated"
 
 struct Separation {
   double WindowShare = 0.0;     // of the interferent's signal, in the analyte's window
