@@ -250,11 +250,22 @@ class TestPicture(unittest.TestCase):
         self.assertEqual(out, "")
         self.assertIn("cannot write", err)
 
+    def test_the_readme_picture_is_what_the_tool_draws(self):
+        # docs/80Se-at-R10000.svg: kalvo interferences 80Se --resolution
+        # 10000 --plot docs/80Se-at-R10000.svg, as the README says.
+        path, _ = self.plot("interferences", "80Se", "--resolution", "10000")
+        readme_picture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                      "80Se-at-R10000.svg")
+        with open(path, encoding="utf-8") as drawn, open(readme_picture, encoding="utf-8") as kept:
+            self.assertEqual(drawn.read(), kept.read(), "retake docs/80Se-at-R10000.svg with the README's command")
+
     @unittest.skipUnless(svg_picture.chromium(), "chromium is not installed (scripts/install-dependencies --all)")
     def test_a_browser_draws_it(self):
         for args, colours in [
             (["choose", "Fe", "--resolution", "4000"], ["#D55E00", "#CC79A7", "#0072B2"]),
             (["interferences", "80Se"], ["#D55E00", "#56B4E9"]),
+            # The README's picture: the isobar, the argon dimer and their sum.
+            (["interferences", "80Se", "--resolution", "10000"], ["#D55E00", "#56B4E9", "#000000"]),
         ]:
             with self.subTest(args=args):
                 path, _ = self.plot(*args)
