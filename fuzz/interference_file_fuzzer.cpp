@@ -11,10 +11,16 @@
 // the threshold 0.01 and the components Ar and O.  The target writes a
 // settings file that names the bundled light elements, the interference file and
 // the entries, reads the elements through the settings and runs the search
-// through the exports, checking every result.
+// through the exports, checking every result; then it makes the file's last
+// change an hour old, so that the library keeps the file's entries, and
+// asks again: the kept entries must answer as the file read for the query.
+#include <bit>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fuzz_support.hpp"
@@ -88,6 +94,20 @@ void WriteSettings(const Search& search) {
   (void)named;
 }
 
+// Every result of a search, bit for bit.
+using Results = std::vector<std::tuple<std::basic_string<KalvoWideChar>, std::uint64_t, std::uint64_t, std::int32_t>>;
+
+Results AllResults(KalvoList* list, double mass, double threshold) {
+  Results results;
+  InterferenceRecord record{};
+  for (std::int32_t found = KalvoFirstInterference(list, &record, mass, threshold); found != 0;
+       found = KalvoNextInterference(list, &record)) {
+    results.emplace_back(record.Formula, std::bit_cast<std::uint64_t>(record.Mass),
+                         std::bit_cast<std::uint64_t>(record.Abundance), record.IsotopeCount);
+  }
+  return results;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,12 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Search search = ParseHead(input.head);
   Folder();
   WriteSettings(search);
-  kalvo_fuzz::WriteScratchFile("interfer.ils", input.body);
+  const std::filesystem::path file = kalvo_fuzz::WriteScratchFile("interfer.ils", input.body);
 
   const kalvo_test::List list(KalvoCreateList());
   Require(list != nullptr, "a list is created");
   Require(KalvoReadElements(list.get(), nullptr) == 1, "the elements are read through the settings");
 
   kalvo_fuzz::CheckedSearch(list.get(), search.mass, search.threshold);
+  const Results read = AllResults(list.get(), search.mass, search.threshold);
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  Require(AllResults(list.get(), search.mass, search.threshold) == read, "the kept file answers as the file read");
   return 0;
 }
