@@ -34,7 +34,9 @@
  * hold at most 255 characters.
  *
  * Answers.  An answer is a JSON document (UTF-8, numbers in their
- * shortest round-trip form, absent values as null).  Texts handed out --
+ * shortest round-trip form, absent values as null).  Every number in it is
+ * finite: a question whose answer would hold a number beyond the range of
+ * a double is refused with KALVO_ANALYSIS_BAD_ARGUMENT instead.  Texts handed out --
  * documents, messages, the records' texts -- belong to the context and stay
  * valid until the next call on the same context or its destruction.
  *
@@ -283,8 +285,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * "mass" (a doubly charged ion's at half the sum of its isotopes' masses),
  * "abundance_percent", "library_abundance_percent", "orderings", "class",
  * "source" ("file", "components" or "elements"), "isotope_count",
- * "delta_mass", "delta_ppm", "resolving_power" (null where the masses
- * coincide; m/dm), "needed_resolution" (the R, as the instrument defines
+ * "delta_mass", "delta_ppm" (null at a target of mass 0), "resolving_power"
+ * (null where the masses coincide; m/dm), "needed_resolution" (the R, as the instrument defines
  * it, at which what the row leaves falls below the tolerance, rounded up;
  * 0 where any R does, null where none does), and with a resolution
  * "resolved" (what it leaves is below the tolerance), "verdict"
@@ -380,8 +382,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
  * with the plasma's elements (`plasma`: a component list; null as
  * `components` there) and then the matrix's as components.  matrix:
  * "Ca:1000,Cl,Na", each element with an optional concentration relative
- * to the analyte (above 0, default 1); null or "" for none.  formation:
- * "oxide=0.02,doubly-charged=0.03", a factor (0 or more) per class, a
+ * to the analyte (above 0 and at most 1e12, default 1); null or "" for
+ * none.  formation: "oxide=0.02,doubly-charged=0.03", a factor (0 to 1e6)
+ * per class, a
  * hyphen for a space; null or "" for none.  interference_file and
  * threshold_percent as there.
  *
@@ -401,7 +404,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
  * "mass", "abundance_percent", "interference_count", "unresolved_count",
  * "free", "needed_resolving_power" (null without interferences or where
  * masses coincide), "hardest" and "worst_unresolved" (an interference or
- * null), "screening_figure", "interferences": [{"formula", "class",
+ * null), "screening_figure" (null for an isotope of abundance 0),
+ * "interferences": [{"formula", "class",
  * "mass", "abundance_percent", "scaled_abundance_percent",
  * "resolving_power", "resolved"}]}], "recommended" (the isotope, "56Fe"),
  * "any_free", "verdict" (the recommendation in words), "note" (what the

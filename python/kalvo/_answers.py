@@ -41,7 +41,7 @@ def interference(row: Any) -> Interference:
         charge=row["charge"],
         source=row["source"],
         delta=float(row["delta_mass"]),
-        delta_ppm=float(row["delta_ppm"]),
+        delta_ppm=optional_float(row["delta_ppm"]),
         resolving_power=optional_float(row["resolving_power"]),
         resolved=row.get("resolved"),
         needed_resolution=optional_float(row.get("needed_resolution")),

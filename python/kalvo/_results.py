@@ -81,8 +81,9 @@ class Interference:
     'components' (a combination of them) or 'file' (the interference file)."""
     delta: float
     """Its mass minus the target's mass, in u."""
-    delta_ppm: float
-    """The same difference in ppm of the target's mass."""
+    delta_ppm: Optional[float]
+    """The same difference in ppm of the target's mass; None at a target of
+    mass 0, where ppm are undefined."""
     resolving_power: Optional[float]
     """The resolving power m/dm needed to separate it from the target; None
     where the two masses coincide."""

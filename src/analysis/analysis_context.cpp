@@ -39,6 +39,14 @@ void Context::KeepRecords(const std::vector<IsotopeFacts>& isotopes) {
   }
 }
 
+void Context::ForgetAnswers() {
+  Document.clear();
+  PictureSvg.clear();
+  Records_.clear();
+  RecordTexts_.clear();
+  Picture_ = LastAnswerPicture();
+}
+
 Outcome<std::string> Context::UseSettingsFile(const char* path) {
   if (path == nullptr) {
     Settings_.reset();
@@ -230,7 +238,8 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   std::vector<TargetAnswer> answers;
   answers.reserve(targets->size());
   for (const Target& target : *targets) answers.push_back(AnswerTarget(**data, *query, target));
-  std::string document = InterferencesDocument(**data, *query, answers, warnings);
+  Outcome<std::string> document = InterferencesDocument(**data, *query, answers, warnings);
+  if (!document) return document.Failure();
   Picture_.Keep(std::move(*query), std::move(answers), PictureSpansWindow_);
   LastWarnings_ = std::move(warnings);
   return document;
@@ -268,13 +277,14 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   }
   if (written && format == AnswerFormat::kJson) written = document.Finish();
   if (written && format == AnswerFormat::kTable) written = table.Finish();
+  if (std::optional<Error> problem = document.Problem()) return std::move(*problem);
   if (!written) return Error{Status::kFileError, "the answer could not be written whole"};
   if (keep) Picture_.Keep(std::move(*query), std::move(kept), PictureSpansWindow_);
   LastWarnings_ = std::move(warnings);
   return Done{};
 }
 
-std::string Context::LastWarnings() const { return WarningsDocument(LastWarnings_); }
+Outcome<std::string> Context::LastWarnings() const { return WarningsDocument(LastWarnings_); }
 
 Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   const auto* kept = Picture_.KeptInterferences();
@@ -334,7 +344,8 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   }
   Outcome<ChooseAnswer> answer = AnswerChoose(**data, query, *element);
   if (!answer) return answer.Failure();
-  std::string document = ChoiceDocument(**data, query, *answer, warnings);
+  Outcome<std::string> document = ChoiceDocument(**data, query, *answer, warnings);
+  if (!document) return document.Failure();
   Picture_.Keep(std::move(query), std::move(*answer), PictureSpansWindow_);
   LastWarnings_ = std::move(warnings);
   return document;
@@ -386,6 +397,10 @@ Outcome<std::string> Context::PictureOfLastAnswer() const {
 }
 
 Outcome<std::string> Context::CheckFiles(const std::vector<std::string>& paths, FileKind kind) {
+  if (kind != FileKind::kGuess && kind != FileKind::kElements && kind != FileKind::kInterference &&
+      kind != FileKind::kSettings) {
+    return BadArgument("unknown kind of file to check: " + std::to_string(static_cast<int>(kind)));
+  }
   std::vector<FileFindings> files;
   for (const std::string& path : paths) {
     Outcome<FileFindings> findings = CheckOneFile(path, kind);

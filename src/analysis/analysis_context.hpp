@@ -88,7 +88,7 @@ class Context {
   Outcome<Done> WriteInterferences(const InterferenceArguments& arguments, AnswerFormat format, bool keep,
                                    const TextSink& sink);
   // The warnings of the last interference or choice question.
-  std::string LastWarnings() const;
+  Outcome<std::string> LastWarnings() const;
   // The table of the last interference answer kept, in a table format.
   Outcome<std::string> TableOfLastAnswer(AnswerFormat format) const;
   Outcome<std::string> Choose(const ChooseArguments& arguments);
@@ -98,6 +98,10 @@ class Context {
   Outcome<std::string> CheckFiles(const std::vector<std::string>& paths, FileKind kind);
 
   const std::vector<KalvoAnalysisIsotopeRecord>& IsotopeRecords() const { return Records_; }
+
+  // After a failed call: the document, records and picture of the answer
+  // before it are gone, so that none is taken for the failed call's own.
+  void ForgetAnswers();
 
   // What the C interface hands out: kept until the next call.
   std::string Document;

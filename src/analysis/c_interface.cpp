@@ -35,7 +35,7 @@ int32_t Code(Status status) { return static_cast<int32_t>(status); }
 int32_t Answer(Context& context, Outcome<std::string> outcome, const char** json) {
   if (!outcome) {
     context.LastError = outcome.Failure().Message;
-    context.Document.clear();
+    context.ForgetAnswers();
     if (json != nullptr) *json = nullptr;
     return Code(outcome.Failure().Code);
   }
@@ -62,7 +62,7 @@ int32_t OnContext(KalvoAnalysis* handle, const char** json, Body&& body) noexcep
   // enough for the string's own room, and the barrier guards it all the
   // same.
   kalvo::GuardedVoid([&] {
-    context.Document.clear();
+    context.ForgetAnswers();
     context.LastError = "out of memory";
   });
   return Code(Status::kOutOfMemory);
@@ -307,6 +307,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnal
     Outcome<std::string> picture = c.PictureOfLastAnswer();
     if (!picture) {
       c.LastError = picture.Failure().Message;
+      c.ForgetAnswers();
       return Code(picture.Failure().Code);
     }
     c.LastError.clear();

@@ -155,6 +155,9 @@ TEST(ChooseAnswers, BadArgumentsAreRefusedWithAMessage) {
       {"Fe", 4000.0, nullptr, "carbide=1", KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "oxide=-1", KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "oxide", KALVO_ANALYSIS_BAD_ARGUMENT},
+      // Figures whose product leaves the range of numbers.
+      {"Ti", 300.0, "Ca:1e308", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {"Ti", 300.0, "Ca:1e12,Ar:1e12", "argide=1e300", KALVO_ANALYSIS_BAD_ARGUMENT},
       {nullptr, 4000.0, nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
   };
   for (const auto& c : cases) {
@@ -194,16 +197,20 @@ TEST(PictureAnswers, ThePictureOfTheLastAnswerLeavesItsDocument) {
   EXPECT_EQ(Count(choice, "m/z (u)"), 4u) << "a panel per isotope of iron";
   EXPECT_NE(choice.find("measure 56Fe"), std::string::npos);
 
-  // Several targets: one panel each; a failed question keeps the picture.
+  // Several targets: one panel each.
   const std::vector<const char*> targets{"56Fe", "75As", "80.0"};
   ASSERT_EQ(KalvoAnalysisInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr, 0.01, 0.0,
                                        &json),
             KALVO_ANALYSIS_OK);
-  ASSERT_EQ(KalvoAnalysisChoose(host.Context(), "Fe", nullptr, nullptr, nullptr, nullptr, 0.01, 0.0, &json),
-            KALVO_ANALYSIS_BAD_ARGUMENT);
   ASSERT_EQ(KalvoAnalysisPicture(host.Context(), &svg), KALVO_ANALYSIS_OK);
   EXPECT_EQ(Count(svg, "m/z (u)"), 3u);
   EXPECT_EQ(Count(svg, "sum of the peaks"), 0u) << "no resolution, no peak shapes";
+
+  // A failed question leaves no picture to be taken for its own.
+  ASSERT_EQ(KalvoAnalysisChoose(host.Context(), "Fe", nullptr, nullptr, nullptr, nullptr, 0.01, 0.0, &json),
+            KALVO_ANALYSIS_BAD_ARGUMENT);
+  EXPECT_EQ(KalvoAnalysisPicture(host.Context(), &svg), KALVO_ANALYSIS_NOT_FOUND);
+  EXPECT_EQ(svg, nullptr);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@ export function fixed(value, places) {
   return value.toFixed(places);
 }
 
-// With a sign, "+0.015897".
+// With a sign, "+0.015897"; a dash for a figure the answer leaves out.
 export function signedFixed(value, places) {
+  if (value === null) return "-";
   return (value >= 0 ? "+" : "") + fixed(value, places);
 }
 

@@ -79,6 +79,10 @@ Outcome<std::vector<MatrixElement>> ParseMatrix(std::string_view text, std::vect
         return BadArgument("matrix: the concentration of " + member.Of.Symbol +
                            " relative to the analyte is not a number above 0: " + Quoted(number));
       }
+      if (*concentration > kLargestConcentration) {
+        return BadArgument("matrix: the concentration of " + member.Of.Symbol + " relative to the analyte is above " +
+                           ShortestNumber(kLargestConcentration) + ": " + Quoted(number));
+      }
       member.Concentration = *concentration;
     }
     const bool named = std::any_of(matrix.begin(), matrix.end(),
@@ -114,6 +118,10 @@ Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text) {
     const std::optional<double> factor = ParseNumber(number);
     if (!factor || !(*factor >= 0.0)) {
       return BadArgument("formation: the factor of " + name + " is not a number of 0 or more: " + Quoted(number));
+    }
+    if (*factor > kLargestFormationFactor) {
+      return BadArgument("formation: the factor of " + name + " is above " + ShortestNumber(kLargestFormationFactor) +
+                         ": " + Quoted(number));
     }
     std::erase_if(factors, [&](const FormationFactor& other) { return other.Class == name; });
     factors.push_back({name, *factor});

@@ -18,6 +18,13 @@ namespace kalvo::analysis {
 
 inline constexpr const char* kDefaultPlasma = "Ar,O,N,H,C";
 
+// The largest concentration relative to the analyte (a trace at 1 ppt in a
+// sample of the matrix alone) and the largest formation factor a question
+// takes: an interference of three matrix elements scaled by both stays
+// far within the range of numbers, so every screening figure is finite.
+inline constexpr double kLargestConcentration = 1e12;
+inline constexpr double kLargestFormationFactor = 1e6;
+
 // A matrix element with its concentration relative to the analyte.
 struct MatrixElement {
   Element Of;
@@ -39,7 +46,8 @@ struct ChooseQuery {
 };
 
 // "Ca:1000,Cl,Na": elements, each with an optional concentration relative
-// to the analyte (a number above 0; 1 when not given).  An element named
+// to the analyte (a number above 0, at most kLargestConcentration; 1 when
+// not given).  An element named
 // twice counts once, with a warning.  An empty text is no matrix.
 Outcome<std::vector<MatrixElement>> ParseMatrix(std::string_view text, std::vector<std::string>& warnings);
 

@@ -128,7 +128,7 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution)
   json.Key("source").String(row.Source);
   json.Key("isotope_count").Integer(row.IsotopeCount);
   json.Key("delta_mass").Number(row.Away.DeltaMass);
-  json.Key("delta_ppm").Number(row.Away.DeltaPpm);
+  json.Key("delta_ppm").OptionalNumber(row.Away.DeltaPpm);
   json.Key("resolving_power").OptionalNumber(row.Away.ResolvingPower);
   json.Key("tail").Bool(row.Tail);
   // 0 where no resolving power is needed; null where none is enough.
@@ -146,13 +146,13 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution)
 
 }  // namespace
 
-std::string ElementDocument(const Element& element) {
+Outcome<std::string> ElementDocument(const Element& element) {
   JsonWriter json;
   WriteElement(json, element);
   return json.Finish();
 }
 
-std::string PeriodicTableDocument() {
+Outcome<std::string> PeriodicTableDocument() {
   JsonWriter json;
   json.BeginObject().Key("elements").BeginArray();
   for (std::uint16_t number = 1; number <= ElementCount(); ++number) {
@@ -162,7 +162,7 @@ std::string PeriodicTableDocument() {
   return json.Finish();
 }
 
-std::string IsotopesOfElementDocument(const ElementData& data, const Element& element,
+Outcome<std::string> IsotopesOfElementDocument(const ElementData& data, const Element& element,
                                       const std::vector<IsotopeFacts>& isotopes) {
   JsonWriter json;
   json.BeginObject();
@@ -174,7 +174,8 @@ std::string IsotopesOfElementDocument(const ElementData& data, const Element& el
   return json.Finish();
 }
 
-std::string IsotopesOfMassDocument(const ElementData& data, int massNumber, const std::vector<IsotopeFacts>& isotopes) {
+Outcome<std::string> IsotopesOfMassDocument(const ElementData& data, int massNumber,
+                                            const std::vector<IsotopeFacts>& isotopes) {
   JsonWriter json;
   json.BeginObject();
   json.Key("elements_file").String(data.Path());
@@ -184,7 +185,7 @@ std::string IsotopesOfMassDocument(const ElementData& data, int massNumber, cons
   return json.Finish();
 }
 
-std::string IsotopeDocument(const IsotopeFacts& isotope) {
+Outcome<std::string> IsotopeDocument(const IsotopeFacts& isotope) {
   JsonWriter json;
   json.BeginObject();
   WriteIsotopeMembers(json, isotope);
@@ -192,7 +193,7 @@ std::string IsotopeDocument(const IsotopeFacts& isotope) {
   return json.Finish();
 }
 
-std::string ReadDocument(const ElementData& data, const std::vector<Finding>& warnings) {
+Outcome<std::string> ReadDocument(const ElementData& data, const std::vector<Finding>& warnings) {
   JsonWriter json;
   json.BeginObject();
   json.Key("elements_file").String(data.Path());
@@ -202,7 +203,7 @@ std::string ReadDocument(const ElementData& data, const std::vector<Finding>& wa
   return json.Finish();
 }
 
-std::string SettingsDocument(const SettingsFacts* facts) {
+Outcome<std::string> SettingsDocument(const SettingsFacts* facts) {
   JsonWriter json;
   json.BeginObject();
   json.Key("settings_file").OptionalString(facts ? std::optional<std::string>(facts->Path) : std::nullopt);
@@ -249,16 +250,20 @@ bool InterferencesDocumentStream::Target(const TargetAnswer& answer) {
   for (const InterferenceRow& row : answer.Rows) WriteRow(Json_, row, WithResolution_);
   Json_.EndArray();
   Json_.EndObject();
-  return Sink_(Json_.Take());
+  // A number that is not finite stops the document where it is.
+  return !Json_.Problem() && Sink_(Json_.Take());
 }
 
 bool InterferencesDocumentStream::Finish() {
   Json_.EndArray();
   Json_.EndObject();
-  return Sink_(Json_.Finish());
+  Outcome<std::string> end = Json_.Finish();
+  return end && Sink_(*end);
 }
 
-std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
+std::optional<Error> InterferencesDocumentStream::Problem() const { return Json_.Problem(); }
+
+Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
                                   const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
   // About what a row takes, so that the whole table is written in place.
   constexpr std::size_t kRowBytes = 480;
@@ -267,12 +272,16 @@ std::string InterferencesDocument(const ElementData& data, const InterferenceQue
   std::string text;
   text.reserve((rowCount + answers.size()) * kRowBytes);
   InterferencesDocumentStream stream(data, query, warnings, SinkInto(text));
-  for (const TargetAnswer& answer : answers) stream.Target(answer);
-  stream.Finish();
+  for (const TargetAnswer& answer : answers) {
+    if (!stream.Target(answer)) break;
+  }
+  const bool finished = stream.Finish();
+  if (std::optional<Error> problem = stream.Problem()) return std::move(*problem);
+  if (!finished) return Error{Status::kInternal, "the document could not be written"};
   return text;
 }
 
-std::string WarningsDocument(const std::vector<Finding>& warnings) {
+Outcome<std::string> WarningsDocument(const std::vector<Finding>& warnings) {
   JsonWriter json;
   json.BeginObject();
   WriteFindings(json, "warnings", warnings);
@@ -280,7 +289,7 @@ std::string WarningsDocument(const std::vector<Finding>& warnings) {
   return json.Finish();
 }
 
-std::string PeakModelDocument(const PeakModel& model) {
+Outcome<std::string> PeakModelDocument(const PeakModel& model) {
   JsonWriter json;
   json.BeginObject();
   WritePeakModel(json, model);
@@ -288,7 +297,7 @@ std::string PeakModelDocument(const PeakModel& model) {
   return json.Finish();
 }
 
-std::string CheckDocument(const std::vector<FileFindings>& files) {
+Outcome<std::string> CheckDocument(const std::vector<FileFindings>& files) {
   JsonWriter json;
   std::size_t problems = 0;
   json.BeginObject().Key("files").BeginArray();

@@ -14,38 +14,42 @@
 
 namespace kalvo::analysis {
 
-std::string ElementDocument(const Element& element);
-std::string PeriodicTableDocument();
+Outcome<std::string> ElementDocument(const Element& element);
+Outcome<std::string> PeriodicTableDocument();
 
 // {"elements_file", "element", "isotopes": [...]}
-std::string IsotopesOfElementDocument(const ElementData& data, const Element& element,
+Outcome<std::string> IsotopesOfElementDocument(const ElementData& data, const Element& element,
                                       const std::vector<IsotopeFacts>& isotopes);
 // {"elements_file", "mass_number", "isotopes": [...]}
-std::string IsotopesOfMassDocument(const ElementData& data, int massNumber, const std::vector<IsotopeFacts>& isotopes);
+Outcome<std::string> IsotopesOfMassDocument(const ElementData& data, int massNumber,
+                                            const std::vector<IsotopeFacts>& isotopes);
 // The isotope's members alone.
-std::string IsotopeDocument(const IsotopeFacts& isotope);
+Outcome<std::string> IsotopeDocument(const IsotopeFacts& isotope);
 
 // {"elements_file", "isotope_count", "warnings": [...]}
-std::string ReadDocument(const ElementData& data, const std::vector<Finding>& warnings);
+Outcome<std::string> ReadDocument(const ElementData& data, const std::vector<Finding>& warnings);
 // {"settings_file", "elements_file", "interference_file", "components",
 // "warnings": [...]}; all null and no warnings without a settings file.
-std::string SettingsDocument(const SettingsFacts* facts);
+Outcome<std::string> SettingsDocument(const SettingsFacts* facts);
 
 // The search's configuration, then {"targets": [{"target", "interferences"}]}.
-std::string InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
+Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
                                   const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
 
 // {"instrument", "resolution_definition", "tolerance_percent",
 // "abundance_sensitivity": {"low", "high"}}
-std::string PeakModelDocument(const PeakModel& model);
+Outcome<std::string> PeakModelDocument(const PeakModel& model);
 
 // The same document handed to a sink target by target, as each is answered.
 class InterferencesDocumentStream {
  public:
   InterferencesDocumentStream(const ElementData& data, const InterferenceQuery& query,
                               const std::vector<Finding>& warnings, TextSink sink);
+  // False when the sink fails or a number is not finite (see Problem).
   bool Target(const TargetAnswer& answer);
   bool Finish();
+  // A number that is not finite, which stopped the document.
+  std::optional<Error> Problem() const;
 
  private:
   bool WithResolution_ = false;
@@ -54,9 +58,9 @@ class InterferencesDocumentStream {
 };
 
 // {"warnings": [...]}
-std::string WarningsDocument(const std::vector<Finding>& warnings);
+Outcome<std::string> WarningsDocument(const std::vector<Finding>& warnings);
 
 // {"files": [{"file", "kind", "findings": [...]}], "problems": n}
-std::string CheckDocument(const std::vector<FileFindings>& files);
+Outcome<std::string> CheckDocument(const std::vector<FileFindings>& files);
 
 }  // namespace kalvo::analysis

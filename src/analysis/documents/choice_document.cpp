@@ -48,7 +48,12 @@ void WriteIsotope(JsonWriter& json, const IsotopeWindow& window) {
       .OptionalNumber(ranking.Hardest ? window.Answer.Rows[*ranking.Hardest].Away.ResolvingPower : std::nullopt);
   WriteOneOf(json, "hardest", ranking.Hardest, window);
   WriteOneOf(json, "worst_unresolved", ranking.Worst, window);
-  json.Key("screening_figure").Number(RoundedSignificant(ranking.Screening, kFigureDigits));
+  // An isotope of no abundance has no figure to give.
+  if (target.Isotope && target.Isotope->AbundancePercent > 0.0) {
+    json.Key("screening_figure").Number(RoundedSignificant(ranking.Screening, kFigureDigits));
+  } else {
+    json.Key("screening_figure").Null();
+  }
   json.Key("interferences").BeginArray();
   for (std::size_t i = 0; i < window.Answer.Rows.size(); ++i) WriteInterference(json, window, i);
   json.EndArray();
@@ -57,7 +62,7 @@ void WriteIsotope(JsonWriter& json, const IsotopeWindow& window) {
 
 }  // namespace
 
-std::string ChoiceDocument(const ElementData& data, const ChooseQuery& query, const ChooseAnswer& answer,
+Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& query, const ChooseAnswer& answer,
                            const std::vector<Finding>& warnings) {
   JsonWriter json;
   json.BeginObject();

@@ -20,7 +20,7 @@ inline constexpr const char* kChooseNote =
 // "threshold_percent", "window", "components", "matrix", "formation",
 // "warnings", "isotopes": [...], "recommended", "any_free", "verdict",
 // "note"}
-std::string ChoiceDocument(const ElementData& data, const ChooseQuery& query, const ChooseAnswer& answer,
+Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& query, const ChooseAnswer& answer,
                            const std::vector<Finding>& warnings);
 
 }  // namespace kalvo::analysis

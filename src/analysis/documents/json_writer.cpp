@@ -105,6 +105,7 @@ JsonWriter& JsonWriter::Key(std::string_view name) {
   Text_.append(name);
   Text_.append("\": ");
   AfterKey_ = true;
+  LastKey_.assign(name);
   return *this;
 }
 
@@ -115,7 +116,10 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 }
 
 JsonWriter& JsonWriter::Number(double value) {
-  if (!std::isfinite(value)) return Null();
+  if (!std::isfinite(value)) {
+    if (!NotFinite_) NotFinite_ = LastKey_;
+    return Null();
+  }
   BeforeValue();
   char text[32];
   const auto [end, error] = std::to_chars(text, text + sizeof text, value);
@@ -149,7 +153,14 @@ JsonWriter& JsonWriter::OptionalString(const std::optional<std::string>& value) 
   return value ? String(*value) : Null();
 }
 
-std::string JsonWriter::Finish() {
+std::optional<Error> JsonWriter::Problem() const {
+  if (!NotFinite_) return std::nullopt;
+  return BadArgument("the answer's " + (NotFinite_->empty() ? std::string("number") : *NotFinite_) +
+                     " is beyond the range of numbers: an argument or a figure of the data is too large for it");
+}
+
+Outcome<std::string> JsonWriter::Finish() {
+  if (std::optional<Error> problem = Problem()) return std::move(*problem);
   Text_.push_back('\n');
   return std::move(Text_);
 }

@@ -2,6 +2,8 @@
 // Members and elements are separated and indented as they are added, texts
 // are escaped (bytes that are not UTF-8 become U+FFFD, so a document is
 // always valid), and numbers are written in their shortest round-trip form.
+// A number that is not finite has no JSON form: the document is refused
+// then, so no answer carries a null where its reader expects a number.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "analysis/names/outcome.hpp"
 
 namespace kalvo::analysis {
 
@@ -27,7 +31,7 @@ class JsonWriter {
   JsonWriter& Key(std::string_view name);
 
   JsonWriter& String(std::string_view text);
-  // Not finite: null, since JSON has no such numbers.
+  // Not finite: the document fails (see Finish).
   JsonWriter& Number(double value);
   JsonWriter& Integer(std::int64_t value);
   JsonWriter& Bool(bool value);
@@ -41,11 +45,14 @@ class JsonWriter {
   // as it grows.
   void Reserve(std::size_t bytes) { Text_.reserve(bytes); }
 
-  // The document, with a line end after it.
-  std::string Finish();
+  // The document, with a line end after it; an error naming the first
+  // member whose number was not finite (an overflow of the arguments).
+  Outcome<std::string> Finish();
   // What has been written since the last call, for a document handed on
   // piece by piece as it is written; the writer goes on where it was.
   std::string Take();
+  // The error Finish would give, for a document handed on in pieces.
+  std::optional<Error> Problem() const;
 
  private:
   void BeforeValue();
@@ -61,6 +68,8 @@ class JsonWriter {
 
   std::vector<Open> Open_;
   bool AfterKey_ = false;
+  std::string LastKey_;
+  std::optional<std::string> NotFinite_;  // the member of the first number that was not
 };
 
 }  // namespace kalvo::analysis

@@ -72,7 +72,7 @@ Distance DistanceBetween(double targetMass, double mass) {
   Distance distance;
   // Masses carry at most about 11 decimal places; a picounit is far below.
   distance.DeltaMass = RoundedDecimals(delta, 12);
-  distance.DeltaPpm = targetMass != 0.0 ? RoundedDecimals(delta / targetMass * 1e6, 6) : 0.0;
+  if (targetMass != 0.0) distance.DeltaPpm = RoundedDecimals(delta / targetMass * 1e6, 6);
   if (delta != 0.0) distance.ResolvingPower = RoundedSignificant(std::fabs(targetMass / delta), 6);
   return distance;
 }

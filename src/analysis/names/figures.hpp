@@ -26,12 +26,12 @@ inline double PercentFigure(double fraction) { return RoundedSignificant(fractio
 // beyond any mass number (an elements file may hold any number).
 int MassNumberOf(double mass);
 
-// How far a mass lies from a target's: in u, in ppm of the target's mass,
-// and the resolving power m/dm that separates the two (none when they
-// coincide).
+// How far a mass lies from a target's: in u, in ppm of the target's mass
+// (none for a target of mass 0, where ppm are undefined), and the
+// resolving power m/dm that separates the two (none when they coincide).
 struct Distance {
   double DeltaMass = 0.0;
-  double DeltaPpm = 0.0;
+  std::optional<double> DeltaPpm;
   std::optional<double> ResolvingPower;
 };
 Distance DistanceBetween(double targetMass, double mass);

@@ -98,7 +98,8 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
         TextOf(row.Source),
         {std::to_string(row.IsotopeCount), static_cast<std::int64_t>(row.IsotopeCount)},
         NumberOf(row.Away.DeltaMass, SignedFixedText(row.Away.DeltaMass, kMassPlaces)),
-        NumberOf(row.Away.DeltaPpm, SignedFixedText(row.Away.DeltaPpm, kPpmPlaces)),
+        row.Away.DeltaPpm ? NumberOf(*row.Away.DeltaPpm, SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces))
+                          : TableCell{"-", std::monostate{}},
         power ? NumberOf(*power, FixedText(*power, 0)) : TableCell{"-", std::monostate{}},
         // "any" where no resolving power is needed, "none" where none is enough.
         row.Needs.Any     ? TableCell{"any", 0.0}
