@@ -113,7 +113,7 @@ def choice(answer: Any) -> Choice:
                 needed_resolving_power=optional_float(i["needed_resolving_power"]),
                 hardest=choice_interference(i["hardest"]),
                 worst_unresolved=choice_interference(i["worst_unresolved"]),
-                screening_figure=float(i["screening_figure"]),
+                screening_figure=optional_float(i["screening_figure"]),
                 interferences=tuple(choice_interference(r) for r in i["interferences"]),  # type: ignore[misc]
             )
             for i in answer["isotopes"]),

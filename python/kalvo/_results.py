@@ -224,9 +224,10 @@ class IsotopeChoice:
     """The interference that needs the highest resolving power."""
     worst_unresolved: Optional[ChoiceInterference]
     """The strongest interference left unresolved."""
-    screening_figure: float
+    screening_figure: Optional[float]
     """The summed scaled abundance of the interferences left, over the
-    isotope's abundance: a ratio, lower is better."""
+    isotope's abundance: a ratio, lower is better; None for an isotope of
+    abundance 0."""
     interferences: Tuple[ChoiceInterference, ...]
 
 

@@ -15,6 +15,7 @@
 #include "analysis/names/argument_text.hpp"
 #include "analysis/peaks/peak_data.hpp"
 #include "analysis/tables/interference_table.hpp"
+#include "platform/file_limits.hpp"
 
 namespace kalvo::analysis {
 
@@ -191,7 +192,8 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
     query.InterferencePath = DefaultInterferenceFile_;
   }
   if (query.InterferencePath) {
-    Outcome<Done> readable = RequireReadable(*query.InterferencePath, "interference file");
+    Outcome<Done> readable =
+        RequireReadable(*query.InterferencePath, "interference file", platform::kInterferenceFileLimit);
     if (!readable) return readable.Failure();
   }
   if (!IsPercentage(thresholdPercent)) {

@@ -1,7 +1,10 @@
 #include "elements/elements_stream.hpp"
 
+#include <algorithm>
+
 #include "common/character_classes.hpp"
 #include "common/decimal_number.hpp"
+#include "platform/file_limits.hpp"
 
 namespace kalvo {
 int ElementsStream::Peek(std::size_t ahead) {
@@ -11,8 +14,10 @@ int ElementsStream::Peek(std::size_t ahead) {
     Buffer_.erase(0, Position_);
     Position_ = 0;
     char chunk[4096];
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, File_);
+    const std::size_t room = std::min(sizeof chunk, platform::kElementsFileLimit - Read_);
+    const std::size_t got = room == 0 ? 0 : std::fread(chunk, 1, room, File_);
     if (got == 0) return EOF;
+    Read_ += got;
     Buffer_.append(chunk, got);
   }
   return static_cast<unsigned char>(Buffer_[Position_ + ahead]);

@@ -1,6 +1,7 @@
 // Reads an elements file as a sequence of white-space separated words and
 // decimal numbers, with the sticky failure and end-of-file conditions of a
-// text stream.
+// text stream.  The file ends, for the stream, after the most an elements
+// file holds (platform/file_limits.hpp).
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,7 @@ class ElementsStream {
   void SkipWhiteSpace();
 
   std::FILE* File_;
+  std::size_t Read_ = 0;  // bytes taken from the file, at most kElementsFileLimit
   std::string Buffer_;
   std::size_t Position_ = 0;
   std::size_t Line_ = 1;

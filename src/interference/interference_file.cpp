@@ -12,6 +12,7 @@
 
 #include "common/character_classes.hpp"
 #include "common/decimal_number.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
 
 namespace kalvo {
@@ -21,6 +22,7 @@ constexpr std::size_t kFileNameRoom = 256;  // 255 bytes and the terminator
 
 // Reads a file in pieces of lines through a buffer of its own, so that a
 // line is found with one search instead of a library call per character.
+// The file ends, for the reader, after the most an interference file holds.
 class PieceReader {
  public:
   explicit PieceReader(std::FILE* file) : File_(file) {}
@@ -62,16 +64,18 @@ class PieceReader {
     std::memmove(Buffer_.data(), Buffer_.data() + Begin_, End_ - Begin_);
     End_ -= Begin_;
     Begin_ = 0;
-    const std::size_t room = Buffer_.size() - End_;
-    const std::size_t read = std::fread(Buffer_.data() + End_, 1, room, File_);
+    const std::size_t room = std::min(Buffer_.size() - End_, platform::kInterferenceFileLimit - Read_);
+    const std::size_t read = room == 0 ? 0 : std::fread(Buffer_.data() + End_, 1, room, File_);
     End_ += read;
-    Ended_ = read < room;
+    Read_ += read;
+    Ended_ = read < room || room == 0;
   }
 
   std::FILE* File_;
   std::array<char, 4096> Buffer_{};
   std::size_t Begin_ = 0;
   std::size_t End_ = 0;
+  std::size_t Read_ = 0;
   bool Ended_ = false;
 };
 

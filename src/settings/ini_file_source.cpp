@@ -1,6 +1,7 @@
 #include "settings/ini_file_source.hpp"
 
 #include "platform/file_contents.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
 #include "settings/ini_settings.hpp"
 
@@ -27,7 +28,8 @@ std::int32_t IniFileSource::ReadSetting(const WChar* section, const WChar* key, 
   if (section == nullptr || key == nullptr || value == nullptr || capacity < 0) return 0;
   std::optional<std::string> text;
   if (const platform::File file = platform::OpenTextForReading(Path_, kSettingsFileNameRoom)) {
-    text = platform::ReadContents(file.get());
+    // A file beyond what a settings file holds reads as none.
+    text = platform::ReadContents(file.get(), platform::kSettingsFileLimit);
   }
   return AnswerFromIniText(text, section, key, value, capacity);
 }

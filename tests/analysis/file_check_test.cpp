@@ -1,4 +1,8 @@
 // File checks through the C interface: one small file a finding.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "analysis_host.hpp"
@@ -139,6 +143,62 @@ TEST(FileCheck, WhereAndWhyTheDataEndAndWhatIsSkipped) {
     ASSERT_EQ(read.Document["warnings"].size(), 1u) << c.Name;
     EXPECT_EQ(read.Document["warnings"][0]["line"], c.Line) << c.Name;
   }
+}
+
+// A folder, a file that never ends and one longer than its kind holds are
+// refused with the reason, whichever call reads them, and quickly.
+TEST(FileCheck, FoldersAndEndlessFilesAreRefusedWithTheReason) {
+  AnalysisHost host;
+  const TempDir temp;
+  const std::string folder = temp.path().string();
+  const std::string longSettings = temp.Write("long.ini", std::string(5u << 20, ';')).string();
+  std::vector<std::string> endless = {temp.Write("long.ils", std::string(17u << 20, ' ')).string()};
+#ifndef _WIN32
+  endless.push_back("/dev/zero");
+#endif
+  using Call = std::function<int32_t(KalvoAnalysis*, const std::string&, const char**)>;
+  const Call readElements = [](KalvoAnalysis* c, const std::string& p, const char** json) {
+    return KalvoAnalysisReadElements(c, p.c_str(), json);
+  };
+  const Call useSettings = [](KalvoAnalysis* c, const std::string& p, const char** json) {
+    return KalvoAnalysisUseSettingsFile(c, p.c_str(), json);
+  };
+  const Call search = [](KalvoAnalysis* c, const std::string& p, const char** json) {
+    const char* const targets[] = {"56Fe"};
+    return KalvoAnalysisInterferences(c, targets, 1, nullptr, p.c_str(), 0.01, 0.0, json);
+  };
+  const Call check = [](KalvoAnalysis* c, const std::string& p, const char** json) {
+    return KalvoAnalysisCheckFile(c, p.c_str(), KALVO_ANALYSIS_FILE_GUESS, json);
+  };
+  struct Case {
+    const char* What;
+    Call Run;
+    std::string Path;
+    const char* Message;
+  };
+  std::vector<Case> cases = {
+      {"elements file", readElements, folder, "is a directory"},
+      {"settings file", useSettings, folder, "is a directory"},
+      {"interference file", search, folder, "is a directory"},
+      {"check", check, folder, "is a directory"},
+      {"settings file", useSettings, longSettings, "longer than 4 MiB"},
+      {"check of settings", check, longSettings, "longer than 4 MiB"},
+      {"missing file", check, (temp.path() / "none.els").string(), "no such file or directory"},
+  };
+  for (const std::string& path : endless) {
+    cases.push_back({"elements file", readElements, path, "longer than 16 MiB"});
+    cases.push_back({"settings file", useSettings, path, "longer than 4 MiB"});
+    cases.push_back({"interference file", search, path, "longer than 16 MiB"});
+    cases.push_back({"check", check, path, "longer than 16 MiB"});
+  }
+  for (const Case& c : cases) {
+    const Answer answer = host.Ask([&](KalvoAnalysis* context, const char** json) { return c.Run(context, c.Path, json); });
+    EXPECT_EQ(answer.Status, KALVO_ANALYSIS_FILE_ERROR) << c.What << " " << c.Path;
+    EXPECT_NE(answer.Error.find(c.Message), std::string::npos) << c.What << ": " << answer.Error;
+    EXPECT_NE(answer.Error.find(c.Path), std::string::npos) << answer.Error;
+  }
+  // The context keeps its elements file through all of it.
+  EXPECT_EQ(host.Interferences({"56Fe"}).Status, KALVO_ANALYSIS_OK);
 }
 
 TEST(FileCheck, AFileThatDoesNotOpen) {

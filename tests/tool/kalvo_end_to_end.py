@@ -465,6 +465,53 @@ class TestVersionAndHelp(unittest.TestCase):
         self.assertEqual(run("--json", "--csv", "table")[0], 2)
 
 
+class TestBadInput(unittest.TestCase):
+    """Careless and hostile input: a clear message and the exit status, never a crash."""
+
+    def check_cases(self, cases):
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                got, out, err = run(*args)
+                self.assertEqual(got, status, err)
+                self.assertIn(message, err)
+                self.assertNotIn("terminate", err)
+
+    def test_answers_beyond_the_range_of_numbers_are_refused(self):
+        self.check_cases([
+            (["choose", "Ti", "--resolution", "300", "--matrix", "Ca:1e308"], 2, "above 1e+12"),
+            (["choose", "Ti", "--resolution", "300", "--matrix", "Ca:1e308", "--json"], 2, "above 1e+12"),
+            (["choose", "Ti", "--resolution", "300", "--formation", "argide=1e300"], 2, "above 1e+06"),
+        ])
+
+    def test_files_that_are_folders_or_missing_say_why(self):
+        files = TempFiles(self)
+        folder = files.folder.name
+        missing = os.path.join(folder, "none.txt")
+        not_utf8 = files.write("targets.txt", "56Fe\n")
+        with open(not_utf8, "ab") as f:
+            f.write(b"\xff\n")
+        self.check_cases([
+            (["interferences", "56Fe", "--interference-file", folder], 1, "is a directory"),
+            (["interferences", "--targets-file", folder], 1, "is a directory"),
+            (["--elements", folder, "isotopes", "Fe"], 1, "is a directory"),
+            (["--settings", folder, "isotopes", "Fe"], 1, "is a directory"),
+            (["check", folder], 1, "is a directory"),
+            (["check", missing], 1, "no such file or directory"),
+            (["interferences", "--targets-file", missing], 1, "no such file or directory"),
+            (["interferences", "--targets-file", not_utf8], 1, "targets.txt:2: not UTF-8"),
+        ])
+
+    @unittest.skipIf(RUNNER or not os.path.exists("/dev/zero"), "a device file of the system")
+    def test_files_that_never_end_are_refused(self):
+        self.check_cases([
+            (["check", "/dev/zero"], 1, "longer than 16 MiB"),
+            (["--settings", "/dev/zero", "isotopes", "Fe"], 1, "longer than 4 MiB"),
+            (["interferences", "--targets-file", "/dev/zero"], 1, "longer than 8 MiB"),
+            (["interferences", "56Fe", "--interference-file", "/dev/zero"], 1, "longer than 16 MiB"),
+            (["--elements", "/dev/zero", "isotopes", "Fe"], 1, "longer than 16 MiB"),
+        ])
+
+
 if __name__ == "__main__":
     if not TOOL:
         sys.exit("KALVO_TOOL names no tool")

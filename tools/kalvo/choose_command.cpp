@@ -74,7 +74,8 @@ Table ChoiceTable(const Json& answer) {
         {"", ClassOf(hardest)},
         {InterferenceText(worst), FormulaOf(worst)},
         {"", ClassOf(worst)},
-        {SignificantText(isotope["screening_figure"], kFigureDigits), isotope["screening_figure"]},
+        {isotope["screening_figure"].is_null() ? "-" : SignificantText(isotope["screening_figure"], kFigureDigits),
+         isotope["screening_figure"]},
         {"", isotope["isotope"] == answer["recommended"]},
     });
   }

@@ -1,25 +1,34 @@
 // The interference search: what shows up within 0.2 u of each target.
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
 #include "picture_file.hpp"
 #include "session.hpp"
+#include "text_file.hpp"
 
 namespace kalvo::tool {
 namespace {
 
+// A targets file lists at most one target for each record an elements file
+// can hold (32767), each on a line of at most 255 bytes.
+constexpr std::size_t kTargetsFileLimit = 32768u * 256u;  // 8 MiB
+constexpr std::size_t kMostTargets = 32767;
+
 // One target a line; blank lines and lines starting with '#' are skipped.
 std::vector<std::string> TargetsOfFile(const std::string& path) {
-  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())));
-  if (!file) throw DataError("cannot open targets file " + path);
+  std::istringstream file(ReadTextFile(path, "targets file", kTargetsFileLimit));
   std::vector<std::string> targets;
   for (std::string line; std::getline(file, line);) {
     const std::size_t begin = line.find_first_not_of(" \t\r");
     if (begin == std::string::npos || line[begin] == '#') continue;
     const std::size_t end = line.find_last_not_of(" \t\r");
     targets.push_back(line.substr(begin, end - begin + 1));
+    if (targets.size() > kMostTargets) {
+      throw DataError("the targets file " + path + " lists more than " + std::to_string(kMostTargets) +
+                      " targets, one for each record an elements file holds; it is not read");
+    }
   }
   return targets;
 }

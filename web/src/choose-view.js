@@ -33,7 +33,7 @@ const CHOICE_COLUMNS = [
     value: (row) => (row.hardest === null ? null : row.needed_resolving_power ?? Infinity) },
   { label: "set by", text: (row) => interferenceText(row.hardest) },
   { label: "worst left", text: (row) => interferenceText(row.worst_unresolved) },
-  { label: "screening figure", numeric: true, text: (row) => significant(row.screening_figure, FIGURE_DIGITS),
+  { label: "screening figure", numeric: true, text: (row) => row.screening_figure === null ? "-" : significant(row.screening_figure, FIGURE_DIGITS),
     value: (row) => row.screening_figure },
 ];
 

@@ -1,12 +1,15 @@
 #include "analysis/answers/element_data.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/names/argument_text.hpp"
 #include "analysis/names/figures.hpp"
 #include "common/utf8_encoding.hpp"
 #include "elements/elements_read_report.hpp"
 #include "platform/file_contents.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
 
 namespace kalvo::analysis {
@@ -55,21 +58,57 @@ Outcome<WString> LibraryPath(std::string_view path, std::string_view what) {
   return wide;
 }
 
-Outcome<Done> RequireReadable(std::string_view path, std::string_view what) {
+namespace {
+
+Error CannotOpen(std::string_view path, std::string_view what, int error) {
+  return FileError("cannot open " + std::string(what) + " " + std::string(path) + ": " +
+                   platform::ReasonOfError(error));
+}
+
+Error TooLong(std::string_view path, std::string_view what, std::size_t limit) {
+  return FileError("the " + std::string(what) + " " + std::string(path) + " is longer than " +
+                   platform::SizeText(limit) + ", more than such a file holds; it is not read");
+}
+
+Error CannotRead(std::string_view path, std::string_view what, int error) {
+  return FileError("cannot read " + std::string(what) + " " + std::string(path) + ": " +
+                   (error == EISDIR ? "is a directory" : "a read failed"));
+}
+
+}  // namespace
+
+Outcome<Done> RequireReadable(std::string_view path, std::string_view what, std::size_t limit) {
   Outcome<WString> wide = LibraryPath(path, what);
   if (!wide) return wide.Failure();
-  if (!platform::OpenTextForReading(*wide, kFileNameRoom)) {
-    return FileError("cannot open " + std::string(what) + " " + std::string(path));
+  errno = 0;
+  const platform::File file = platform::OpenTextForReading(*wide, kFileNameRoom);
+  if (!file) return CannotOpen(path, what, errno);
+  // Read through without keeping anything: a file that never ends stops
+  // at the limit.
+  char chunk[4096];
+  std::size_t total = 0;
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    total += got;
+    if (total > limit) return TooLong(path, what, limit);
   }
+  if (std::ferror(file.get())) return CannotRead(path, what, errno);
   return Done{};
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
-  // Any path the platform can open, not only those the readers take.
+Outcome<std::string> ReadWholeFile(std::string_view path, std::string_view what, std::size_t limit) {
   constexpr std::size_t kAnyPathRoom = 32768;
+  if (path.empty()) return BadArgument("no " + std::string(what) + " named");
+  errno = 0;
   const platform::File file = platform::OpenTextForReading(DecodeUtf8(path), kAnyPathRoom);
-  if (!file) return std::nullopt;
-  return platform::ReadContents(file.get());
+  if (!file) return CannotOpen(path, what, errno);
+  std::string text;
+  switch (platform::ReadContents(file.get(), limit, text)) {
+    case platform::ReadEnd::kWhole: return text;
+    case platform::ReadEnd::kTooLong: return TooLong(path, what, limit);
+    case platform::ReadEnd::kFailed: break;
+  }
+  return CannotRead(path, what, errno);
 }
 
 std::optional<long> ElementReading::LineOf(const IsotopeFacts& isotope) const {
@@ -110,7 +149,7 @@ std::string DataEndMessage(DataEndReason reason) {
 }  // namespace
 
 Outcome<ElementReading> ReadElementsFile(std::string_view path) {
-  Outcome<Done> readable = RequireReadable(path, "elements file");
+  Outcome<Done> readable = RequireReadable(path, "elements file", platform::kElementsFileLimit);
   if (!readable) return readable.Failure();
   ElementReading reading;
   reading.Data = std::make_unique<ElementData>();

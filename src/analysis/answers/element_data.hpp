@@ -35,12 +35,14 @@ IsotopeFacts FactsOf(const IsotopeNode& node);
 // `what` names the file in messages ("elements file").
 Outcome<WString> LibraryPath(std::string_view path, std::string_view what);
 
-// An error naming the file when it does not open for reading.
-Outcome<Done> RequireReadable(std::string_view path, std::string_view what);
+// An error naming the file and saying why when it does not open for
+// reading, does not read, or goes on beyond `limit` bytes (see
+// platform/file_limits.hpp).
+Outcome<Done> RequireReadable(std::string_view path, std::string_view what, std::size_t limit);
 
-// The whole text of a file, for the checks; none when it does not open or
-// read.
-std::optional<std::string> ReadWholeFile(std::string_view path);
+// The whole text of a file of at most `limit` bytes; an error as above.
+// Any path the platform opens, not only those the library's readers take.
+Outcome<std::string> ReadWholeFile(std::string_view path, std::string_view what, std::size_t limit);
 
 class ElementData;
 

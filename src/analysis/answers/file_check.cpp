@@ -10,6 +10,7 @@
 #include "analysis/answers/settings_facts.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_file.hpp"
+#include "platform/file_limits.hpp"
 #include "settings/ini_settings.hpp"
 
 namespace kalvo::analysis {
@@ -116,9 +117,16 @@ void SettingsFindings(FileFindings& out, const SettingsFacts& facts) {
 }  // namespace
 
 Outcome<FileFindings> CheckOneFile(std::string_view path, FileKind kind) {
-  const std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) return FileError("cannot open " + std::string(path));
+  const Outcome<std::string> text = ReadWholeFile(path, "file", platform::kAnyFileLimit);
+  if (!text) return text.Failure();
   if (kind == FileKind::kGuess) kind = GuessKind(path, *text);
+  const std::size_t limit = kind == FileKind::kSettings       ? platform::kSettingsFileLimit
+                            : kind == FileKind::kInterference ? platform::kInterferenceFileLimit
+                                                              : platform::kElementsFileLimit;
+  if (text->size() > limit) {
+    return FileError("the file " + std::string(path) + " is longer than " + platform::SizeText(limit) +
+                     ", more than such a file holds; it is not read");
+  }
   FileFindings out;
   out.File = std::string(path);
   switch (kind) {

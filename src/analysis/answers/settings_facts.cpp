@@ -7,6 +7,7 @@
 #include "analysis/names/figures.hpp"
 #include "analysis/answers/settings_snapshot.hpp"
 #include "common/utf8_encoding.hpp"
+#include "platform/file_limits.hpp"
 #include "settings/ini_settings.hpp"
 #include "settings/library_settings.hpp"
 
@@ -95,8 +96,8 @@ std::vector<ComponentChoice> ComponentsOf(SettingsSnapshot& source, const std::v
 }  // namespace
 
 Outcome<SettingsFacts> ReadSettingsFacts(std::string_view path) {
-  const std::optional<std::string> text = path.empty() ? std::nullopt : ReadWholeFile(path);
-  if (!text) return FileError("cannot open settings file " + std::string(path));
+  const Outcome<std::string> text = ReadWholeFile(path, "settings file", platform::kSettingsFileLimit);
+  if (!text) return text.Failure();
   const std::vector<IniEntry> lines = ListIniEntries(*text);
   SettingsSnapshot source(lines);
   SettingsFacts facts;

@@ -1,12 +1,14 @@
 // Files off Windows: opened through the C library by their UTF-8 names.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 
 #include "platform/file_contents.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/file_name.hpp"
 
@@ -57,7 +59,17 @@ SharedStateLock::SharedStateLock() { SharedStateMutex().lock(); }
 
 SharedStateLock::~SharedStateLock() { SharedStateMutex().unlock(); }
 
-File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, "r"); }
+File OpenTextForReading(WStringView path, std::size_t room) {
+  File file = Open(path, room, "r");
+  // A folder opens for reading here but holds no text: it is no file, and
+  // errno says why.
+  struct stat status {};
+  if (file && fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+    file.reset();
+    errno = EISDIR;
+  }
+  return file;
+}
 
 File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, "w"); }
 
@@ -66,7 +78,7 @@ std::optional<std::string> ReadSettingsFile() {
   if (name == nullptr || name[0] == 0) return std::nullopt;
   File file(std::fopen(name, "rb"));
   if (!file) return std::nullopt;
-  return ReadContents(file.get());
+  return ReadContents(file.get(), kSettingsFileLimit);
 }
 
 }  // namespace kalvo::platform

@@ -5,6 +5,7 @@
 // or written to, anywhere else.
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "platform/file_contents.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/file_name.hpp"
 
@@ -92,7 +94,10 @@ int CloseWriter(void* cookie) {
 
 File OpenStored(const std::string& name) {
   const auto found = Files().find(name);
-  if (found == Files().end()) return nullptr;
+  if (found == Files().end()) {
+    errno = ENOENT;
+    return nullptr;
+  }
   auto reader = std::make_unique<Reader>(Reader{found->second.Data});
   File file(fopencookie(reader.get(), "r", {ReadChunk, nullptr, SeekTo, CloseReader}));
   if (file) reader.release();
@@ -136,7 +141,7 @@ std::optional<std::string> ReadSettingsFile() {
   if (name == nullptr || name[0] == 0) return std::nullopt;
   File file = OpenStored(name);
   if (!file) return std::nullopt;
-  return ReadContents(file.get());
+  return ReadContents(file.get(), kSettingsFileLimit);
 }
 
 }  // namespace kalvo::platform

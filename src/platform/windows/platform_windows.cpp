@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/file_contents.hpp"
+#include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
 
 namespace kalvo::platform {
@@ -143,7 +144,7 @@ std::optional<std::string> ReadSettingsFile() {
   if (!name || name->empty()) return std::nullopt;
   File file(_wfopen(name->c_str(), L"rb"));
   if (!file) return std::nullopt;
-  return ReadContents(file.get());
+  return ReadContents(file.get(), kSettingsFileLimit);
 }
 
 }  // namespace kalvo::platform

@@ -1,0 +1,19 @@
+// Files the tool reads itself (a targets file), within a bound, with the
+// reason a person can act on when one does not read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kalvo::tool {
+
+// The text of the file, at most `limit` bytes of UTF-8; a data error
+// naming the file (as `what`, "targets file") and saying why otherwise: no
+// such file or directory, permission denied, is a directory, longer than
+// the limit, not UTF-8 (with the line).
+std::string ReadTextFile(const std::string& path, const char* what, std::size_t limit);
+
+// "16 MiB", a limit in messages.
+std::string SizeText(std::size_t bytes);
+
+}  // namespace kalvo::tool
