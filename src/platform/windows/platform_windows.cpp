@@ -6,6 +6,7 @@
 
 #include <share.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -104,7 +105,16 @@ int LoadModuleString(unsigned id, WChar* buffer, int room) {
   return LoadStringW(ResourceModule(), id, buffer, room);
 }
 
-File OpenTextForReading(WStringView path, std::size_t room) { return Open(path, room, L"rt"); }
+File OpenTextForReading(WStringView path, std::size_t room) {
+  File file = Open(path, room, L"rt");
+  // Windows refuses a folder as access denied; errno says what it is.
+  if (!file && errno == EACCES) {
+    const std::optional<std::wstring> name = WideFileName(path, room);
+    const DWORD attributes = name ? GetFileAttributesW(name->c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) errno = EISDIR;
+  }
+  return file;
+}
 
 File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, L"wt"); }
 
