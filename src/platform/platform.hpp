@@ -73,6 +73,10 @@ class SharedStateLock {
   SharedStateLock& operator=(const SharedStateLock&) = delete;
 };
 
+// A path in UTF-8 as the platform opens it, for people to read: with '/'
+// for each backslash where file names take no backslash.
+std::string PathAsOpened(WStringView path);
+
 // The contents of the settings file that the environment variable
 // KALVO_SETTINGS names, when it is set, not empty, and the file reads.
 std::optional<std::string> ReadSettingsFile();

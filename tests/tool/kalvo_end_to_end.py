@@ -501,6 +501,68 @@ class TestBadInput(unittest.TestCase):
             (["interferences", "--targets-file", not_utf8], 1, "targets.txt:2: not UTF-8"),
         ])
 
+    def test_messages_say_what_was_meant(self):
+        self.check_cases([
+            (["interferences", "56Fe", "--reslution", "3000"], 2, "unknown option '--reslution'; did you mean '--resolution'?"),
+            (["--jsn", "table"], 2, "did you mean '--json'?"),
+            (["intereferences", "56Fe"], 2, "unknown subcommand 'intereferences'; did you mean 'interferences'?"),
+            (["frobnicate"], 2, "unknown subcommand 'frobnicate' (see"),
+            ([], 2, "usage: kalvo SUBCOMMAND"),
+            (["interferences", "239Pu"], 1, "give its mass in u as the target instead"),
+        ])
+        status, _, err = run()
+        for name in ("isotopes", "interferences", "choose", "check"):
+            self.assertRegex(err, rf"(?m)^  {name} ")
+        status, out, _ = run("mass", "40.5")
+        self.assertEqual(status, 0)
+        self.assertIn("Isotopes of nominal mass 41 (40.5 taken as 41)", out)
+        # A mass beyond the isotopes of the bundled file is a target all the same.
+        self.assertEqual(run_json("interferences", "239.05")["targets"][0]["target"]["mass"], 239.05)
+
+    def test_tables_fit_the_width_of_the_terminal(self):
+        status, out, _ = run("choose", "Fe", "--resolution", "4000", env={"COLUMNS": "80"})
+        self.assertEqual(status, 0)
+        table = out.split("\n\n")[0].splitlines()[3:]
+        self.assertTrue(table and all(len(line) <= 80 for line in table), out)
+        self.assertIn("screening figure  ", out)
+        for line in out.split("\n\n")[-1].splitlines():
+            self.assertLessEqual(len(line), 80)
+        # Piped without COLUMNS: one row a line, for grep and cut.
+        _, piped, _ = run("choose", "Fe", "--resolution", "4000")
+        self.assertRegex(piped, r"(?m)^54Fe +5\.845 ")
+
+    @unittest.skipIf(RUNNER, "paths as a Windows program shows them")
+    def test_settings_paths_as_they_are_opened(self):
+        files = TempFiles(self)
+        settings = files.write("kalvo.ini", f"[Setup]\nLibrpath={DATA}\nKalvorname=elements.els\nIntfLibrname=interfer.ils\n")
+        answer = run_json("--settings", settings, "interferences", "56Fe")
+        self.assertEqual(answer["elements_file"], os.path.join(DATA, "elements.els"))
+        self.assertEqual(answer["interference_file"], os.path.join(DATA, "interfer.ils"))
+
+    @unittest.skipIf(RUNNER or not os.path.exists("/dev/full"), "a device file of the system")
+    def test_output_that_cannot_be_written_fails(self):
+        for args in (["--help"], ["--version"], ["table"], ["interferences", "56Fe", "--plot", "-"]):
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                done = subprocess.run([TOOL, *args], stdout=full, stderr=subprocess.PIPE, text=True, timeout=60)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn("cannot write the output", done.stderr)
+
+    def test_a_picture_is_written_whole_or_to_standard_output(self):
+        files = TempFiles(self)
+        picture = files.write("window.svg", "earlier picture")
+        status, out, err = run("interferences", "56Fe", "--plot", picture)
+        self.assertEqual(status, 0, err)
+        with open(picture, encoding="utf-8") as f:
+            self.assertTrue(f.read().startswith("<?xml"))
+        self.assertEqual(os.listdir(files.folder.name), ["window.svg"], "no part file left beside it")
+        status, out, err = run("interferences", "56Fe", "--plot", "-")
+        self.assertEqual(status, 0, err)
+        self.assertTrue(out.startswith("<?xml") and out.rstrip().endswith("</svg>"), out[:200])
+        # A folder that takes no file keeps the earlier picture as it was.
+        status, _, err = run("interferences", "56Fe", "--plot", os.path.join(files.folder.name, "none", "w.svg"))
+        self.assertEqual(status, 1)
+        self.assertIn("cannot write the picture", err)
+
     @unittest.skipIf(RUNNER or not os.path.exists("/dev/zero"), "a device file of the system")
     def test_files_that_never_end_are_refused(self):
         self.check_cases([

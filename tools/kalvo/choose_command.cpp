@@ -216,7 +216,7 @@ Subcommand ChooseCommand() {
                 },
                 session.Elements());
             session.Warn(answer.Value["warnings"]);
-            WritePictureIfAsked(options->PlotFile, session);
+            if (WritePictureIfAsked(options->PlotFile, session, out)) return ExitStatus::kSuccess;
             if (!options->Corrections) {
               WriteAnswer(request.Format, answer, ChoiceTable(answer.Value), out,
                           [&] { WriteForPeople(answer.Value, out); });

@@ -1,6 +1,7 @@
 // The interference search: what shows up within 0.2 u of each target.
 #include <cmath>
 #include <sstream>
+#include <streambuf>
 
 #include <CLI/CLI.hpp>
 
@@ -175,14 +176,21 @@ Subcommand InterferencesCommand() {
             // target, in the form asked for.
             const int32_t flags = request.PlotFile ? KALVO_ANALYSIS_KEEP_ANSWER : 0;
             CheckPictureFolder(request.PlotFile);
+            // With --plot - the picture is the output: the answer is made
+            // for it and goes nowhere.
+            struct Discard : std::streambuf {
+              int overflow(int c) override { return traits_type::not_eof(c); }
+              std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+            } nowhere;
+            std::ostream discarded(&nowhere);
             session.Write(
                 [&](KalvoAnalysis* c, KalvoAnalysisWrite write, void* user) {
                   return KalvoAnalysisWriteInterferences(c, texts.data(), texts.size(), components, file, threshold,
                                                          resolution, atoms, charges, AnswerFormatOf(request.Format),
                                                          flags, write, user);
                 },
-                session.Elements(), out);
-            WritePictureIfAsked(request.PlotFile, session);
+                session.Elements(), PicturesToOutput(request.PlotFile) ? discarded : out);
+            WritePictureIfAsked(request.PlotFile, session, out);
             return ExitStatus::kSuccess;
           }};
 }

@@ -115,7 +115,12 @@ Subcommand MassCommand() {
           OneArgument("M", "Mass in u, from 0 up to (not including) 299.5"),
           [](const Request& request, Session& session, std::ostream& out) {
             const Document answer = AskAbout(session, KalvoAnalysisNominalMass, request.Arguments.at(0));
-            WriteIsotopes(request, answer, "Isotopes of nominal mass " + NumberText(answer.Value["mass_number"]), out);
+            // A mass that is not its nominal mass says which it was taken as.
+            const std::string& mass = request.Arguments.at(0);
+            const std::string nominal = NumberText(answer.Value["mass_number"]);
+            WriteIsotopes(request, answer,
+                          "Isotopes of nominal mass " + nominal + (mass == nominal ? "" : " (" + mass + " taken as " + nominal + ")"),
+                          out);
             return ExitStatus::kSuccess;
           }};
 }

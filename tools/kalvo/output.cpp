@@ -56,6 +56,12 @@ std::string ShortestText(const Json& value) {
   return shown;
 }
 
+// The tool is one run of one thread: the width is set once, at its start.
+std::optional<std::size_t>& TableWidth() {
+  static std::optional<std::size_t> width;
+  return width;
+}
+
 std::string CsvField(const Json& value) {
   if (value.is_null()) return std::string();
   if (!value.is_string()) return ShortestText(value);
@@ -96,12 +102,30 @@ std::string Printed(const char* format, int precision, double value) {
 
 }  // namespace
 
+void SetTableWidth(std::optional<std::size_t> columns) { TableWidth() = columns; }
+
+std::size_t ProseWidth() {
+  constexpr std::size_t kProse = 100;
+  return std::min(kProse, TableWidth().value_or(kProse));
+}
+
 void WriteTable(const Table& table, std::ostream& out) {
   const std::vector<std::size_t> shown = Shown(table);
   std::vector<std::size_t> widths;
   for (const std::size_t i : shown) widths.push_back(table.Columns[i].Title.size());
   for (const auto& row : table.Rows) {
     for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], row[shown[j]].Text.size());
+  }
+  std::size_t total = 0;
+  for (const std::size_t width : widths) total += width + (total > 0 ? std::char_traits<char>::length(kColumnGap) : 0);
+  if (TableWidth() && total > *TableWidth()) {
+    // Too wide for the terminal: each row as a record, readable at any width.
+    for (std::size_t r = 0; r < table.Rows.size(); ++r) {
+      if (r > 0) out << '\n';
+      Table one{table.Columns, {table.Rows[r]}};
+      WriteRecord(one, out);
+    }
+    return;
   }
   const auto line = [&](const auto& textOf) {
     std::ostringstream text;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,7 +33,14 @@ struct Table {
   std::vector<std::vector<Cell>> Rows;  // one cell a column
 };
 
+// The width tables fit in; none: as wide as they are.
+void SetTableWidth(std::optional<std::size_t> columns);
+// The width of wrapped prose: 100 columns, or the narrower width set.
+std::size_t ProseWidth();
+
 // An aligned table: a line of titles, a line a row, no blanks at line ends.
+// A table wider than the width set is written a row at a time instead, a
+// column a line ("title  value"), a blank line between rows.
 void WriteTable(const Table& table, std::ostream& out);
 // A column a line: "title  value".
 void WriteRecord(const Table& table, std::ostream& out);
@@ -47,7 +55,7 @@ void WriteAnswer(OutputFormat format, const Document& answer, const Table& table
                  const std::function<void()>& forPeople);
 
 // A paragraph broken at spaces into lines of at most `width` characters.
-void WriteWrapped(const std::string& text, std::ostream& out, std::size_t width = 100);
+void WriteWrapped(const std::string& text, std::ostream& out, std::size_t width = ProseWidth());
 
 // Numbers for people.
 std::string NumberText(const Json& value);  // shortest round trip; "-" for null

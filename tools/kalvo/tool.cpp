@@ -1,11 +1,13 @@
 #include "tool.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
 
 #include <CLI/CLI.hpp>
 
+#include "output.hpp"
 #include "session.hpp"
 
 namespace kalvo::tool {
@@ -47,6 +49,77 @@ struct Formats {
   bool Csv = false;
 };
 
+// The edits (insertions, deletions, substitutions, swaps of neighbours)
+// that turn one word into the other.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The known word nearest a mistyped one, when it is near enough to be
+// what was meant: at most a third of its letters wrong.
+std::optional<std::string> Nearest(const std::string& word, const std::vector<std::string>& known) {
+  std::optional<std::string> best;
+  std::size_t bestDistance = std::max<std::size_t>(1, word.size() / 3) + 1;
+  for (const std::string& candidate : known) {
+    const std::size_t distance = EditDistance(word, candidate);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+std::string Suggestion(const std::optional<std::string>& nearest) {
+  return nearest ? "; did you mean '" + *nearest + "'?" : "";
+}
+
+// Every option name of the tool and its subcommands, "--resolution".
+std::vector<std::string> OptionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  const auto add = [&](const CLI::App& command) {
+    for (const CLI::Option* option : command.get_options()) {
+      for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+  };
+  add(app);
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) add(*command);
+  return names;
+}
+
+// The first argument that looks like an option and is none of the tool's.
+std::optional<std::string> UnknownOption(const std::vector<std::string>& arguments,
+                                         const std::vector<std::string>& known) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (!argument.starts_with("--")) continue;
+    const std::string name = argument.substr(0, argument.find('='));
+    if (std::find(known.begin(), known.end(), name) == known.end()) return name;
+  }
+  return std::nullopt;
+}
+
+// What `kalvo` alone prints: how to call it and the subcommands.
+std::string ShortUsage(const std::vector<Subcommand>& subcommands) {
+  std::string usage = "usage: kalvo SUBCOMMAND [ARGUMENTS] [OPTIONS]\n\nSubcommands:\n";
+  for (const Subcommand& subcommand : subcommands) {
+    std::string name = subcommand.Name;
+    name.resize(std::max<std::size_t>(name.size() + 2, 16), ' ');
+    usage += "  " + name + subcommand.Summary + "\n";
+  }
+  return usage + "\nRun 'kalvo --help' for the options, 'kalvo SUBCOMMAND --help' for a subcommand's.\n";
+}
+
 // Parses the command line once into a request; empty when help or the
 // version was asked for (and printed).
 std::optional<Request> Parse(const std::vector<std::string>& arguments, const std::vector<Subcommand>& subcommands,
@@ -82,9 +155,12 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
 
   // CLI11 reads an unknown first word as a missing subcommand; name it.
   if (!arguments.empty() && !arguments.front().starts_with('-')) {
-    bool known = false;
-    for (const Subcommand& subcommand : subcommands) known = known || arguments.front() == subcommand.Name;
-    if (!known) throw UsageError("unknown subcommand " + QuotedArgument(arguments.front()) + " (see 'kalvo --help')");
+    std::vector<std::string> names;
+    for (const Subcommand& subcommand : subcommands) names.emplace_back(subcommand.Name);
+    if (std::find(names.begin(), names.end(), arguments.front()) == names.end()) {
+      throw UsageError("unknown subcommand " + QuotedArgument(arguments.front()) +
+                       Suggestion(Nearest(arguments.front(), names)) + " (see 'kalvo --help')");
+    }
   }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
@@ -93,6 +169,11 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
     exitStatus = app.exit(success, out, out);
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
+    const std::vector<std::string> known = OptionNames(app);
+    if (const std::optional<std::string> unknown = UnknownOption(arguments, known)) {
+      throw UsageError("unknown option " + QuotedArgument(*unknown) + Suggestion(Nearest(*unknown, known)) +
+                       " (see 'kalvo --help')");
+    }
     // The parser quotes whole arguments; a message stays a line.
     constexpr std::size_t kRoom = 100;
     std::string message = error.what();
@@ -111,6 +192,16 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
 }
 
 }  // namespace
+
+std::optional<std::size_t> ColumnsVariable(const char* text) {
+  constexpr std::size_t kNarrowest = 20;
+  if (text == nullptr) return std::nullopt;
+  std::size_t columns = 0;
+  const char* end = text + std::char_traits<char>::length(text);
+  const auto [stop, error] = std::from_chars(text, end, columns);
+  if (text == end || error != std::errc() || stop != end || columns < kNarrowest) return std::nullopt;
+  return columns;
+}
 
 std::string QuotedArgument(const std::string& text) {
   constexpr std::size_t kRoom = 60;
@@ -137,9 +228,19 @@ double ResolutionOption(const std::string& text) {
 int RunTool(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   try {
     const std::vector<Subcommand> subcommands = Subcommands();
+    SetTableWidth(invocation.TerminalColumns);
+    if (invocation.Arguments.empty()) {
+      err << ShortUsage(subcommands);
+      return static_cast<int>(ExitStatus::kUsageError);
+    }
     int exitStatus = 0;
     const std::optional<Request> request = Parse(invocation.Arguments, subcommands, out, exitStatus);
-    if (!request) return exitStatus;
+    if (!request) {
+      // Help or the version, written whole or said to fail.
+      out.flush();
+      if (!out) throw DataError("cannot write the output");
+      return exitStatus;
+    }
     Session session(*request, invocation, err);
     ExitStatus status = ExitStatus::kSuccess;
     for (const Subcommand& subcommand : subcommands) {

@@ -74,7 +74,13 @@ struct Invocation {
   std::vector<std::string> Arguments;            // UTF-8, without the program name
   std::string ExecutablePath;                    // UTF-8; may be empty
   std::optional<std::string> SettingsVariable;   // KALVO_SETTINGS, when set and not empty
+  // The width tables fit in: COLUMNS when set, else the terminal's when the
+  // output is one; none (tables as wide as they are) for files and pipes.
+  std::optional<std::size_t> TerminalColumns;
 };
+
+// COLUMNS as a width, when it is a number of at least 20.
+std::optional<std::size_t> ColumnsVariable(const char* text);
 
 class Session;
 

@@ -109,7 +109,11 @@ Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::
       targets.push_back({text, *name->Mass, std::nullopt, std::nullopt});
     } else if (name->Isotope) {
       Outcome<IsotopeFacts> isotope = data.IsotopeOf(*name->Isotope);
-      if (!isotope) return isotope.Failure();
+      if (!isotope) {
+        // Its mass as the target asks about its window all the same.
+        return NotFound(isotope.Failure().Message + "; give its mass in u as the target instead (a number near " +
+                        std::to_string(name->Isotope->MassNumber) + "), or read an elements file that holds it");
+      }
       targets.push_back({isotope->Label(), isotope->Mass, *isotope, isotope->AbundancePercent});
     } else {
       const std::vector<IsotopeFacts> isotopes = data.IsotopesOf(*name->WholeElement);

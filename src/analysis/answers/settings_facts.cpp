@@ -8,6 +8,7 @@
 #include "analysis/answers/settings_snapshot.hpp"
 #include "common/utf8_encoding.hpp"
 #include "platform/file_limits.hpp"
+#include "platform/platform.hpp"
 #include "settings/ini_settings.hpp"
 #include "settings/library_settings.hpp"
 
@@ -19,9 +20,10 @@ bool Has(SettingsSource& source, const SettingKey& key) {
   return LookUpSetting(source, key, value);
 }
 
-std::optional<std::string> Utf8(const std::optional<WString>& text) {
-  if (!text) return std::nullopt;
-  return EncodeUtf8(*text);
+// A path the settings join, as the platform opens it.
+std::optional<std::string> PathText(const std::optional<WString>& path) {
+  if (!path) return std::nullopt;
+  return platform::PathAsOpened(*path);
 }
 
 std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniEntry>& entries,
@@ -104,8 +106,8 @@ Outcome<SettingsFacts> ReadSettingsFacts(std::string_view path) {
   facts.Path = std::string(path);
   facts.NamesFiles = Has(source, kLibraryPathKey);
   if (facts.NamesFiles) {
-    facts.ElementsPath = Utf8(ElementsPathOf(source));
-    facts.InterferencePath = Utf8(InterferencePathOf(source));
+    facts.ElementsPath = PathText(ElementsPathOf(source));
+    facts.InterferencePath = PathText(InterferencePathOf(source));
     if (!Has(source, kInterferenceNameKey)) {
       facts.Warnings.push_back({facts.Path, source.LineOf(kLibraryPathKey.Section.Text, kLibraryPathKey.Key.Text),
                                 "Setup names Librpath but no IntfLibrname: no interference file is read, so the "

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "common/utf8_encoding.hpp"
 #include "platform/file_contents.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
@@ -69,6 +70,11 @@ File OpenTextForReading(WStringView path, std::size_t room) {
     errno = EISDIR;
   }
   return file;
+}
+
+std::string PathAsOpened(WStringView path) {
+  constexpr std::size_t kAnyRoom = 1u << 20;
+  return FileNameOf(path, kAnyRoom).value_or(EncodeUtf8(path));
 }
 
 File OpenTextForWriting(WStringView path, std::size_t room) { return Open(path, room, "w"); }

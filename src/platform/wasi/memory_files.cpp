@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "common/utf8_encoding.hpp"
 #include "platform/file_contents.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
@@ -110,6 +111,11 @@ File OpenTextForReading(WStringView path, std::size_t room) {
   const std::optional<std::string> name = FileNameOf(path, room);
   if (!name || name->empty()) return nullptr;
   return OpenStored(*name);
+}
+
+std::string PathAsOpened(WStringView path) {
+  constexpr std::size_t kAnyRoom = 1u << 20;
+  return FileNameOf(path, kAnyRoom).value_or(EncodeUtf8(path));
 }
 
 File OpenTextForWriting(WStringView path, std::size_t room) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "common/utf8_encoding.hpp"
 #include "platform/file_contents.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
@@ -148,6 +149,8 @@ std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) 
 SharedStateLock::SharedStateLock() { SharedStateMutex().lock(); }
 
 SharedStateLock::~SharedStateLock() { SharedStateMutex().unlock(); }
+
+std::string PathAsOpened(WStringView path) { return EncodeUtf8(path); }
 
 std::optional<std::string> ReadSettingsFile() {
   const std::optional<std::wstring> name = EnvironmentVariable(L"KALVO_SETTINGS");

@@ -1,5 +1,8 @@
 // The tool's entry point on POSIX systems: the arguments and the
 // environment are UTF-8 already.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +18,12 @@ int main(int argc, char** argv) {
   invocation.ExecutablePath = !error ? self.string() : (argc > 0 ? argv[0] : "");
   if (const char* settings = std::getenv("KALVO_SETTINGS"); settings != nullptr && settings[0] != 0) {
     invocation.SettingsVariable = settings;
+  }
+  invocation.TerminalColumns = kalvo::tool::ColumnsVariable(std::getenv("COLUMNS"));
+  winsize size{};
+  if (!invocation.TerminalColumns && isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      size.ws_col > 0) {
+    invocation.TerminalColumns = size.ws_col;
   }
   return kalvo::tool::RunTool(invocation, std::cout, std::cerr);
 }

@@ -48,6 +48,13 @@ int wmain(int argc, wchar_t** argv) {
   if (const wchar_t* settings = _wgetenv(L"KALVO_SETTINGS"); settings != nullptr && settings[0] != 0) {
     invocation.SettingsVariable = Utf8Of(settings);
   }
+  if (const wchar_t* columns = _wgetenv(L"COLUMNS"); columns != nullptr) {
+    invocation.TerminalColumns = kalvo::tool::ColumnsVariable(Utf8Of(columns).c_str());
+  }
+  CONSOLE_SCREEN_BUFFER_INFO console{};
+  if (!invocation.TerminalColumns && GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &console) != 0) {
+    invocation.TerminalColumns = static_cast<std::size_t>(console.srWindow.Right - console.srWindow.Left + 1);
+  }
   kalvo::tool::HandleStreamBuffer outBuffer(GetStdHandle(STD_OUTPUT_HANDLE));
   kalvo::tool::HandleStreamBuffer errBuffer(GetStdHandle(STD_ERROR_HANDLE));
   std::ostream out(&outBuffer);
