@@ -7,6 +7,7 @@
 // The script's sources are ES modules (web/src/), which the tests import
 // one by one; here they are joined into the one module script of the page,
 // dependencies first, each in a scope of its own.
+import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -81,8 +82,15 @@ const pieces = {
   ELEMENTS: readFileSync(named.elements).toString("base64"),
   INTERFERENCES: readFileSync(named.interferences).toString("base64"),
 };
-const page = template.replace(/\{\{([A-Z]+)\}\}/g, (whole, key) => {
+const filled = template.replace(/\{\{([A-Z]+)\}\}/g, (whole, key) => {
   if (!(key in pieces)) throw new Error(`page.html: unknown placeholder ${whole}`);
   return pieces[key];
 });
+// The page's security policy runs its one script by the hash of its text,
+// and nothing else: no script injected into the page, inline or not, runs.
+const SCRIPT_ELEMENT = /<script type="module">([\s\S]*?)<\/script>/g;
+const scripts = [...filled.matchAll(SCRIPT_ELEMENT)];
+if (scripts.length !== 1) throw new Error(`page.html: ${scripts.length} module scripts, not one`);
+const hash = `sha256-${createHash("sha256").update(scripts[0][1], "utf8").digest("base64")}`;
+const page = filled.replace("{{SCRIPT_HASH}}", hash);
 writeFileSync(named.out, page);

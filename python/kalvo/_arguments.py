@@ -2,6 +2,7 @@
 UTF-8, abundances in percent, a resolving power of 0 for none."""
 from __future__ import annotations
 
+import numbers
 import os
 from collections.abc import Mapping
 from typing import Any, Iterable, List, Optional, Tuple, Union
@@ -76,9 +77,12 @@ def interference_file_text(interference_file: Optional[PathLike]) -> Optional[by
     return _native.path(interference_file, "interference file")
 
 
-def matrix_text(matrix: Union[Mapping[ElementName, float], Iterable[ElementName]]) -> bytes:
+def matrix_text(matrix: Union[Mapping[ElementName, float], Iterable[ElementName], str]) -> bytes:
     if isinstance(matrix, Mapping):
         parts = [f"{element}:{number(concentration)}" for element, concentration in matrix.items()]
+    elif isinstance(matrix, str):
+        # One text names its elements separated by commas: "Ca,Cl" is two.
+        parts = [matrix]
     else:
         parts = [str(element) for element in matrix]
     return _native.text(",".join(parts), "matrix")
@@ -87,6 +91,13 @@ def matrix_text(matrix: Union[Mapping[ElementName, float], Iterable[ElementName]
 def formation_text(formation: Mapping[str, float]) -> bytes:
     parts = [f"{kind.replace(' ', '-')}={number(factor)}" for kind, factor in formation.items()]
     return _native.text(",".join(parts), "formation")
+
+
+def element_text(element: ElementName) -> bytes:
+    # A symbol, a name or an atomic number; nothing else stands for one.
+    if isinstance(element, bool) or not isinstance(element, (str, int)):
+        raise TypeError(f"element must be a str or an int, not {type(element).__name__}: {repr(element)[:60]}")
+    return _native.text(str(element), "element")
 
 
 def number(value: float) -> str:
@@ -112,15 +123,49 @@ def target_text(target: Target) -> bytes:
     return number_text(target, "target") if not isinstance(target, str) else _native.text(target, "target")
 
 
-def components_text(components: Iterable[ComponentArgument]) -> bytes:
+def threshold_percent(threshold: float) -> float:
+    # Refused here, so that the message quotes the caller's fraction, not
+    # the percentage the library is handed.
+    return fraction_to_percent(fraction(threshold, "threshold"))
+
+
+def fraction(value: Any, what: str, written: Optional[str] = None) -> float:
+    # The message quotes the number as the caller wrote it.
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{what} must be a number, a fraction of 1, not {type(value).__name__}: {value!r}")
+    if not 0 <= value <= 1:
+        raise InvalidArgumentError(
+            f"{what} is not a fraction from 0 to 1 (0.0001 is 0.01 %): {written or repr(value)}")
+    return float(value)
+
+
+def _component(component: Any) -> Tuple[ElementName, Optional[float], Optional[str]]:
+    # 'Ar', 26, ('O', 0.001), or 'O:0.001' with its minimum as a fraction of
+    # 1 like every abundance of the package; and the minimum as written.
+    if isinstance(component, str):
+        element, colon, minimum = component.partition(":")
+        if not colon:
+            return component, None, None
+        try:
+            return element, float(minimum), minimum.strip()
+        except ValueError:
+            raise InvalidArgumentError(
+                f"component {component!r}: the minimum abundance is not a number: {minimum!r}") from None
+    if isinstance(component, int) and not isinstance(component, bool):
+        return component, None, None
+    if isinstance(component, tuple) and len(component) == 2:
+        return component[0], component[1], None
+    raise TypeError(f"a component is an element or (element, minimum abundance), not {component!r}")
+
+
+def components_text(components: Union[str, Iterable[ComponentArgument]]) -> bytes:
+    # One text names its elements separated by commas: "Ar,O" is two.
+    chosen = components.split(",") if isinstance(components, str) else components
     parts = []
-    for component in components:
-        if isinstance(component, (str, int)):
-            element, minimum = component, None
-        else:
-            element, minimum = component
-        part = str(element)
+    for component in chosen:
+        element, minimum, written = _component(component)
+        part = str(element).strip()
         if minimum is not None:
-            part += ":" + number(fraction_to_percent(minimum))
+            part += ":" + number(fraction_to_percent(fraction(minimum, f"the minimum abundance of {part}", written)))
         parts.append(part)
     return _native.text(",".join(parts), "components")

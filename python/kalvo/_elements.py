@@ -11,7 +11,6 @@ from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike, Targe
 from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError
 from ._results import Choice, Correction, Finding, Interferences, Isotope
-from ._units import fraction_to_percent
 
 DEFAULT_COMPONENTS: Tuple[str, ...] = ("Ar", "O", "N", "H", "C")
 DEFAULT_THRESHOLD = 0.0001
@@ -115,7 +114,7 @@ class Elements:
         element: a symbol ('Fe'), an atomic number (26) or a name ('iron').
         An element of which the file holds no isotope gives [].
         """
-        return self._isotopes(self._context.library.Isotopes, _native.text(str(element), "element"))
+        return self._isotopes(self._context.library.Isotopes, _arguments.element_text(element))
 
     def isotope(self, name: str) -> Isotope:
         """One isotope: '56Fe', 'Fe56', 'Fe-56' or 'iron-56'.
@@ -129,7 +128,7 @@ class Elements:
 
         kalvo.NotFoundError when the file holds no isotope of it.
         """
-        return self._isotopes(self._context.library.MainIsotope, _native.text(str(element), "element"))[0]
+        return self._isotopes(self._context.library.MainIsotope, _arguments.element_text(element))[0]
 
     def nominal_mass(self, mass: Union[float, str]) -> List[Isotope]:
         """Every isotope of the nominal mass of `mass` (in u, rounded to the
@@ -164,7 +163,8 @@ class Elements:
             combination, of its isotopologue (see Interference.abundance).
         components: the elements combined, each a symbol, number or name,
             or a pair (element, minimum abundance of each of its isotopes as
-            a fraction of 1).  None: the settings' components, else
+            a fraction of 1), also written 'O:0.001'; one text 'Ar,O' names
+            each element between its commas.  None: the settings' components, else
             kalvo.DEFAULT_COMPONENTS.
         interference_file: a file of entries such as doubly charged ions;
             kalvo.BUNDLED (the settings' file, else the one that comes with
@@ -273,7 +273,7 @@ class Elements:
             _native.text_array(texts), len(texts),
             None if components is None else _arguments.components_text(components),
             _arguments.interference_file_text(interference_file),
-            fraction_to_percent(threshold),
+            _arguments.threshold_percent(threshold),
             _arguments.resolution_number(resolution),
             _arguments.atoms_number(atoms),
             _arguments.charges_text(charges),
@@ -335,12 +335,12 @@ class Elements:
         lib = self._context.library
         answer, svg = self._context.call_with_picture(
             lib.need("Choose"),
-            _native.text(str(element), "element"),
+            _arguments.element_text(element),
             None if plasma is None else _arguments.components_text(plasma),
             None if matrix is None else _arguments.matrix_text(matrix),
             None if formation is None else _arguments.formation_text(formation),
             _arguments.interference_file_text(interference_file),
-            fraction_to_percent(threshold),
+            _arguments.threshold_percent(threshold),
             float(resolution),
             picture=picture,
         )
@@ -395,7 +395,7 @@ class Elements:
             listed(monitors),
             pairs(counts),
             _arguments.interference_file_text(interference_file),
-            fraction_to_percent(threshold),
+            _arguments.threshold_percent(threshold),
             _arguments.resolution_number(resolution),
             int(atoms),
             listed(charges),

@@ -157,6 +157,8 @@ def _quoted(value: str) -> str:
 
 def text(value: str, what: str) -> bytes:
     """A text argument as the library takes it: UTF-8, no zero byte inside."""
+    if not isinstance(value, str):
+        raise TypeError(f"{what} must be a str, not {type(value).__name__}: {repr(value)[:60]}")
     try:
         encoded = value.encode("utf-8")
     except UnicodeEncodeError:

@@ -40,6 +40,45 @@ def test_messages_quote_a_long_argument_in_part(data):
         assert len(str(caught.value)) < 200
 
 
+# (what the package is asked, the exception, what its message quotes)
+CARELESS_ARGUMENTS = [
+    (lambda d: d.isotope(None), TypeError, "isotope must be a str, not NoneType"),
+    (lambda d: d.isotope(56), TypeError, "isotope must be a str, not int: 56"),
+    (lambda d: d.isotope(b"56Fe"), TypeError, "not bytes: b'56Fe'"),
+    (lambda d: d.isotopes(None), TypeError, "element must be a str or an int, not NoneType"),
+    (lambda d: d.choose(b"Fe", resolution=4000), TypeError, "not bytes"),
+    # A minimum written in a text is a fraction of 1 as everywhere else.
+    (lambda d: d.interferences("56Fe", components=["Ar:50"]), kalvo.InvalidArgumentError,
+     "the minimum abundance of Ar is not a fraction from 0 to 1 (0.0001 is 0.01 %): 50"),
+    (lambda d: d.interferences("56Fe", components=["Ar:lots"]), kalvo.InvalidArgumentError, "not a number: 'lots'"),
+    (lambda d: d.interferences("56Fe", components=[("Ar", 2)]), kalvo.InvalidArgumentError, "0 to 1"),
+    (lambda d: d.interferences("56Fe", components=[3.5]), TypeError, "not 3.5"),
+    # The threshold's message quotes the caller's fraction, not a percentage.
+    (lambda d: d.interferences("56Fe", threshold=5), kalvo.InvalidArgumentError,
+     "threshold is not a fraction from 0 to 1 (0.0001 is 0.01 %): 5"),
+    (lambda d: d.interferences("56Fe", threshold=-0.1), kalvo.InvalidArgumentError, ": -0.1"),
+    (lambda d: d.interferences("56Fe", threshold="0.1"), TypeError, "threshold must be a number"),
+    (lambda d: d.choose("Ti", resolution=300, matrix={"Ca": 1e308}), kalvo.InvalidArgumentError, "above 1e+12"),
+]
+
+
+@pytest.mark.parametrize("ask, error, message", CARELESS_ARGUMENTS, ids=[case[2] for case in CARELESS_ARGUMENTS])
+def test_careless_arguments_name_the_argument(data, ask, error, message):
+    with pytest.raises(error) as caught:
+        ask(data)
+    assert message in str(caught.value)
+
+
+def test_one_text_of_components_names_the_elements_between_its_commas(data):
+    as_text = data.interferences("56Fe", components="Ar,O")
+    assert [row.formula for row in as_text] == [row.formula for row in data.interferences("56Fe", components=("Ar", "O"))]
+    assert "40Ar16O" in [row.formula for row in as_text]
+    with_minimum = data.interferences("56Fe", components=["Ar", "O:0.5"])
+    assert with_minimum == data.interferences("56Fe", components=["Ar", ("O", 0.5)])
+    assert data.choose("Fe", resolution=4000, matrix="Ca,Cl").recommended == \
+        data.choose("Fe", resolution=4000, matrix=["Ca", "Cl"]).recommended
+
+
 def test_a_resolving_power_of_zero_is_refused(data):
     with pytest.raises(kalvo.InvalidArgumentError, match="resolution"):
         data.interferences("56Fe", resolution=0)

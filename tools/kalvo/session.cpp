@@ -52,7 +52,14 @@ Session::Session(const Request& request, const Invocation& invocation, std::ostr
     KalvoAnalysisSetDefaultInterferenceFile(Context_, interference.c_str());
   }
   ElementsFile_ = request.ElementsFile;
-  UseSettings(request, invocation);
+  // A settings file that does not read ends the session before it is
+  // whole, and no destructor runs: the context goes here.
+  try {
+    UseSettings(request, invocation);
+  } catch (...) {
+    KalvoAnalysisDestroy(Context_);
+    throw;
+  }
 }
 
 Session::~Session() { KalvoAnalysisDestroy(Context_); }

@@ -258,6 +258,28 @@ describe("the page in headless Chromium", () => {
     }
   });
 
+  test("runs its own script alone: the security policy names it by hash, and an injected script does not run", async () => {
+    const html = readFileSync(requiredPath("KALVO_PAGE"), "utf8");
+    const policy = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(html)[1];
+    const scriptSource = /script-src ([^;]*)/.exec(policy)[1];
+    assert.doesNotMatch(scriptSource, /unsafe-inline/);
+    assert.match(scriptSource, /'sha256-[A-Za-z0-9+/]+=*'/);
+    const { page, failed } = await open("?target=56Fe");
+    await Promise.race([failed, page.waitForSelector(".interferences tbody tr")]);
+    const ran = await page.evaluate(() => {
+      const script = document.createElement("script");
+      script.textContent = "window.injected = true;";
+      document.body.append(script);
+      const handler = document.createElement("img");
+      handler.setAttribute("onerror", "window.injected = true;");
+      handler.src = "data:,";
+      document.body.append(handler);
+      return new Promise((done) => setTimeout(() => done(window.injected === true), 200));
+    });
+    assert.equal(ran, false);
+    await page.close();
+  });
+
   test("names every control and picture for screen readers", async () => {
     const { page } = await open("?target=Fe&resolution=4000");
     const named = [];
