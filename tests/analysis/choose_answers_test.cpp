@@ -206,6 +206,16 @@ TEST(PictureAnswers, ThePictureOfTheLastAnswerLeavesItsDocument) {
   EXPECT_EQ(Count(svg, "m/z (u)"), 3u);
   EXPECT_EQ(Count(svg, "sum of the peaks"), 0u) << "no resolution, no peak shapes";
 
+  // A picture draws at most 300 panels, and says so.
+  constexpr std::size_t kMostPanels = 300;
+  const std::vector<const char*> many(kMostPanels + 5, "56.0");
+  ASSERT_EQ(KalvoAnalysisInterferences(host.Context(), many.data(), many.size(), nullptr, nullptr, 0.01, 0.0, &json),
+            KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisPicture(host.Context(), &svg), KALVO_ANALYSIS_OK);
+  EXPECT_EQ(Count(svg, "m/z (u)"), kMostPanels);
+  EXPECT_NE(std::string(svg).find("305 targets"), std::string::npos);
+  EXPECT_NE(std::string(svg).find("the first 300 drawn"), std::string::npos);
+
   // A failed question leaves no picture to be taken for its own.
   ASSERT_EQ(KalvoAnalysisChoose(host.Context(), "Fe", nullptr, nullptr, nullptr, nullptr, 0.01, 0.0, &json),
             KALVO_ANALYSIS_BAD_ARGUMENT);

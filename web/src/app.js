@@ -36,6 +36,10 @@ function writeQuestion(question) {
 }
 
 const QUOTED_ROOM = 60;
+// The page answers as one types: a question of at most 20 targets (each
+// element its isotopes, up to ten) is answered in about a second; the tool
+// answers any number.
+const MOST_TARGETS = 20;
 
 // A user's text in a message, cut after about 60 characters.
 function quoted(text) {
@@ -162,6 +166,10 @@ async function answer(session) {
     return;
   }
   try {
+    if (targets.length > MOST_TARGETS) {
+      throw new InputError("target", `Targets: ${targets.length} given, the page answers at most ${MOST_TARGETS} ` +
+                                     "at once (the command-line tool any number, with --targets-file)");
+    }
     await session.ready();
     const { parts, status } = session.run((analysis) => answerQuestion(analysis, session, question, targets));
     results.replaceChildren(...parts);

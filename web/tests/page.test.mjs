@@ -247,6 +247,9 @@ describe("the page in headless Chromium", () => {
       { query: "?target=1000", field: null, message: toolRefusal(["interferences", "1000"]) },
       { query: "?target=56Fe&threshold=abc", field: "threshold", message: "not a number: 'abc'" },
       { query: "?target=56Fe&resolution=-5", field: "resolution", message: "must be above 0" },
+      // A long link is refused at once rather than answered for minutes.
+      { query: `?target=${Array(2000).fill("Se").join(",")}`, field: "target",
+        message: "2000 given, the page answers at most 20 at once" },
     ];
     for (const { query, field, message } of refused) {
       const { page } = await open(query);

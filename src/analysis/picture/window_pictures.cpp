@@ -1,5 +1,7 @@
 #include "analysis/picture/window_pictures.hpp"
 
+#include <algorithm>
+
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/names/figures.hpp"
 
@@ -57,8 +59,10 @@ Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<T
   picture.Heading = answers.size() == 1 ? "Interferences " + window + answers.front().Of.Text
                                         : "Interferences " + window + std::to_string(answers.size()) + " targets";
   if (query.Resolution) picture.Heading += " at " + Resolution(*query.Resolution);
-  for (const TargetAnswer& answer : answers) {
-    picture.Panels.push_back(PanelOf(answer, query.Resolution, model, wholeWindow));
+  const std::size_t drawn = std::min(answers.size(), kMostPanels);
+  if (drawn < answers.size()) picture.Heading += "; the first " + std::to_string(drawn) + " drawn";
+  for (std::size_t i = 0; i < drawn; ++i) {
+    picture.Panels.push_back(PanelOf(answers[i], query.Resolution, model, wholeWindow));
   }
   return picture;
 }
@@ -73,7 +77,10 @@ Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer, bool
     picture.Heading += (answer.AnyFree ? ": measure " : ": none is free; least interfered ") +
                        answer.Isotopes[*answer.Recommended].Answer.Of.Text;
   }
-  for (const IsotopeWindow& window : answer.Isotopes) {
+  const std::size_t drawn = std::min(answer.Isotopes.size(), kMostPanels);
+  if (drawn < answer.Isotopes.size()) picture.Heading += "; the first " + std::to_string(drawn) + " drawn";
+  for (std::size_t i = 0; i < drawn; ++i) {
+    const IsotopeWindow& window = answer.Isotopes[i];
     PlotPanel panel = PanelOf(window.Answer, resolution, model, wholeWindow);
     const IsotopeAssessment& ranking = window.Ranking;
     panel.Note = ranking.Free() ? Resolution(resolution) + " separates all " + std::to_string(ranking.InWindow)

@@ -2,6 +2,7 @@
 // choice's isotopes, as panels of the window plot (window_plot.hpp).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,8 +22,13 @@ struct Picture {
   std::string Svg() const;
 };
 
-// One panel per target; its mass axis the whole window, or the masses its
-// peaks occupy.
+// The most panels a picture draws: every isotope of the bundled elements
+// file (288) fits; the picture of a longer answer draws its first targets
+// and its heading says so.  A panel is some 15 kB of SVG.
+inline constexpr std::size_t kMostPanels = 300;
+
+// One panel per target, up to kMostPanels; its mass axis the whole window,
+// or the masses its peaks occupy.
 Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<TargetAnswer>& answers,
                              bool wholeWindow = false);
 
