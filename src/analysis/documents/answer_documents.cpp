@@ -264,7 +264,7 @@ bool InterferencesDocumentStream::Finish() {
 std::optional<Error> InterferencesDocumentStream::Problem() const { return Json_.Problem(); }
 
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
-                                  const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
+                                           const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
   // About what a row takes, so that the whole table is written in place.
   constexpr std::size_t kRowBytes = 480;
   std::size_t rowCount = 0;

@@ -104,8 +104,8 @@ void WriteSymbols(JsonWriter& json, const char* key, const std::vector<std::stri
 
 }  // namespace
 
-std::string CorrectionDocument(const ElementData& data, const CorrectionQuery& query, const CorrectionAnswer& answer,
-                               const std::vector<Finding>& warnings) {
+Outcome<std::string> CorrectionDocument(const ElementData& data, const CorrectionQuery& query,
+                                        const CorrectionAnswer& answer, const std::vector<Finding>& warnings) {
   JsonWriter json;
   json.BeginObject();
   json.Key("elements_file").String(data.Path());

@@ -17,7 +17,7 @@ namespace kalvo::analysis {
 // "share_percent", "made", "reason", "text", "ascii", "equation",
 // "coefficients", "added_masses", "noise_amplification", "steps"}],
 // "signals", "signals_measured", "note"}
-std::string CorrectionDocument(const ElementData& data, const CorrectionQuery& query, const CorrectionAnswer& answer,
-                               const std::vector<Finding>& warnings);
+Outcome<std::string> CorrectionDocument(const ElementData& data, const CorrectionQuery& query,
+                                        const CorrectionAnswer& answer, const std::vector<Finding>& warnings);
 
 }  // namespace kalvo::analysis
