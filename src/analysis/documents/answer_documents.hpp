@@ -34,7 +34,7 @@ Outcome<std::string> SettingsDocument(const SettingsFacts* facts);
 
 // The search's configuration, then {"targets": [{"target", "interferences"}]}.
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
-                                  const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
+                                           const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
 
 // {"instrument", "resolution_definition", "tolerance_percent",
 // "abundance_sensitivity": {"low", "high"}}
