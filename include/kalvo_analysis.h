@@ -180,13 +180,19 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(Kalv
  * count as separated, above 0 and below 100; 0 for 1 %.
  * abundance_sensitivity: the signal one mass unit beside a peak per signal
  * of the peak, "1e-6" for both sides or "1e-6,1e-7" for below and above;
- * null or "" for the instrument's bundled figures.  *json: {"instrument",
+ * null or "" for the instrument's figures.  peak_file: a file of peak
+ * constants in the form of the bundled data/peaks.ini (its instrument's
+ * section is read: flat top, window, abundance sensitivities, tails, valley
+ * level); null or "" for the bundled ones.  *json: {"instrument",
  * "resolution_definition", "tolerance_percent", "abundance_sensitivity":
- * {"low", "high"}}.  BAD_ARGUMENT leaves the earlier instrument. */
+ * {"low", "high"}, "peak_file" (null: the bundled)}.  BAD_ARGUMENT (and
+ * FILE_ERROR for a peak file that does not open) leaves the earlier
+ * instrument. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis *context,
                                                                           const char *instrument,
                                                                           double tolerance_percent,
                                                                           const char *abundance_sensitivity,
+                                                                          const char *peak_file,
                                                                           const char **json);
 
 /* ---- Elements (no elements file needed) ------------------------------------ */

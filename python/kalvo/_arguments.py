@@ -36,10 +36,12 @@ def resolution_number(resolution: Optional[float]) -> float:
 
 
 def peaks_arguments(instrument: Optional[str], tolerance: Optional[float],
-                    abundance_sensitivity: Union[float, Tuple[float, float], None]) -> Tuple[Any, ...]:
+                    abundance_sensitivity: Union[float, Tuple[float, float], None],
+                    peak_file: Optional[Any] = None) -> Tuple[Any, ...]:
     """The arguments of KalvoAnalysisSetInstrument: the instrument's name,
-    the tolerance in percent (0: the default) and the abundance sensitivity
-    as text (None: the instrument's)."""
+    the tolerance in percent (0: the default), the abundance sensitivity
+    as text (None: the instrument's) and the peak file (None: the
+    bundled)."""
     if instrument is not None and not isinstance(instrument, str):
         raise InvalidArgumentError(f"instrument must be 'quadrupole' or 'sector-field', not {instrument!r}")
     percent = 0.0
@@ -51,7 +53,8 @@ def peaks_arguments(instrument: Optional[str], tolerance: Optional[float],
     if abundance_sensitivity is not None:
         sides = abundance_sensitivity if isinstance(abundance_sensitivity, tuple) else (abundance_sensitivity,)
         sensitivity = ",".join(repr(float(side)) for side in sides).encode("ascii")
-    return (None if instrument is None else instrument.encode("utf-8"), percent, sensitivity)
+    file = None if peak_file is None else os.fsencode(os.fspath(peak_file))
+    return (None if instrument is None else instrument.encode("utf-8"), percent, sensitivity, file)
 
 
 def atoms_number(atoms: int) -> int:

@@ -155,6 +155,7 @@ class Elements:
         instrument: Optional[str] = None,
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
+        peak_file: Optional[PathLike] = None,
     ) -> Interferences:
         """What shows up within 0.2 u of a target.
 
@@ -187,6 +188,8 @@ class Elements:
         abundance_sensitivity: the signal one mass unit beside a peak per
             its own, one figure for both sides or (below, above); None: the
             instrument's, from data/peaks.ini.
+        peak_file: a file of peak constants in the form of data/peaks.ini
+            in place of the bundled one.
 
         Every isotope of the elements file inside the window is listed as
         an isobar, whatever the components.  For an element, or many
@@ -195,7 +198,7 @@ class Elements:
         found = self.interferences_many((target,), threshold=threshold, components=components,
                                         interference_file=interference_file, resolution=resolution, atoms=atoms,
                                         charges=charges, instrument=instrument, tolerance=tolerance,
-                                        abundance_sensitivity=abundance_sensitivity)
+                                        abundance_sensitivity=abundance_sensitivity, peak_file=peak_file)
         if len(found) != 1:
             raise InvalidArgumentError(
                 f"{target!r} names {len(found)} targets; interferences_many() answers for each of them")
@@ -214,6 +217,7 @@ class Elements:
         instrument: Optional[str] = None,
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
+        peak_file: Optional[PathLike] = None,
     ) -> List[Interferences]:
         """interferences() for many targets at once, one answer a target.
 
@@ -224,7 +228,7 @@ class Elements:
         chosen = _arguments.target_list(targets)
         if chosen is not None and not chosen:
             return []
-        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity)
+        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
         answer, _ = self._search(chosen, threshold, components, interference_file, resolution, atoms, charges,
                                  picture=False, peaks=peaks)
         return [_answers.interferences(answer, target) for target in answer["targets"]]
@@ -242,6 +246,7 @@ class Elements:
         instrument: Optional[str] = None,
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
+        peak_file: Optional[PathLike] = None,
         whole_window: bool = False,
     ) -> str:
         """The picture of interferences(), or of interferences_many() for
@@ -252,7 +257,7 @@ class Elements:
         interference is called separated; the mass axis spans the masses
         the peaks occupy, or with whole_window the whole window.
         In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
-        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity)
+        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
         _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file, resolution,
                               atoms, charges, picture=True, peaks=peaks, whole_window=whole_window)
         return svg or ""
@@ -260,7 +265,7 @@ class Elements:
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
                 components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
                 resolution: Optional[float], atoms: int, charges: Iterable[int],
-                picture: bool, peaks: Tuple[Any, ...] = (None, 0.0, None),
+                picture: bool, peaks: Tuple[Any, ...] = (None, 0.0, None, None),
                 whole_window: bool = False) -> Tuple[Any, Optional[str]]:
         texts = [] if targets is None else [_arguments.target_text(t) for t in targets]
         lib = self._context.library

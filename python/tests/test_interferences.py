@@ -131,3 +131,16 @@ def test_the_picture_spans_the_occupied_masses_or_the_whole_window(data):
     whole = data.interferences_svg("80Se", resolution=10000, whole_window=True)
     assert "10 % valley" in occupied
     assert ">80.10<" in whole and ">80.10<" not in occupied
+
+
+def test_a_peak_file_of_ones_own(data, tmp_path):
+    own = tmp_path / "peaks.ini"
+    own.write_text("[sector-field]\nflat_top=0\nwindow=0.2\nabundance_sensitivity_low=1e-7\n"
+                   "abundance_sensitivity_high=1e-7\ntail_exponent=2\ntail_flat_within=0.05\nvalley_level=0.5\n")
+    narrow = by_formula(data.interferences("56Fe", resolution=3000, peak_file=own))
+    assert narrow["40Ar16O"].needed_resolution < 2139
+    own.write_text("[sector-field]\nwindow=0.2\n")
+    with pytest.raises(kalvo.InvalidArgumentError):
+        data.interferences("56Fe", peak_file=own)
+    with pytest.raises(kalvo.DataFileError):
+        data.interferences("56Fe", peak_file=tmp_path / "none.ini")

@@ -101,16 +101,26 @@ Outcome<std::pair<double, double>> ParseAbundanceSensitivity(std::string_view te
 }  // namespace
 
 Outcome<std::string> Context::SetInstrument(const char* instrument, double tolerancePercent,
-                                            const char* abundanceSensitivity) {
+                                            const char* abundanceSensitivity, const char* peakFile) {
   Instrument kind = kDefaultInstrument;
   if (instrument != nullptr && *instrument != '\0') {
     Outcome<Instrument> parsed = ParseInstrument(instrument);
     if (!parsed) return parsed.Failure();
     kind = *parsed;
   }
-  Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
-  if (!constants) return constants.Failure();
-  PeakModel model{*constants, kDefaultTolerancePercent};
+  std::optional<std::string> file;
+  if (peakFile != nullptr && *peakFile != '\0') file = peakFile;
+  Outcome<PeakConstants> constants = Error{};
+  if (file) {
+    const std::optional<std::string> text = ReadWholeFile(*file);
+    if (!text) return FileError("cannot read the peak file " + *file);
+    constants = ReadPeakConstants(*text, kind);
+    if (!constants) return BadArgument(*file + ": " + constants.Failure().Message);
+  } else {
+    constants = DefaultPeakConstants(kind);
+    if (!constants) return constants.Failure();
+  }
+  PeakModel model{*constants, kDefaultTolerancePercent, file};
   if (tolerancePercent != 0.0) {
     if (!(tolerancePercent > 0.0 && tolerancePercent < 100.0)) {
       return BadArgument("the tolerance is not a percentage above 0 and below 100: " + ShortestNumber(tolerancePercent));

@@ -71,9 +71,10 @@ class Context {
   // The instrument every later answer is about (none: the default), the
   // share of the analyte's signal a row may leave in percent (0: the
   // default), and the abundance sensitivity ("1e-6", or "1e-6,1e-7" below
-  // and above; none or "": the instrument's bundled figures).
+  // and above; none or "": the instrument's figures), from the peak
+  // constants of `peakFile` (none or "": the bundled data/peaks.ini).
   Outcome<std::string> SetInstrument(const char* instrument, double tolerancePercent,
-                                     const char* abundanceSensitivity);
+                                     const char* abundanceSensitivity, const char* peakFile);
   // Whether pictures span the whole search window rather than the masses
   // its peaks occupy.
   void SetPictureSpansWindow(bool whole) { PictureSpansWindow_ = whole; }

@@ -114,9 +114,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(Kal
                                                                           const char* instrument,
                                                                           double tolerance_percent,
                                                                           const char* abundance_sensitivity,
-                                                                          const char** json) {
+                                                                          const char* peak_file, const char** json) {
   return OnContext(context, json, [&](Context& c) {
-    return Answer(c, c.SetInstrument(instrument, tolerance_percent, abundance_sensitivity), json);
+    return Answer(c, c.SetInstrument(instrument, tolerance_percent, abundance_sensitivity, peak_file), json);
   });
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -229,7 +231,7 @@ TEST(InterferenceAnswers, TailRowsBesideTheWindow) {
 TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
   AnalysisHost host;
   const char* json = nullptr;
-  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "quadrupole", 0.0, nullptr, &json), KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "quadrupole", 0.0, nullptr, nullptr, &json), KALVO_ANALYSIS_OK);
   const Json set = Json::parse(json);
   EXPECT_EQ(set["instrument"], "quadrupole");
   EXPECT_NE(set["resolution_definition"].get<std::string>().find("10 % of its height"), std::string::npos);
@@ -239,7 +241,7 @@ TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
   // An abundance sensitivity of 10^-3 each side: 40Ar's tail at 39K leaves
   // about 0.1 % of 39K's signal, which a tolerance of 0.05 % does not
   // allow, whatever R.
-  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "sector-field", 0.05, "1e-3", &json), KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "sector-field", 0.05, "1e-3", nullptr, &json), KALVO_ANALYSIS_OK);
   const Answer potassium = host.Interferences({"39K"}, nullptr, 10000);
   const Json* argon = RowOf(potassium, "40Ar");
   ASSERT_NE(argon, nullptr);
@@ -250,12 +252,39 @@ TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
   for (const auto& [instrument, tolerance, sensitivity] :
        {std::tuple<const char*, double, const char*>{"magnetic", 0.0, nullptr}, {"quadrupole", 100.0, nullptr},
         {"quadrupole", -1.0, nullptr}, {"quadrupole", 0.0, "0.02"}, {"quadrupole", 0.0, "1e-6,x"}}) {
-    EXPECT_EQ(KalvoAnalysisSetInstrument(host.Context(), instrument, tolerance, sensitivity, &json),
+    EXPECT_EQ(KalvoAnalysisSetInstrument(host.Context(), instrument, tolerance, sensitivity, nullptr, &json),
               KALVO_ANALYSIS_BAD_ARGUMENT)
         << instrument << ' ' << tolerance;
     EXPECT_NE(std::string(KalvoAnalysisLastError(host.Context())), "");
   }
   EXPECT_EQ(host.Interferences({"39K"}, nullptr, 3000).Document["abundance_sensitivity"]["low"], 1e-3);
+
+  // The user's own peak constants: a file of the bundled one's form.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kalvo-peak-file-test";
+  std::filesystem::create_directories(folder);
+  const std::string own = (folder / "peaks.ini").string();
+  {
+    std::ofstream file(own);
+    file << "[sector-field]\nflat_top=0\nwindow=0.2\nabundance_sensitivity_low=1e-7\n"
+            "abundance_sensitivity_high=1e-7\ntail_exponent=2\ntail_flat_within=0.05\nvalley_level=0.5\n";
+  }
+  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), nullptr, 0.0, nullptr, own.c_str(), &json), KALVO_ANALYSIS_OK);
+  EXPECT_EQ(Json::parse(json)["peak_file"], own);
+  const Answer narrow = host.Interferences({"56Fe"}, nullptr, 3000);
+  EXPECT_EQ(narrow.Document["abundance_sensitivity"]["low"], 1e-7);
+  // A narrower window takes less of 40Ar16O: it needs less R.
+  EXPECT_LT((*RowOf(narrow, "40Ar16O"))["needed_resolution"].get<double>(), 2139);
+  {
+    std::ofstream file(own);
+    file << "[sector-field]\nwindow=0.2\n";
+  }
+  EXPECT_EQ(KalvoAnalysisSetInstrument(host.Context(), nullptr, 0.0, nullptr, own.c_str(), &json),
+            KALVO_ANALYSIS_BAD_ARGUMENT);
+  EXPECT_NE(std::string(KalvoAnalysisLastError(host.Context())).find("lacks"), std::string::npos);
+  const std::string missing = (folder / "none.ini").string();
+  EXPECT_EQ(KalvoAnalysisSetInstrument(host.Context(), nullptr, 0.0, nullptr, missing.c_str(), &json),
+            KALVO_ANALYSIS_FILE_ERROR);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -138,6 +138,10 @@ Subcommand InterferencesCommand() {
                                "(default: the instrument's, data/peaks.ini)")
                 ->type_name("A")
                 ->group("Peaks");
+            command.add_option("--peak-file", request.PeakFile,
+                               "Peak constants in the form of data/peaks.ini instead of the bundled ones")
+                ->type_name("FILE")
+                ->group("Peaks");
             command.add_flag("--whole-window", request.WholeWindow,
                              "Pictures span the whole window, not only the masses their peaks occupy")
                 ->group("Peaks");
@@ -166,7 +170,8 @@ Subcommand InterferencesCommand() {
                 [&](KalvoAnalysis* c, const char** json) {
                   return KalvoAnalysisSetInstrument(
                       c, request.Instrument ? request.Instrument->c_str() : nullptr, tolerance,
-                      request.AbundanceSensitivity ? request.AbundanceSensitivity->c_str() : nullptr, json);
+                      request.AbundanceSensitivity ? request.AbundanceSensitivity->c_str() : nullptr,
+                      request.PeakFile ? request.PeakFile->c_str() : nullptr, json);
                 },
                 session.Elements());
             KalvoAnalysisSetPictureWindow(session.Elements(), request.WholeWindow ? 1 : 0);

@@ -61,6 +61,7 @@ struct Request {
   std::optional<std::string> Instrument;
   std::optional<std::string> Tolerance;
   std::optional<std::string> AbundanceSensitivity;
+  std::optional<std::string> PeakFile;
   bool WholeWindow = false;
   std::optional<std::string> Atoms;    // --atoms N
   std::optional<std::string> Charges;  // --charges 1,2

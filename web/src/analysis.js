@@ -118,7 +118,7 @@ export class Analysis {
   setInstrument({ instrument = null, tolerancePercent = 0, abundanceSensitivity = null, wholeWindow = false }) {
     const set = this.withOptionalText(instrument, (i) =>
       this.withOptionalText(abundanceSensitivity, (a) =>
-        this.document((out) => this.x.KalvoAnalysisSetInstrument(this.context, i, tolerancePercent, a, out))));
+        this.document((out) => this.x.KalvoAnalysisSetInstrument(this.context, i, tolerancePercent, a, 0, out))));
     this.check(this.x.KalvoAnalysisSetPictureWindow(this.context, wholeWindow ? 1 : 0));
     return set;
   }

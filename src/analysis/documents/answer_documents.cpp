@@ -105,6 +105,7 @@ void WritePeakModel(JsonWriter& json, const PeakModel& model) {
   json.Key("low").Number(model.Constants.AbundanceSensitivityLow);
   json.Key("high").Number(model.Constants.AbundanceSensitivityHigh);
   json.EndObject();
+  json.Key("peak_file").OptionalString(model.File);
 }
 
 void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution) {

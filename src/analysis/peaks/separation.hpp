@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "analysis/peaks/peak_model.hpp"
 
@@ -20,6 +21,7 @@ inline constexpr double kDefaultTolerancePercent = 1.0;
 struct PeakModel {
   PeakConstants Constants;
   double TolerancePercent = kDefaultTolerancePercent;
+  std::optional<std::string> File = std::nullopt;  // where the constants come from; none: the bundled
 };
 
 struct PeakSignal {
