@@ -140,13 +140,13 @@ void Ask(unsigned char question, const std::vector<std::string>& t, std::string_
                     json, true);
       break;
     case 3: {  // the instrument's tuning, then a search on it
-      const int32_t tuned = KalvoAnalysisSetInstrument(c, OrNull(t[0]), NumberOf(t[1]), OrNull(t[2]), &json);
+      const int32_t tuned = KalvoAnalysisSetInstrument(c, OrNull(t[0]), NumberOf(t[1]), OrNull(t[2]), nullptr, &json);
       RequireAnswer(tuned, json, false);
       const char* const target[] = {t[3].empty() ? "56Fe" : t[3].c_str()};
       RequireAnswer(KalvoAnalysisInterferences(c, target, 1, nullptr, nullptr, 0.01, NumberOf(t[4]), &json), json,
                     true);
       // Back to the default instrument for the next input.
-      Require(KalvoAnalysisSetInstrument(c, nullptr, 0.0, nullptr, nullptr) == KALVO_ANALYSIS_OK,
+      Require(KalvoAnalysisSetInstrument(c, nullptr, 0.0, nullptr, nullptr, nullptr) == KALVO_ANALYSIS_OK,
               "the default instrument is taken back");
       break;
     }

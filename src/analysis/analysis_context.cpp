@@ -112,8 +112,8 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
   if (peakFile != nullptr && *peakFile != '\0') file = peakFile;
   Outcome<PeakConstants> constants = Error{};
   if (file) {
-    const std::optional<std::string> text = ReadWholeFile(*file);
-    if (!text) return FileError("cannot read the peak file " + *file);
+    const Outcome<std::string> text = ReadWholeFile(*file, "peak file", platform::kSettingsFileLimit);
+    if (!text) return text.Failure();
     constants = ReadPeakConstants(*text, kind);
     if (!constants) return BadArgument(*file + ": " + constants.Failure().Message);
   } else {
