@@ -1,8 +1,10 @@
 """Bad input: one exception family, the tool's messages."""
+import os
+
 import pytest
 
 import kalvo
-from conftest import BAD_INPUT, BAD_INPUT_IDS
+from conftest import BAD_INPUT, BAD_INPUT_IDS, DATA_DIR
 
 
 @pytest.mark.parametrize("ask, error, tool_args", BAD_INPUT, ids=BAD_INPUT_IDS)
@@ -65,6 +67,30 @@ CARELESS_ARGUMENTS = [
 @pytest.mark.parametrize("ask, error, message", CARELESS_ARGUMENTS, ids=[case[2] for case in CARELESS_ARGUMENTS])
 def test_careless_arguments_name_the_argument(data, ask, error, message):
     with pytest.raises(error) as caught:
+        ask(data)
+    assert message in str(caught.value)
+
+
+# Files that are folders or never end: the reason, and quickly.
+FILES_THAT_ARE_NO_FILES = [
+    (lambda d: kalvo.Elements.read(DATA_DIR), "is a directory"),
+    (lambda d: d.interferences("56Fe", interference_file=DATA_DIR), "is a directory"),
+    (lambda d: kalvo.Elements.read(settings=DATA_DIR), "is a directory"),
+    (lambda d: kalvo.check(DATA_DIR), "is a directory"),
+    (lambda d: kalvo.check(DATA_DIR / "no-such.els"), "no such file or directory"),
+]
+if os.path.exists("/dev/zero"):
+    FILES_THAT_ARE_NO_FILES += [
+        (lambda d: kalvo.Elements.read("/dev/zero"), "longer than 16 MiB"),
+        (lambda d: d.interferences("56Fe", interference_file="/dev/zero"), "longer than 16 MiB"),
+        (lambda d: kalvo.Elements.read(settings="/dev/zero"), "longer than 4 MiB"),
+        (lambda d: kalvo.check("/dev/zero"), "longer than 16 MiB"),
+    ]
+
+
+@pytest.mark.parametrize("ask, message", FILES_THAT_ARE_NO_FILES, ids=[case[1] for case in FILES_THAT_ARE_NO_FILES])
+def test_a_file_that_is_no_file_says_why(data, ask, message):
+    with pytest.raises(kalvo.DataFileError) as caught:
         ask(data)
     assert message in str(caught.value)
 

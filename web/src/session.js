@@ -18,6 +18,9 @@ function userPath(kind, fileName) {
 // The library with the data it answers from: the bundled files, or a
 // user's in their place.  A trap inside the module (it traps when memory
 // runs out) leaves it unusable, so the session is then opened afresh.
+const MEBIBYTE = 1024 * 1024;
+const MOST_FILE_BYTES = 16 * MEBIBYTE;
+
 export class Session {
   // bundled: { elements, interferences }, the bytes of the bundled files.
   constructor(moduleBytes, bundled) {
@@ -67,6 +70,12 @@ export class Session {
   // elements file is read in place of the current one.  Returns what to
   // tell the user.
   async addFile(file, wanted) {
+    // Refused before it is read: no elements or interference file is longer
+    // (the library's own limit of both).
+    if (file.size > MOST_FILE_BYTES) {
+      throw new Error(`longer than ${MOST_FILE_BYTES / MEBIBYTE} MiB, more than an elements or interference file ` +
+                      "holds; it is not read");
+    }
     const bytes = new Uint8Array(await file.arrayBuffer());
     await this.ready();
     return this.run((analysis) => {
