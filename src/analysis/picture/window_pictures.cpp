@@ -39,6 +39,15 @@ PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resol
   return panel;
 }
 
+// "; the first 300 drawn", after a heading of more panels than a picture
+// draws; appended piece by piece (GCC 12 warns of an overlap that is not
+// there in the concatenation of temporaries).
+void SayDrawn(std::string& heading, std::size_t drawn) {
+  heading += "; the first ";
+  heading += std::to_string(drawn);
+  heading += " drawn";
+}
+
 }  // namespace
 
 std::string Picture::Svg() const { return WindowPlotSvg(Heading, Panels, Caption); }
@@ -60,7 +69,7 @@ Picture InterferencesPicture(const InterferenceQuery& query, const std::vector<T
                                         : "Interferences " + window + std::to_string(answers.size()) + " targets";
   if (query.Resolution) picture.Heading += " at " + Resolution(*query.Resolution);
   const std::size_t drawn = std::min(answers.size(), kMostPanels);
-  if (drawn < answers.size()) picture.Heading += "; the first " + std::to_string(drawn) + " drawn";
+  if (drawn < answers.size()) SayDrawn(picture.Heading, drawn);
   for (std::size_t i = 0; i < drawn; ++i) {
     picture.Panels.push_back(PanelOf(answers[i], query.Resolution, model, wholeWindow));
   }
@@ -78,7 +87,7 @@ Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer, bool
                        answer.Isotopes[*answer.Recommended].Answer.Of.Text;
   }
   const std::size_t drawn = std::min(answer.Isotopes.size(), kMostPanels);
-  if (drawn < answer.Isotopes.size()) picture.Heading += "; the first " + std::to_string(drawn) + " drawn";
+  if (drawn < answer.Isotopes.size()) SayDrawn(picture.Heading, drawn);
   for (std::size_t i = 0; i < drawn; ++i) {
     const IsotopeWindow& window = answer.Isotopes[i];
     PlotPanel panel = PanelOf(window.Answer, resolution, model, wholeWindow);
