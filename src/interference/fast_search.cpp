@@ -289,7 +289,7 @@ void FillCombination(InterferenceItem& item, const FoundCombination& combination
   item.Formula = formula;
   item.Mass = combination.Mass;
   item.Abundance = combination.Abundance;
-  for (std::size_t k = 0; k < combination.Depth; ++k) item.Components[k] = components[combination.Components[k]];
+  for (std::size_t k = 0; k < combination.Depth; ++k) item.Components[k] = &components[combination.Components[k]];
   item.IsotopeCount = static_cast<std::int32_t>(combination.Depth);
 }
 

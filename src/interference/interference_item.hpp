@@ -42,9 +42,9 @@ struct InterferenceItem {
   WStringView Formula;
   double Mass = 0.0;       // u
   double Abundance = 1.0;  // fraction of 1
-  // What a combination is made of, in the order of its formula; the first
-  // IsotopeCount are set.
-  std::array<InterferenceComponent, kMaxDepth> Components{};
+  // What a combination is made of, in the order of its formula: the first
+  // IsotopeCount point into the components the search combined.
+  std::array<const InterferenceComponent*, kMaxDepth> Components{};
   std::int32_t IsotopeCount = 0;  // 0 for a file entry
 };
 
@@ -78,10 +78,10 @@ inline void AccumulateComponent(double& mass, double& abundance, double componen
   abundance = componentFraction * abundance;
 }
 
-// Adds a component to a candidate.
+// Adds a component to a candidate, which keeps a pointer to it.
 inline void AddToCandidate(InterferenceItem& item, const InterferenceComponent& component) {
   AccumulateComponent(item.Mass, item.Abundance, component.Mass, FractionOf(component));
-  if (item.IsotopeCount < kMaxDepth) item.Components[static_cast<std::size_t>(item.IsotopeCount)] = component;
+  if (item.IsotopeCount < kMaxDepth) item.Components[static_cast<std::size_t>(item.IsotopeCount)] = &component;
   ++item.IsotopeCount;
 }
 

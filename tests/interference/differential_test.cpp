@@ -82,7 +82,7 @@ std::vector<std::string> Describe(const std::vector<InterferenceItem>& items) {
                        std::to_string(item.IsotopeCount);
     // What the result is made of, in its formula's order.
     for (int k = 0; k < item.IsotopeCount && k < kalvo::kMaxDepth; ++k) {
-      const InterferenceComponent& component = item.Components[static_cast<std::size_t>(k)];
+      const InterferenceComponent& component = *item.Components[static_cast<std::size_t>(k)];
       line += " [" + std::to_string(component.Name) + " " + Hex(component.Mass) + " " + Hex(component.Abundance) + "]";
     }
     lines.push_back(line);

@@ -323,11 +323,11 @@ TEST(InterferenceSearch, ConfiguredByValueWithEachResultsComposition) {
   const kalvo::InterferenceItem& oxide = search.Items[1];
   EXPECT_EQ(N(oxide.Formula), "O16ar40");
   ASSERT_EQ(oxide.IsotopeCount, 2);
-  EXPECT_EQ(oxide.Components[0].Name, 0x4F00);
-  EXPECT_EQ(oxide.Components[0].Mass, 15.99491462);
-  EXPECT_EQ(oxide.Components[0].Abundance, 99.757);
-  EXPECT_EQ(oxide.Components[1].Name, 0x6172);  // as the entry wrote it
-  EXPECT_EQ(oxide.Components[1].Mass, 39.96238312);
+  EXPECT_EQ(oxide.Components[0]->Name, 0x4F00);
+  EXPECT_EQ(oxide.Components[0]->Mass, 15.99491462);
+  EXPECT_EQ(oxide.Components[0]->Abundance, 99.757);
+  EXPECT_EQ(oxide.Components[1]->Name, 0x6172);  // as the entry wrote it
+  EXPECT_EQ(oxide.Components[1]->Mass, 39.96238312);
   // Not a number: nothing, and no components.
   const kalvo::InterferenceSearch none =
       kalvo::SearchInterferences(setup, list, std::numeric_limits<double>::quiet_NaN(), 1.0);

@@ -27,7 +27,7 @@ CombinationKey KeyOf(const InterferenceItem& item) {
   // Each member is put in its place as it comes: the members stay sorted.
   for (std::size_t k = 0; k < static_cast<std::size_t>(item.IsotopeCount) && k < key.Members.size(); ++k) {
     std::size_t place = k;
-    const ComponentIdentity identity = IdentityOf(item.Components[k]);
+    const ComponentIdentity identity = IdentityOf(*item.Components[k]);
     for (; place > 0 && identity < key.Members[place - 1]; --place) key.Members[place] = key.Members[place - 1];
     key.Members[place] = identity;
     ++key.Count;

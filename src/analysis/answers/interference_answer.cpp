@@ -58,7 +58,7 @@ CombinationKey KeyOfItem(const InterferenceItem& item) {
   CombinationKey key;
   const auto count = static_cast<std::size_t>(std::min(item.IsotopeCount, kMaxDepth));
   for (std::size_t i = 0; i < count; ++i) {
-    key.emplace_back(FoldSymbol(item.Components[i].Name), std::bit_cast<std::uint64_t>(item.Components[i].Mass));
+    key.emplace_back(FoldSymbol(item.Components[i]->Name), std::bit_cast<std::uint64_t>(item.Components[i]->Mass));
   }
   std::sort(key.begin(), key.end());
   return key;
