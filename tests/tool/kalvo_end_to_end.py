@@ -527,6 +527,12 @@ class TestBadInput(unittest.TestCase):
         self.assertIn("screening figure  ", out)
         for line in out.split("\n\n")[-1].splitlines():
             self.assertLessEqual(len(line), 80)
+        status, out, _ = run("interferences", "56Fe", "--resolution", "3000", env={"COLUMNS": "80"})
+        self.assertEqual(status, 0)
+        self.assertRegex(out, r"(?m)^formula +40Ar16O$")
+        self.assertRegex(out, r"(?m)^verdict +separated$")
+        rows = out.split("\n\n")[1:]
+        self.assertTrue(rows and all(len(line) <= 80 for row in rows for line in row.splitlines()), out)
         # Piped without COLUMNS: one row a line, for grep and cut.
         _, piped, _ = run("choose", "Fe", "--resolution", "4000")
         self.assertRegex(piped, r"(?m)^54Fe +5\.845 ")

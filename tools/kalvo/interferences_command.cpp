@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "output.hpp"
 #include "picture_file.hpp"
 #include "session.hpp"
 #include "text_file.hpp"
@@ -179,7 +180,10 @@ Subcommand InterferencesCommand() {
             const char* charges = request.Charges ? request.Charges->c_str() : nullptr;
             // The answer goes out as the library writes it, target by
             // target, in the form asked for.
-            const int32_t flags = request.PlotFile ? KALVO_ANALYSIS_KEEP_ANSWER : 0;
+            // A table for a terminal narrower than it is written again a row
+            // at a time, from the kept answer's table document.
+            const bool toTerminal = request.Format == OutputFormat::kTable && TableWidth() && !PicturesToOutput(request.PlotFile);
+            const int32_t flags = request.PlotFile || toTerminal ? KALVO_ANALYSIS_KEEP_ANSWER : 0;
             CheckPictureFolder(request.PlotFile);
             // With --plot - the picture is the output: the answer is made
             // for it and goes nowhere.
@@ -188,13 +192,23 @@ Subcommand InterferencesCommand() {
               std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
             } nowhere;
             std::ostream discarded(&nowhere);
+            std::ostringstream screen;
             session.Write(
                 [&](KalvoAnalysis* c, KalvoAnalysisWrite write, void* user) {
                   return KalvoAnalysisWriteInterferences(c, texts.data(), texts.size(), components, file, threshold,
                                                          resolution, atoms, charges, AnswerFormatOf(request.Format),
                                                          flags, write, user);
                 },
-                session.Elements(), PicturesToOutput(request.PlotFile) ? discarded : out);
+                session.Elements(), PicturesToOutput(request.PlotFile) ? discarded : toTerminal ? screen : out);
+            if (toTerminal) {
+              const char* table = nullptr;
+              if (WidestLine(screen.str()) <= *TableWidth() ||
+                  KalvoAnalysisTable(session.Elements(), KALVO_ANALYSIS_FORMAT_TABLE, &table) != KALVO_ANALYSIS_OK) {
+                out << screen.str();
+              } else {
+                WriteTableDocumentAsRecords(Json::parse(table), out);
+              }
+            }
             WritePictureIfAsked(request.PlotFile, session, out);
             return ExitStatus::kSuccess;
           }};

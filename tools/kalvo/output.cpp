@@ -57,7 +57,7 @@ std::string ShortestText(const Json& value) {
 }
 
 // The tool is one run of one thread: the width is set once, at its start.
-std::optional<std::size_t>& TableWidth() {
+std::optional<std::size_t>& WidthSet() {
   static std::optional<std::size_t> width;
   return width;
 }
@@ -102,11 +102,48 @@ std::string Printed(const char* format, int precision, double value) {
 
 }  // namespace
 
-void SetTableWidth(std::optional<std::size_t> columns) { TableWidth() = columns; }
+void SetTableWidth(std::optional<std::size_t> columns) { WidthSet() = columns; }
+
+std::optional<std::size_t> TableWidth() { return WidthSet(); }
+
+std::size_t WidestLine(const std::string& text) {
+  std::size_t widest = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    widest = std::max(widest, end - start);
+    start = end + 1;
+  }
+  return widest;
+}
+
+void WriteTableDocumentAsRecords(const Json& document, std::ostream& out) {
+  Table table;
+  for (const Json& column : document["columns"]) {
+    const std::string audience = column.value("for", "everyone");
+    table.Columns.push_back({column.value("key", ""), column.value("title", ""), false, audience == "programs",
+                             audience == "people"});
+  }
+  bool firstSection = true;
+  for (const Json& section : document["sections"]) {
+    if (!firstSection) out << '\n';
+    firstSection = false;
+    for (const Json& line : section["lines"]) out << line.get<std::string>() << '\n';
+    if (section["rows"].empty() && section["when_empty"].is_string()) {
+      out << section["when_empty"].get<std::string>() << '\n';
+    }
+    for (const Json& row : section["rows"]) {
+      out << '\n';
+      Table one{table.Columns, {{}}};
+      for (const Json& cell : row["cells"]) one.Rows[0].push_back({cell.value("text", ""), cell.value("value", Json())});
+      one.Rows[0].resize(one.Columns.size());
+      WriteRecord(one, out);
+    }
+  }
+}
 
 std::size_t ProseWidth() {
   constexpr std::size_t kProse = 100;
-  return std::min(kProse, TableWidth().value_or(kProse));
+  return std::min(kProse, WidthSet().value_or(kProse));
 }
 
 void WriteTable(const Table& table, std::ostream& out) {
@@ -118,7 +155,7 @@ void WriteTable(const Table& table, std::ostream& out) {
   }
   std::size_t total = 0;
   for (const std::size_t width : widths) total += width + (total > 0 ? std::char_traits<char>::length(kColumnGap) : 0);
-  if (TableWidth() && total > *TableWidth()) {
+  if (WidthSet() && total > *WidthSet()) {
     // Too wide for the terminal: each row as a record, readable at any width.
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
       if (r > 0) out << '\n';

@@ -37,6 +37,14 @@ struct Table {
 void SetTableWidth(std::optional<std::size_t> columns);
 // The width of wrapped prose: 100 columns, or the narrower width set.
 std::size_t ProseWidth();
+// The width set, if any.
+std::optional<std::size_t> TableWidth();
+// The length of the longest line of a text, in bytes.
+std::size_t WidestLine(const std::string& text);
+// The analysis library's table document ({"columns", "sections": [{"lines",
+// "when_empty", "rows": [{"cells": [{"text"}]}]}]}) a row at a time, a
+// column a line ("title  text"), for a terminal narrower than the table.
+void WriteTableDocumentAsRecords(const Json& document, std::ostream& out);
 
 // An aligned table: a line of titles, a line a row, no blanks at line ends.
 // A table wider than the width set is written a row at a time instead, a
