@@ -532,8 +532,6 @@ class TestBadInput(unittest.TestCase):
         self.assertRegex(piped, r"(?m)^54Fe +5\.845 ")
         status, out, _ = run("interferences", "56Fe", "--resolution", "3000", env={"COLUMNS": "80"})
         self.assertEqual(status, 0)
-        if RUNNER:
-            return  # kalvo.exe keeps the interference table whole: not yet written a row at a time
         self.assertRegex(out, r"(?m)^formula +40Ar16O$")
         self.assertRegex(out, r"(?m)^verdict +separated$")
         rows = out.split("\n\n")[1:]
