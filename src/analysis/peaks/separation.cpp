@@ -75,10 +75,11 @@ NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& anal
   }
   if (!BelowTolerance(model, kHighestResolution, analyte, interferent)) return needed;
   // What remains falls as R grows (peak and window narrow together; the
-  // tails do not grow): halve the interval on a logarithmic scale.
+  // tails do not grow): halve the interval on a logarithmic scale until it
+  // spans less than half a unit of R; the whole R is settled below.
   double low = std::log(kLowestResolution);
   double high = std::log(kHighestResolution);
-  for (int i = 0; i < 80 && high - low > 1e-13; ++i) {
+  for (int i = 0; i < 80 && std::exp(high) - std::exp(low) >= 0.5; ++i) {
     const double middle = (low + high) / 2.0;
     if (BelowTolerance(model, std::exp(middle), analyte, interferent)) {
       high = middle;
