@@ -1,5 +1,6 @@
 # Installation beyond the targets' own rules: the bundled data, a CMake
-# package (find_package(kalvo), target kalvo::kalvo) and a pkg-config file.
+# package (find_package(kalvo), targets kalvo::kalvo and
+# kalvo::kalvo_analysis) and a pkg-config file for each library.
 include(CMakePackageConfigHelpers)
 
 set(KALVO_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/kalvo")
@@ -34,5 +35,7 @@ file(RELATIVE_PATH KALVO_PC_PREFIX "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${C
 string(REGEX REPLACE "/$" "" KALVO_PC_PREFIX "${KALVO_PC_PREFIX}")
 file(RELATIVE_PATH KALVO_PC_LIBDIR "${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_FULL_LIBDIR}")
 file(RELATIVE_PATH KALVO_PC_INCLUDEDIR "${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
-configure_file("${PROJECT_SOURCE_DIR}/cmake/kalvo.pc.in" "${PROJECT_BINARY_DIR}/kalvo.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/kalvo.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+foreach(_library kalvo kalvo_analysis)
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/${_library}.pc.in" "${PROJECT_BINARY_DIR}/${_library}.pc" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/${_library}.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+endforeach()

@@ -16,8 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Programs carry the compiler's runtime inside them, so that Wine (or a
-# Windows machine) runs them with nothing but its own system DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Windows machine) runs them with nothing but its own system DLLs.  No
+# link time goes into a program or a DLL, so that two builds of one tree
+# give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
 
 # Wine runs the programs, in a prefix of the build's own (made on first
 # use), without its debug channels and without offering to install its

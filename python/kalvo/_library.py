@@ -30,6 +30,10 @@ from typing import List, Optional, Tuple
 from ._errors import LibraryLoadError
 
 LIBRARY_NAME = "kalvo_analysis.dll" if os.name == "nt" else "libkalvo_analysis.so"
+# The name an installed library has at run time: its soname.  The
+# unversioned link comes with the development files only (Debian's
+# libkalvo-dev), so an installed tree and the system are asked for this one.
+RUNTIME_NAME = LIBRARY_NAME if os.name == "nt" else LIBRARY_NAME + ".0"
 PACKAGE_DIR = Path(__file__).resolve().parent
 
 _INTERPRETER_BITS = struct.calcsize("P") * 8
@@ -76,7 +80,7 @@ def _candidates() -> List[Tuple[str, str]]:
     found = [("beside the package", str(PACKAGE_DIR / LIBRARY_NAME))]
     installed = _installed_library_dir()
     if installed is not None:
-        found.append(("the installed tree", str(installed / LIBRARY_NAME)))
+        found.append(("the installed tree", str(installed / RUNTIME_NAME)))
     found.append(("the system's search path", _on_system_path()))
     return found
 
@@ -88,7 +92,7 @@ def _on_system_path() -> str:
     # the system's search path.
     if os.name == "nt":
         return ctypes.util.find_library(LIBRARY_NAME) or LIBRARY_NAME
-    return LIBRARY_NAME
+    return RUNTIME_NAME
 
 
 def _try_load(what: str) -> Tuple[Optional[ctypes.CDLL], str]:

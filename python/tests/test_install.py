@@ -59,10 +59,12 @@ def test_pip_installs_from_the_tree_offline(tmp_path):
     source = tmp_path / "source"
     shutil.copytree(PYTHON_DIR, source, ignore=shutil.ignore_patterns("__pycache__", "tests", "build", "*.egg-info"))
     venv = tmp_path / "venv"
-    # Debian's setuptools and wheel build it, so nothing comes from an index.
-    run(sys.executable, "-m", "venv", "--system-site-packages", str(venv))
+    # The package's own build backend builds it with the standard library
+    # alone, so nothing comes from an index, not even in an environment of
+    # its own.
+    run(sys.executable, "-m", "venv", str(venv))
     python = venv / "bin" / "python"
-    run(str(python), "-m", "pip", "install", "--no-index", "--no-build-isolation", "--quiet", str(source),
+    run(str(python), "-m", "pip", "install", "--no-index", "--quiet", str(source),
         env=clean_environment(PIP_DISABLE_PIP_VERSION_CHECK="1"))
     installed = run(str(python), "-c", "import kalvo, os; print(os.path.dirname(kalvo.__file__))",
                     env=clean_environment(), cwd=tmp_path).strip()

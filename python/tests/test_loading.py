@@ -84,7 +84,7 @@ def test_nothing_found_says_every_place_looked_at(package_copy):
     lines = out.splitlines()
     assert lines[0].startswith(f"cannot load the kalvo analysis library {_library.LIBRARY_NAME}")
     assert lines[1] == f"  beside the package: {package_copy / 'kalvo' / _library.LIBRARY_NAME}: no such file"
-    assert lines[2].startswith(f"  the system's search path: {_library.LIBRARY_NAME}: ")
+    assert lines[2].startswith(f"  the system's search path: {_library.RUNTIME_NAME}: ")
 
 
 def test_a_library_beside_the_package_is_found(package_copy):

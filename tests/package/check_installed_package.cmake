@@ -38,6 +38,7 @@ foreach(file
     ${LIBDIR}/cmake/kalvo/kalvoConfig.cmake
     ${LIBDIR}/cmake/kalvo/kalvoConfigVersion.cmake
     ${LIBDIR}/pkgconfig/kalvo.pc
+    ${LIBDIR}/pkgconfig/kalvo_analysis.pc
     share/kalvo/elements.els
     share/kalvo/interfer.ils
     share/kalvo/README.md)
