@@ -9,6 +9,7 @@ set(KALVO_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/kalvo")
 install(FILES
     "${PROJECT_SOURCE_DIR}/data/elements.els"
     "${PROJECT_SOURCE_DIR}/data/interfer.ils"
+    "${PROJECT_SOURCE_DIR}/data/peaks.ini"
     "${PROJECT_SOURCE_DIR}/data/README.md"
   DESTINATION "${KALVO_INSTALL_DATADIR}")
 
