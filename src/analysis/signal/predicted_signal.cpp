@@ -1,0 +1,203 @@
+#include "analysis/signal/predicted_signal.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kalvo::analysis {
+namespace {
+
+double Power(double base, int exponent) {
+  double result = 1.0;
+  for (int i = 0; i < exponent; ++i) result *= base;
+  return result;
+}
+
+}  // namespace
+
+SignalModel::SignalModel(const SignalData& data, const Sample& sample, const Blank& blank,
+                         std::map<std::string, double> atomicWeights, std::string analyteSymbol)
+    : Data_(data), Sample_(sample), Blank_(blank), Weights_(std::move(atomicWeights)), Analyte_(std::move(analyteSymbol)) {
+  // The plasma's elements are those its blank is made of, in the bundled
+  // blanks and in the one in use.
+  for (const Blank* source : {&blank, &data.Of(Instrument::kQuadrupole).PlasmaBlank,
+                              &data.Of(Instrument::kSectorField).PlasmaBlank}) {
+    for (const BlankSpecies& species : source->Species) {
+      for (const auto& [symbol, count] : species.Atoms) Plasma_.insert(symbol);
+    }
+  }
+}
+
+double SignalModel::WeightOf(const std::string& symbol, double fallback) const {
+  const auto found = Weights_.find(symbol);
+  return found == Weights_.end() || !(found->second > 0.0) ? fallback : found->second;
+}
+
+double SignalModel::Concentration(const std::string& symbol) const {
+  return symbol == Analyte_ ? Sample_.AnalyteUgPerL : Sample_.ConcentrationOf(symbol);
+}
+
+double SignalModel::IonisedFraction(const std::string& symbol) const {
+  const std::optional<double> energy = Data_.EnergiesOf(symbol).FirstIonisation;
+  if (!energy) return 1.0;
+  const SignalConstants& c = Data_.Constants();
+  const double kT = c.Boltzmann * c.PlasmaTemperature;
+  const double ratio = c.Saha * std::pow(c.PlasmaTemperature, 1.5) * std::exp(-*energy / kT) / c.ElectronDensity;
+  return ratio / (1.0 + ratio);
+}
+
+double SignalModel::OxideRatio(const std::string& symbol) const {
+  const auto own = Sample_.Tune.Oxide.find(symbol);
+  if (own != Sample_.Tune.Oxide.end()) return own->second;
+  const SignalConstants& c = Data_.Constants();
+  const auto cerium = Sample_.Tune.Oxide.find("Ce");
+  const double reference = cerium == Sample_.Tune.Oxide.end() ? c.TuneCeO : cerium->second;
+  const std::optional<double> bond = Data_.EnergiesOf(symbol).OxideBond;
+  const std::optional<double> ceriumBond = Data_.EnergiesOf("Ce").OxideBond;
+  if (!bond || !ceriumBond) return c.OtherPolyatomic;
+  return reference * std::exp((*bond - *ceriumBond) / (c.GasConstant * c.OxideTemperature));
+}
+
+double SignalModel::DoublyChargedRatio(const std::string& symbol) const {
+  const auto own = Sample_.Tune.DoublyCharged.find(symbol);
+  if (own != Sample_.Tune.DoublyCharged.end()) return own->second;
+  const SignalConstants& c = Data_.Constants();
+  const auto barium = Sample_.Tune.DoublyCharged.find("Ba");
+  const double reference = barium == Sample_.Tune.DoublyCharged.end() ? c.TuneBa2 : barium->second;
+  const std::optional<double> energy = Data_.EnergiesOf(symbol).SecondIonisation;
+  const std::optional<double> bariumEnergy = Data_.EnergiesOf("Ba").SecondIonisation;
+  if (!energy || !bariumEnergy) return 0.0;
+  return reference * std::exp(-(*energy - *bariumEnergy) / (c.Boltzmann * c.PlasmaTemperature));
+}
+
+double SignalModel::AnalyteCps(const AnalyteIsotope& isotope) const {
+  const double weight = WeightOf(isotope.Symbol, isotope.Mass);
+  return Sample_.AnalyteUgPerL * (isotope.Mass / weight) * isotope.Abundance * IonisedFraction(isotope.Symbol) *
+         Sensitivity(isotope.Mass);
+}
+
+Prediction SignalModel::SinglyCharged(const Ion& ion) const {
+  const SignalConstants& c = Data_.Constants();
+  const double mz = ion.Mass;
+  const double response = Sensitivity(mz);
+  AtomCounts plasma;
+  std::vector<std::string> sample;
+  for (const IonAtom& atom : ion.Atoms) {
+    if (IsPlasmaElement(atom.Symbol)) {
+      ++plasma[atom.Symbol];
+    } else {
+      sample.push_back(atom.Symbol);
+    }
+  }
+  Prediction prediction;
+  if (sample.empty()) {
+    if (const BlankSpecies* species = Blank_.Find(plasma)) {
+      prediction.Cps = species->EquivalentUgPerL * ion.Abundance * response;
+      prediction.Factor = c.FactorBlank;
+      prediction.Basis = "plasma blank";
+    } else {
+      prediction.Cps = c.OtherPlasmaSpecies * ion.Abundance * response;
+      prediction.Factor = c.FactorOtherPlasmaSpecies;
+      prediction.Basis = "plasma, not in the blank";
+    }
+    return prediction;
+  }
+  prediction.OfAnalyte = std::all_of(sample.begin(), sample.end(), [&](const std::string& s) { return s == Analyte_; });
+  if (sample.size() > 1) {
+    // An ion of two sample atoms forms in proportion to the rarer one, by
+    // a factor of its own: never the product of the concentrations.
+    double atoms = 0.0;
+    bool first = true;
+    for (const std::string& symbol : sample) {
+      const double perAtom = Concentration(symbol) / WeightOf(symbol, mz);
+      atoms = first ? perAtom : std::min(atoms, perAtom);
+      first = false;
+    }
+    const auto given = Sample_.ClassFactors.find(ion.Class);
+    const double factor = given != Sample_.ClassFactors.end() ? given->second
+                                                               : Power(c.TwoSampleAtoms, static_cast<int>(sample.size()) - 1);
+    prediction.Cps = atoms * mz * ion.Abundance * factor * response;
+    prediction.Factor = c.FactorTwoSampleAtoms;
+    prediction.Basis = "two sample atoms";
+    if (!(atoms > 0.0)) prediction.Basis = "not in the sample";
+    return prediction;
+  }
+  const std::string& element = sample.front();
+  const double concentration = Concentration(element);
+  if (!(concentration > 0.0)) {
+    prediction.Basis = "not in the sample";
+    return prediction;
+  }
+  const int oxygen = plasma.count("O") != 0 ? plasma.at("O") : 0;
+  const int hydrogen = plasma.count("H") != 0 ? plasma.at("H") : 0;
+  const int argon = plasma.count("Ar") != 0 ? plasma.at("Ar") : 0;
+  int plasmaAtoms = 0;
+  for (const auto& [symbol, count] : plasma) plasmaAtoms += count;
+  // The fraction of the element's atoms that arrive as this ion.
+  double fraction = IonisedFraction(element);
+  if (plasmaAtoms == 0) {
+    prediction.Basis = "isobar";
+    prediction.Factor = c.FactorIsobar;
+  } else if (oxygen > 0 && oxygen + hydrogen == plasmaAtoms) {
+    fraction *= OxideRatio(element) * Power(c.DioxidePerOxide, oxygen - 1);
+    if (hydrogen > 0) fraction *= Power(c.HydroxidePerOxide, hydrogen);
+    prediction.Basis = hydrogen > 0 ? "hydroxide" : "oxide";
+    prediction.Factor = hydrogen > 0 ? c.FactorHydroxide : c.FactorOxide;
+  } else if (argon > 0) {
+    // Argon carries the charge: the element's atoms count, ionised or not.
+    fraction = c.Argide * Power(c.OtherPolyatomic, plasmaAtoms - argon) * Power(c.Argide, argon - 1);
+    prediction.Basis = "argide";
+    prediction.Factor = c.FactorClass;
+  } else if (hydrogen == plasmaAtoms) {
+    fraction *= Power(c.Hydride, hydrogen);
+    prediction.Basis = "hydride";
+    prediction.Factor = c.FactorClass;
+  } else if (plasmaAtoms == 1 && plasma.count("N") != 0) {
+    fraction *= c.Nitride;
+    prediction.Basis = "nitride";
+    prediction.Factor = c.FactorClass;
+  } else if (plasmaAtoms == 1 && plasma.count("C") != 0) {
+    fraction *= c.Carbide;
+    prediction.Basis = "carbide";
+    prediction.Factor = c.FactorClass;
+  } else {
+    fraction *= Power(c.OtherPolyatomic, plasmaAtoms);
+    prediction.Basis = "class factor";
+    prediction.Factor = c.FactorClass;
+  }
+  const auto given = Sample_.ClassFactors.find(ion.Class);
+  if (plasmaAtoms > 0 && given != Sample_.ClassFactors.end()) {
+    fraction = (argon > 0 ? 1.0 : IonisedFraction(element)) * given->second;
+    prediction.Basis = "given class factor";
+  }
+  prediction.Cps = concentration * (mz / WeightOf(element, mz)) * ion.Abundance * fraction * response;
+  return prediction;
+}
+
+Prediction SignalModel::Predict(const Ion& ion) const {
+  if (ion.Charge <= 1) return SinglyCharged(ion);
+  // A doubly charged ion: its singly charged counterpart at M, times the
+  // ratio of its sample element (a polyatomic's by a further factor), at
+  // the sensitivity of M/2.
+  Ion single = ion;
+  single.Charge = 1;
+  Prediction prediction = SinglyCharged(single);
+  const double atM = Sensitivity(ion.Mass);
+  const double atHalf = Sensitivity(ion.Mass / ion.Charge);
+  std::string element;
+  for (const IonAtom& atom : ion.Atoms) {
+    if (!IsPlasmaElement(atom.Symbol)) element = atom.Symbol;
+  }
+  if (element.empty() && ion.Atoms.size() == 1) element = ion.Atoms.front().Symbol;
+  double ratio = element.empty() ? 0.0 : DoublyChargedRatio(element);
+  if (ion.Atoms.size() > 1) ratio *= Data_.Constants().DoublyChargedPolyatomic;
+  const auto given = Sample_.ClassFactors.find(ion.Class);
+  if (given != Sample_.ClassFactors.end()) ratio = given->second;
+  prediction.Cps = atM > 0.0 ? prediction.Cps * ratio * atHalf / atM : 0.0;
+  if (prediction.Basis != "not in the sample") {
+    prediction.Basis = "doubly charged";
+    prediction.Factor = std::max(prediction.Factor, Data_.Constants().FactorDoublyCharged);
+  }
+  return prediction;
+}
+
+}  // namespace kalvo::analysis

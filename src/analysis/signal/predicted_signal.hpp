@@ -1,0 +1,92 @@
+// The signal an ion gives in a sample, predicted from the model's data:
+// plasma species from the blank, isobars from the other element's
+// concentration, doubly charged ions through the second ionisation energy
+// from the tune's Ba++/Ba+, oxides and hydroxides through the M-O bond
+// energy from the tune's CeO+/Ce+, the other classes by their factors, an
+// ion of two sample atoms by its own small factor.  Each prediction comes
+// with the factor it may be off by either way: a model of orders of
+// magnitude, not a measurement.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/signal/sample.hpp"
+#include "analysis/signal/signal_data.hpp"
+
+namespace kalvo::analysis {
+
+struct IonAtom {
+  std::string Symbol;  // "Ar"
+  int MassNumber = 0;
+};
+
+struct Ion {
+  std::vector<IonAtom> Atoms;
+  int Charge = 1;
+  double Mass = 0.0;       // u, the neutral atoms' sum; m/z is Mass / Charge
+  double Abundance = 0.0;  // fraction of its elements' molecules that are this isotopologue
+  std::string Class;       // the row's class, the key of a caller's class factor
+};
+
+struct AnalyteIsotope {
+  std::string Symbol;
+  double Mass = 0.0;       // u
+  double Abundance = 0.0;  // fraction
+};
+
+struct Prediction {
+  double Cps = 0.0;
+  double Factor = 1.0;  // may be off by this factor either way
+  // What the figure rests on: "plasma blank", "plasma, not in the blank",
+  // "isobar", "doubly charged", "oxide", "hydroxide", "hydride", "argide",
+  // "nitride", "carbide", "class factor", "two sample atoms", "not in the
+  // sample".
+  std::string Basis;
+  // Made only of the analyte's element and plasma atoms (42Ca1H on 43Ca):
+  // proportional to the analyte, so the calibration takes it in.
+  bool OfAnalyte = false;
+};
+
+class SignalModel {
+ public:
+  // `atomicWeights` by element symbol, from the elements file (an element
+  // it lacks weighs its ion's mass).
+  SignalModel(const SignalData& data, const Sample& sample, const Blank& blank,
+              std::map<std::string, double> atomicWeights, std::string analyteSymbol);
+
+  // Counts per second of an isotope of the analyte at its concentration.
+  double AnalyteCps(const AnalyteIsotope& isotope) const;
+  Prediction Predict(const Ion& ion) const;
+
+  // The fraction of an element's atoms the plasma ionises once (Saha, the
+  // partition functions' ratio taken as 1); 1 without its energy.
+  double IonisedFraction(const std::string& symbol) const;
+  // MO+/M+: the tune's own for the element, else CeO+/Ce+ scaled by
+  // exp((D(M-O) - D(Ce-O)) / RT).
+  double OxideRatio(const std::string& symbol) const;
+  // M++/M+: the tune's own for the element, else Ba++/Ba+ scaled by
+  // exp(-(IE2(M) - IE2(Ba)) / kT); 0 without a second ionisation energy.
+  double DoublyChargedRatio(const std::string& symbol) const;
+
+  double CountingTime() const { return Data_.Constants().CountingTime; }
+  double DarkNoise() const { return Data_.Of(Sample_.Kind).DarkNoise; }
+  double Concentration(const std::string& symbol) const;
+  bool IsPlasmaElement(const std::string& symbol) const { return Plasma_.count(symbol) != 0; }
+
+ private:
+  double Sensitivity(double mz) const { return Data_.Of(Sample_.Kind).Response.At(mz); }
+  double WeightOf(const std::string& symbol, double fallback) const;
+  Prediction SinglyCharged(const Ion& ion) const;
+
+  const SignalData& Data_;
+  const Sample& Sample_;
+  const Blank& Blank_;
+  std::map<std::string, double> Weights_;
+  std::string Analyte_;
+  std::set<std::string> Plasma_;  // the elements of the blank's species
+};
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,219 @@
+#include "analysis/signal/signal_data.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "analysis/names/argument_text.hpp"
+#include "analysis/names/element_names.hpp"
+#include "analysis/signal/table_file.hpp"
+#include "common/character_classes.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+struct ConstantField {
+  const char* Name;
+  double SignalConstants::*Member;
+  bool Positive;  // above 0; otherwise 0 or more
+};
+
+// Every constant the model reads, by its name in constants.csv.
+constexpr ConstantField kConstants[] = {
+    {"boltzmann_constant", &SignalConstants::Boltzmann, true},
+    {"gas_constant", &SignalConstants::GasConstant, true},
+    {"saha_constant", &SignalConstants::Saha, true},
+    {"plasma_temperature", &SignalConstants::PlasmaTemperature, true},
+    {"electron_density", &SignalConstants::ElectronDensity, true},
+    {"oxide_temperature", &SignalConstants::OxideTemperature, true},
+    {"tune_ceo_ce", &SignalConstants::TuneCeO, false},
+    {"tune_ba2_ba", &SignalConstants::TuneBa2, false},
+    {"hydroxide_per_oxide", &SignalConstants::HydroxidePerOxide, false},
+    {"dioxide_per_oxide", &SignalConstants::DioxidePerOxide, false},
+    {"hydride", &SignalConstants::Hydride, false},
+    {"argide", &SignalConstants::Argide, false},
+    {"nitride", &SignalConstants::Nitride, false},
+    {"carbide", &SignalConstants::Carbide, false},
+    {"other_polyatomic", &SignalConstants::OtherPolyatomic, false},
+    {"doubly_charged_polyatomic", &SignalConstants::DoublyChargedPolyatomic, false},
+    {"two_sample_atoms", &SignalConstants::TwoSampleAtoms, false},
+    {"other_plasma_species", &SignalConstants::OtherPlasmaSpecies, false},
+    {"counting_time", &SignalConstants::CountingTime, true},
+    {"dark_noise_quadrupole", &SignalConstants::DarkNoiseQuadrupole, false},
+    {"dark_noise_sector_field", &SignalConstants::DarkNoiseSectorField, false},
+    {"factor_blank", &SignalConstants::FactorBlank, true},
+    {"factor_isobar", &SignalConstants::FactorIsobar, true},
+    {"factor_doubly_charged", &SignalConstants::FactorDoublyCharged, true},
+    {"factor_oxide", &SignalConstants::FactorOxide, true},
+    {"factor_hydroxide", &SignalConstants::FactorHydroxide, true},
+    {"factor_class", &SignalConstants::FactorClass, true},
+    {"factor_two_sample_atoms", &SignalConstants::FactorTwoSampleAtoms, true},
+    {"factor_other_plasma_species", &SignalConstants::FactorOtherPlasmaSpecies, true},
+};
+
+std::string Joined(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path.push_back('/');
+  return path.append(name);
+}
+
+Outcome<std::map<std::string, ElementEnergies>> ReadEnergies(const std::string& path) {
+  Outcome<TableFile> table =
+      ReadTableFile(path, {"symbol", "first_ionisation_ev", "second_ionisation_ev", "mo_bond_kj_per_mol"});
+  if (!table) return table.Failure();
+  const std::size_t symbol = *table->ColumnOf("symbol");
+  const std::size_t columns[] = {*table->ColumnOf("first_ionisation_ev"), *table->ColumnOf("second_ionisation_ev"),
+                                 *table->ColumnOf("mo_bond_kj_per_mol")};
+  std::map<std::string, ElementEnergies> energies;
+  for (const TableRecord& record : table->Records) {
+    const std::optional<Element> element = ElementOfSymbol(record.Fields[symbol]);
+    if (!element) return BadArgument(table->Where(record) + Quoted(record.Fields[symbol]) + " is no element symbol");
+    std::optional<double> values[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+      Outcome<std::optional<double>> value = NumberField(*table, record, columns[i], true);
+      if (!value) return value.Failure();
+      if (*value && !(**value > 0.0)) return BadArgument(table->Where(record) + table->Columns[columns[i]] + " is not above 0");
+      values[i] = *value;
+    }
+    energies[element->Symbol] = {values[0], values[1], values[2]};
+  }
+  return energies;
+}
+
+Outcome<SignalConstants> ReadConstants(const std::string& path) {
+  Outcome<TableFile> table = ReadTableFile(path, {"name", "value"});
+  if (!table) return table.Failure();
+  const std::size_t name = *table->ColumnOf("name");
+  const std::size_t value = *table->ColumnOf("value");
+  SignalConstants constants;
+  std::vector<bool> seen(std::size(kConstants), false);
+  for (const TableRecord& record : table->Records) {
+    const auto field = std::find_if(std::begin(kConstants), std::end(kConstants),
+                                    [&](const ConstantField& f) { return record.Fields[name] == f.Name; });
+    if (field == std::end(kConstants)) {
+      return BadArgument(table->Where(record) + Quoted(record.Fields[name]) + " is no constant of the model");
+    }
+    Outcome<std::optional<double>> number = NumberField(*table, record, value);
+    if (!number) return number.Failure();
+    const double figure = **number;
+    if (field->Positive ? !(figure > 0.0) : !(figure >= 0.0)) {
+      return BadArgument(table->Where(record) + field->Name + (field->Positive ? " is not above 0" : " is below 0"));
+    }
+    constants.*(field->Member) = figure;
+    seen[static_cast<std::size_t>(field - std::begin(kConstants))] = true;
+  }
+  for (std::size_t i = 0; i < std::size(kConstants); ++i) {
+    if (!seen[i]) return BadArgument(path + ": no value for " + kConstants[i].Name);
+  }
+  return constants;
+}
+
+Outcome<Sensitivity> ReadSensitivity(const std::string& path) {
+  Outcome<TableFile> table = ReadTableFile(path, {"mz", "cps_per_ug_per_l"});
+  if (!table) return table.Failure();
+  const std::size_t mz = *table->ColumnOf("mz");
+  const std::size_t cps = *table->ColumnOf("cps_per_ug_per_l");
+  Sensitivity sensitivity;
+  sensitivity.Path = path;
+  for (const TableRecord& record : table->Records) {
+    Outcome<std::optional<double>> at = NumberField(*table, record, mz);
+    if (!at) return at.Failure();
+    Outcome<std::optional<double>> value = NumberField(*table, record, cps);
+    if (!value) return value.Failure();
+    if (!(**at > 0.0) || !(**value > 0.0)) return BadArgument(table->Where(record) + "m/z and sensitivity must be above 0");
+    if (!sensitivity.Points.empty() && !(**at > sensitivity.Points.back().Mz)) {
+      return BadArgument(table->Where(record) + "m/z not above the line before");
+    }
+    sensitivity.Points.push_back({**at, **value});
+  }
+  if (sensitivity.Points.empty()) return BadArgument(path + ": no point of the curve");
+  return sensitivity;
+}
+
+}  // namespace
+
+std::optional<AtomCounts> ReadSpecies(std::string_view text) {
+  AtomCounts atoms;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!IsUpperCase(text[i])) return std::nullopt;
+    std::string symbol(1, text[i++]);
+    if (i < text.size() && IsLowerCase(text[i])) symbol.push_back(text[i++]);
+    int count = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]) && digits < 2; ++i, ++digits) count = count * 10 + (text[i] - '0');
+    if (digits == 0) count = 1;
+    if (count == 0 || !ElementOfSymbol(symbol) || ElementOfSymbol(symbol)->Symbol != symbol) return std::nullopt;
+    atoms[symbol] += count;
+  }
+  if (atoms.empty()) return std::nullopt;
+  return atoms;
+}
+
+const BlankSpecies* Blank::Find(const AtomCounts& atoms) const {
+  const auto found = std::find_if(Species.begin(), Species.end(), [&](const BlankSpecies& s) { return s.Atoms == atoms; });
+  return found == Species.end() ? nullptr : &*found;
+}
+
+double Sensitivity::At(double mz) const {
+  if (Points.empty()) return 0.0;
+  if (!(mz > Points.front().Mz)) return Points.front().CpsPerUgPerL;
+  if (!(mz < Points.back().Mz)) return Points.back().CpsPerUgPerL;
+  const auto upper = std::upper_bound(Points.begin(), Points.end(), mz,
+                                      [](double m, const SensitivityPoint& p) { return m < p.Mz; });
+  const SensitivityPoint& high = *upper;
+  const SensitivityPoint& low = *(upper - 1);
+  const double t = std::log(mz / low.Mz) / std::log(high.Mz / low.Mz);
+  return std::exp(std::log(low.CpsPerUgPerL) + t * std::log(high.CpsPerUgPerL / low.CpsPerUgPerL));
+}
+
+Outcome<Blank> ReadBlankFile(std::string_view path) {
+  Outcome<TableFile> table = ReadTableFile(path, {"species", "bec_ug_per_l"});
+  if (!table) return table.Failure();
+  const std::size_t species = *table->ColumnOf("species");
+  const std::size_t bec = *table->ColumnOf("bec_ug_per_l");
+  const std::optional<std::size_t> main = table->ColumnOf("main_ion");
+  Blank blank;
+  blank.Path = path;
+  for (const TableRecord& record : table->Records) {
+    const std::optional<AtomCounts> atoms = ReadSpecies(record.Fields[species]);
+    if (!atoms) return BadArgument(table->Where(record) + Quoted(record.Fields[species]) + " is no species (ArO, Ar2, CO2)");
+    Outcome<std::optional<double>> value = NumberField(*table, record, bec);
+    if (!value) return value.Failure();
+    if (!(**value >= 0.0)) return BadArgument(table->Where(record) + "bec_ug_per_l is below 0");
+    if (blank.Find(*atoms) != nullptr) return BadArgument(table->Where(record) + record.Fields[species] + " is listed twice");
+    blank.Species.push_back({record.Fields[species], *atoms, main ? record.Fields[*main] : std::string(), **value});
+  }
+  return blank;
+}
+
+Outcome<SignalData> SignalData::ReadFolder(std::string_view folder) {
+  SignalData data;
+  data.Folder_ = folder;
+  Outcome<std::map<std::string, ElementEnergies>> energies = ReadEnergies(Joined(folder, "elements.csv"));
+  if (!energies) return energies.Failure();
+  data.Energies_ = std::move(*energies);
+  Outcome<SignalConstants> constants = ReadConstants(Joined(folder, "constants.csv"));
+  if (!constants) return constants.Failure();
+  data.Constants_ = *constants;
+  for (const Instrument instrument : {Instrument::kQuadrupole, Instrument::kSectorField}) {
+    const std::string name = InstrumentName(instrument);
+    Outcome<Blank> blank = ReadBlankFile(Joined(folder, "blank-" + name + ".csv"));
+    if (!blank) return blank.Failure();
+    Outcome<Sensitivity> sensitivity = ReadSensitivity(Joined(folder, "sensitivity-" + name + ".csv"));
+    if (!sensitivity) return sensitivity.Failure();
+    InstrumentData& target = instrument == Instrument::kSectorField ? data.SectorField_ : data.Quadrupole_;
+    target.PlasmaBlank = std::move(*blank);
+    target.Response = std::move(*sensitivity);
+    target.DarkNoise = instrument == Instrument::kSectorField ? data.Constants_.DarkNoiseSectorField
+                                                              : data.Constants_.DarkNoiseQuadrupole;
+  }
+  return data;
+}
+
+ElementEnergies SignalData::EnergiesOf(const std::string& symbol) const {
+  const auto found = Energies_.find(symbol);
+  return found == Energies_.end() ? ElementEnergies{} : found->second;
+}
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,204 @@
+// The predicted-signal model against its bundled data: the data files read,
+// the sample and tune as people write them, and predictions against
+// published figures.
+#include "analysis/signal/predicted_signal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/signal/table_file.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+const std::string kFolder = std::string(KALVO_SOURCE_DATA_DIR) + "/signal";
+
+const SignalData& Bundled() {
+  static const SignalData data = [] {
+    Outcome<SignalData> read = SignalData::ReadFolder(kFolder);
+    EXPECT_TRUE(read.Ok()) << (read.Ok() ? "" : read.Failure().Message);
+    return std::move(*read);
+  }();
+  return data;
+}
+
+// Standard atomic weights of the elements the cases use.
+const std::map<std::string, double> kWeights = {{"As", 74.9216}, {"Se", 78.971}, {"Nd", 144.242}, {"Gd", 157.25},
+                                                {"S", 32.06},    {"Zn", 65.38},  {"Ce", 140.116}, {"La", 138.905},
+                                                {"Ca", 40.078},  {"Cl", 35.45},  {"Fe", 55.845}};
+
+Ion IonOf(std::vector<IonAtom> atoms, double mass, double abundance, int charge = 1) {
+  return {std::move(atoms), charge, mass, abundance, ""};
+}
+
+TEST(SignalData, TheBundledFolderReads) {
+  const SignalData& data = Bundled();
+  EXPECT_EQ(data.EnergiesOf("Ba").SecondIonisation, 10.00383);
+  EXPECT_EQ(data.EnergiesOf("Ce").OxideBond, 790.0);
+  EXPECT_FALSE(data.EnergiesOf("Ar").OxideBond.has_value());
+  ASSERT_NE(data.Of(Instrument::kQuadrupole).PlasmaBlank.Find({{"Ar", 1}, {"O", 1}}), nullptr);
+  // The curve passes through its points and is flat beyond its ends.
+  const Sensitivity& response = data.Of(Instrument::kQuadrupole).Response;
+  EXPECT_NEAR(response.At(59.0), 5e4, 1e-6);
+  EXPECT_EQ(response.At(1.0), response.Points.front().CpsPerUgPerL);
+  EXPECT_GT(data.Of(Instrument::kSectorField).Response.At(100.0), response.At(100.0));
+}
+
+TEST(SignalData, BadTablesAreRefusedWithTheirLine) {
+  const struct {
+    const char* Text;
+    const char* Message;
+  } cases[] = {
+      {"species,bec_ug_per_l\nArO,50,3\n", "line 2: 3 fields where the header names 2"},
+      {"# only a comment\n", "no header line"},
+      {"species\nArO\n", "no column 'bec_ug_per_l'"},
+      {"species,bec_ug_per_l\n\nArO,lots\n", "line 3: bec_ug_per_l is not a number: 'lots'"},
+  };
+  for (const auto& c : cases) {
+    Outcome<TableFile> table = ParseTable(c.Text, "blank.csv", {"species", "bec_ug_per_l"});
+    if (table) {
+      Outcome<std::optional<double>> number = NumberField(*table, table->Records[0], 1);
+      ASSERT_FALSE(number.Ok()) << c.Text;
+      EXPECT_NE(number.Failure().Message.find(c.Message), std::string::npos) << number.Failure().Message;
+    } else {
+      EXPECT_NE(table.Failure().Message.find(c.Message), std::string::npos) << table.Failure().Message;
+    }
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kalvo_signal_blank_test";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "blank.csv") << "species,bec_ug_per_l\nArO,1\nArXx,2\n";
+  Outcome<Blank> blank = ReadBlankFile((folder / "blank.csv").string());
+  ASSERT_FALSE(blank.Ok());
+  EXPECT_NE(blank.Failure().Message.find("line 3: 'ArXx' is no species"), std::string::npos);
+  EXPECT_EQ(SignalData::ReadFolder(folder.string()).Failure().Code, Status::kFileError);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Sample, ConcentrationsTuneAndMatrixRead) {
+  const struct {
+    const char* Text;
+    double UgPerL;
+  } concentrations[] = {{"1000mg/L", 1e6}, {"2%", 2e7},     {"10 ug/L", 10.0}, {"10\xC2\xB5g/L", 10.0},
+                        {"5ng/L", 5e-3}, {"1g/L", 1e6},    {"3ppm", 3e3},     {"0.5ppb", 0.5}};
+  for (const auto& c : concentrations) {
+    Outcome<double> value = ParseConcentration(c.Text);
+    ASSERT_TRUE(value.Ok()) << c.Text;
+    EXPECT_DOUBLE_EQ(*value, c.UgPerL) << c.Text;
+  }
+  for (const char* bad : {"1000", "mg/L", "-1mg/L", "1 furlong"}) EXPECT_FALSE(ParseConcentration(bad).Ok()) << bad;
+
+  Outcome<TuneRatios> tune = ParseTune("CeO/Ce=0.02, Ba++/Ba+=3%, Nd2+/Nd+=0.01, LaO+/La+=0.015");
+  ASSERT_TRUE(tune.Ok()) << tune.Failure().Message;
+  EXPECT_DOUBLE_EQ(tune->Oxide.at("Ce"), 0.02);
+  EXPECT_DOUBLE_EQ(tune->DoublyCharged.at("Ba"), 0.03);
+  EXPECT_DOUBLE_EQ(tune->DoublyCharged.at("Nd"), 0.01);
+  EXPECT_DOUBLE_EQ(tune->Oxide.at("La"), 0.015);
+  for (const char* bad : {"CeO=0.02", "CeO/Ce", "CeO/Ce=-1", "CeH/Ce=0.1", "XxO/Xx=0.1"}) {
+    EXPECT_FALSE(ParseTune(bad).Ok()) << bad;
+  }
+
+  std::vector<std::string> warnings;
+  Outcome<std::vector<MatrixEntry>> matrix = ParseSampleMatrix("Ca:1000mg/L, Cl:2%, Na, Mg:50, Ca:1", warnings);
+  ASSERT_TRUE(matrix.Ok()) << matrix.Failure().Message;
+  const std::map<std::string, double> at = MatrixConcentrations(*matrix, 2.0);
+  EXPECT_DOUBLE_EQ(at.at("Ca"), 1e6);
+  EXPECT_DOUBLE_EQ(at.at("Cl"), 2e7);
+  EXPECT_DOUBLE_EQ(at.at("Na"), 2.0);    // as the analyte
+  EXPECT_DOUBLE_EQ(at.at("Mg"), 100.0);  // 50 times the analyte
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_FALSE(ParseSampleMatrix("Ca:lots", warnings).Ok());
+  EXPECT_EQ(ParseInstrument("Sector Field").Value(), Instrument::kSectorField);
+  EXPECT_FALSE(ParseInstrument("orbitrap").Ok());
+}
+
+// Smith et al., J. Anal. At. Spectrom. 34 (2019) 2094: on a quadrupole
+// with a helium cell, 50 ug/L of Nd and of Gd read as 0.8 ug/L of As
+// (150Nd++ on 75As) and 19 ug/L of Se (156Gd++ on 78Se) under their lower
+// helium flow.  Given one doubly charged ratio for both rare earths, set by
+// the As figure, the model's Se figure lies within a factor of 3 of theirs.
+TEST(PredictedSignal, DoublyChargedRareEarthsOnArsenicAndSeleniumAsSmithEtAlFound) {
+  const SignalData& data = Bundled();
+  const auto falseReading = [&](double ratio, const std::string& analyte, const AnalyteIsotope& isotope,
+                                const Ion& ion) {
+    Sample sample;
+    sample.MatrixUgPerL = {{"Nd", 50.0}, {"Gd", 50.0}};
+    sample.Tune.DoublyCharged = {{"Nd", ratio}, {"Gd", ratio}};
+    const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, analyte);
+    return model.Predict(ion).Cps / model.AnalyteCps(isotope) * sample.AnalyteUgPerL;
+  };
+  // Abundances as the bundled elements file gives them.
+  const AnalyteIsotope as75{"As", 74.921595, 1.0};
+  const AnalyteIsotope se78{"Se", 77.917309, 0.2369};
+  const Ion nd150 = IonOf({{"Nd", 150}}, 149.920902, 0.05638, 2);
+  const Ion gd156 = IonOf({{"Gd", 156}}, 155.922131, 0.2047, 2);
+  const double perUnitRatio = falseReading(1.0, "As", as75, nd150);
+  const double ratio = 0.8 / perUnitRatio;
+  const double selenium = falseReading(ratio, "Se", se78, gd156);
+  EXPECT_GT(selenium, 19.0 / 3.0) << "ratio " << ratio;
+  EXPECT_LT(selenium, 19.0 * 3.0) << "ratio " << ratio;
+}
+
+// The rare earths' oxides from one CeO+/Ce+: the model keeps Ce's own, puts
+// La beside it and the weak oxide formers (Eu, Yb, Tm) lowest, as the
+// series of monoxide bond energies runs.
+TEST(PredictedSignal, OxideRatiosFollowTheBondEnergiesFromOneCeriumRatio) {
+  const SignalData& data = Bundled();
+  Sample sample;
+  sample.Tune.Oxide = {{"Ce", 0.02}};
+  const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, "Ce");
+  EXPECT_DOUBLE_EQ(model.OxideRatio("Ce"), 0.02);
+  EXPECT_NEAR(model.OxideRatio("La") / 0.02, 1.0, 0.2);
+  for (const char* weak : {"Eu", "Tm", "Yb"}) EXPECT_LT(model.OxideRatio(weak), model.OxideRatio("Nd") / 3.0) << weak;
+  // A measured ratio of the element wins over the scaled one.
+  sample.Tune.Oxide["Eu"] = 0.004;
+  EXPECT_DOUBLE_EQ(model.OxideRatio("Eu"), 0.004);
+}
+
+TEST(PredictedSignal, AMatrixFactorAppliesPerIonNotPerAtom) {
+  const SignalData& data = Bundled();
+  const auto s2 = [&](double sulfur) {
+    Sample sample;
+    sample.MatrixUgPerL = {{"S", sulfur}};
+    const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, "Zn");
+    return model.Predict(IonOf({{"S", 32}, {"S", 32}}, 63.944142, 0.9023)).Cps;
+  };
+  // Ten times the sulfur, ten times the S2+: not a hundred.
+  EXPECT_NEAR(s2(1e7) / s2(1e6), 10.0, 1e-9);
+  const auto sulfurOxide = [&](double sulfur) {
+    Sample sample;
+    sample.MatrixUgPerL = {{"S", sulfur}};
+    const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, "Zn");
+    return model.Predict(IonOf({{"S", 32}, {"O", 16}, {"O", 16}}, 63.961900, 0.9426)).Cps;
+  };
+  EXPECT_NEAR(sulfurOxide(1e7) / sulfurOxide(1e6), 10.0, 1e-9);
+}
+
+TEST(PredictedSignal, EachKindOfIonRestsOnItsData) {
+  const SignalData& data = Bundled();
+  Sample sample;
+  sample.MatrixUgPerL = {{"Ca", 1e6}, {"Cl", 1e6}};
+  const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, "Fe");
+  const double response56 = data.Of(Instrument::kQuadrupole).Response.At(55.957);
+  const Prediction argonOxide = model.Predict(IonOf({{"Ar", 40}, {"O", 16}}, 55.957, 0.9936));
+  EXPECT_EQ(argonOxide.Basis, "plasma blank");
+  EXPECT_NEAR(argonOxide.Cps, 50.0 * 0.9936 * response56, 1e-6 * argonOxide.Cps);
+  EXPECT_EQ(model.Predict(IonOf({{"N", 14}, {"O", 16}, {"H", 1}}, 31.0, 0.99)).Basis, "plasma, not in the blank");
+  EXPECT_EQ(model.Predict(IonOf({{"Ca", 40}, {"O", 16}}, 55.958, 0.9671)).Basis, "oxide");
+  EXPECT_EQ(model.Predict(IonOf({{"Cl", 37}, {"O", 16}, {"H", 1}}, 53.97, 0.24)).Basis, "hydroxide");
+  EXPECT_EQ(model.Predict(IonOf({{"Ar", 40}, {"Cl", 35}}, 74.93, 0.755)).Basis, "argide");
+  EXPECT_EQ(model.Predict(IonOf({{"Ca", 40}, {"Cl", 35}}, 74.93, 0.73)).Basis, "two sample atoms");
+  const Prediction absent = model.Predict(IonOf({{"Ti", 48}, {"O", 16}}, 63.94, 0.73));
+  EXPECT_EQ(absent.Basis, "not in the sample");
+  EXPECT_EQ(absent.Cps, 0.0);
+  EXPECT_TRUE(model.Predict(IonOf({{"Fe", 54}, {"H", 1}}, 54.95, 0.058)).OfAnalyte);
+  // Ionisation: Na nearly whole, Cl hardly, As about half.
+  EXPECT_GT(model.IonisedFraction("Na"), 0.99);
+  EXPECT_LT(model.IonisedFraction("Cl"), 0.05);
+  EXPECT_NEAR(model.IonisedFraction("As"), 0.5, 0.2);
+}
+
+}  // namespace
+}  // namespace kalvo::analysis
