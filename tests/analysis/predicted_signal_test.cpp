@@ -16,14 +16,7 @@ namespace {
 
 const std::string kFolder = std::string(KALVO_SOURCE_DATA_DIR) + "/signal";
 
-const SignalData& Bundled() {
-  static const SignalData data = [] {
-    Outcome<SignalData> read = SignalData::ReadFolder(kFolder);
-    EXPECT_TRUE(read.Ok()) << (read.Ok() ? "" : read.Failure().Message);
-    return std::move(*read);
-  }();
-  return data;
-}
+const SignalData& Bundled() { return SignalData::Bundled(); }
 
 // Standard atomic weights of the elements the cases use.
 const std::map<std::string, double> kWeights = {{"As", 74.9216}, {"Se", 78.971}, {"Nd", 144.242}, {"Gd", 157.25},
@@ -35,7 +28,13 @@ Ion IonOf(std::vector<IonAtom> atoms, double mass, double abundance, int charge 
 }
 
 TEST(SignalData, TheBundledFolderReads) {
+  // The files of data/signal as they stand read whole, and as the build
+  // built them in.
+  Outcome<SignalData> read = SignalData::ReadFolder(kFolder);
+  ASSERT_TRUE(read.Ok()) << read.Failure().Message;
   const SignalData& data = Bundled();
+  EXPECT_EQ(data.Folder(), "bundled");
+  EXPECT_EQ(read->Constants().TuneCeO, data.Constants().TuneCeO);
   EXPECT_EQ(data.EnergiesOf("Ba").SecondIonisation, 10.00383);
   EXPECT_EQ(data.EnergiesOf("Ce").OxideBond, 790.0);
   EXPECT_FALSE(data.EnergiesOf("Ar").OxideBond.has_value());
@@ -125,6 +124,7 @@ TEST(PredictedSignal, DoublyChargedRareEarthsOnArsenicAndSeleniumAsSmithEtAlFoun
                                 const Ion& ion) {
     Sample sample;
     sample.MatrixUgPerL = {{"Nd", 50.0}, {"Gd", 50.0}};
+    sample.Kind = Instrument::kQuadrupole;
     sample.Tune.DoublyCharged = {{"Nd", ratio}, {"Gd", ratio}};
     const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, analyte);
     return model.Predict(ion).Cps / model.AnalyteCps(isotope) * sample.AnalyteUgPerL;
@@ -180,6 +180,7 @@ TEST(PredictedSignal, EachKindOfIonRestsOnItsData) {
   const SignalData& data = Bundled();
   Sample sample;
   sample.MatrixUgPerL = {{"Ca", 1e6}, {"Cl", 1e6}};
+  sample.Kind = Instrument::kQuadrupole;
   const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, "Fe");
   const double response56 = data.Of(Instrument::kQuadrupole).Response.At(55.957);
   const Prediction argonOxide = model.Predict(IonOf({{"Ar", 40}, {"O", 16}}, 55.957, 0.9936));

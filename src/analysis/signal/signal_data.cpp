@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 #include "analysis/names/argument_text.hpp"
@@ -51,15 +52,27 @@ constexpr ConstantField kConstants[] = {
     {"factor_other_plasma_species", &SignalConstants::FactorOtherPlasmaSpecies, true},
 };
 
+struct BundledTable {
+  const char* Name;
+  const char* Text;
+};
+
+constexpr BundledTable kBundledTables[] = {
+#include "bundled_signal_data.inc"
+};
+
 std::string Joined(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path.push_back('/');
   return path.append(name);
 }
 
-Outcome<std::map<std::string, ElementEnergies>> ReadEnergies(const std::string& path) {
+// Where the tables come from: a folder's files, or the texts built in.
+using TableSource = std::function<Outcome<TableFile>(const std::string& name, const std::vector<std::string>& required)>;
+
+Outcome<std::map<std::string, ElementEnergies>> ReadEnergies(const TableSource& source) {
   Outcome<TableFile> table =
-      ReadTableFile(path, {"symbol", "first_ionisation_ev", "second_ionisation_ev", "mo_bond_kj_per_mol"});
+      source("elements.csv", {"symbol", "first_ionisation_ev", "second_ionisation_ev", "mo_bond_kj_per_mol"});
   if (!table) return table.Failure();
   const std::size_t symbol = *table->ColumnOf("symbol");
   const std::size_t columns[] = {*table->ColumnOf("first_ionisation_ev"), *table->ColumnOf("second_ionisation_ev"),
@@ -80,8 +93,8 @@ Outcome<std::map<std::string, ElementEnergies>> ReadEnergies(const std::string& 
   return energies;
 }
 
-Outcome<SignalConstants> ReadConstants(const std::string& path) {
-  Outcome<TableFile> table = ReadTableFile(path, {"name", "value"});
+Outcome<SignalConstants> ReadConstants(const TableSource& source) {
+  Outcome<TableFile> table = source("constants.csv", {"name", "value"});
   if (!table) return table.Failure();
   const std::size_t name = *table->ColumnOf("name");
   const std::size_t value = *table->ColumnOf("value");
@@ -103,14 +116,15 @@ Outcome<SignalConstants> ReadConstants(const std::string& path) {
     seen[static_cast<std::size_t>(field - std::begin(kConstants))] = true;
   }
   for (std::size_t i = 0; i < std::size(kConstants); ++i) {
-    if (!seen[i]) return BadArgument(path + ": no value for " + kConstants[i].Name);
+    if (!seen[i]) return BadArgument(table->Path + ": no value for " + kConstants[i].Name);
   }
   return constants;
 }
 
-Outcome<Sensitivity> ReadSensitivity(const std::string& path) {
-  Outcome<TableFile> table = ReadTableFile(path, {"mz", "cps_per_ug_per_l"});
+Outcome<Sensitivity> ReadSensitivity(const TableSource& source, const std::string& name) {
+  Outcome<TableFile> table = source(name, {"mz", "cps_per_ug_per_l"});
   if (!table) return table.Failure();
+  const std::string& path = table->Path;
   const std::size_t mz = *table->ColumnOf("mz");
   const std::size_t cps = *table->ColumnOf("cps_per_ug_per_l");
   Sensitivity sensitivity;
@@ -167,14 +181,13 @@ double Sensitivity::At(double mz) const {
   return std::exp(std::log(low.CpsPerUgPerL) + t * std::log(high.CpsPerUgPerL / low.CpsPerUgPerL));
 }
 
-Outcome<Blank> ReadBlankFile(std::string_view path) {
-  Outcome<TableFile> table = ReadTableFile(path, {"species", "bec_ug_per_l"});
+Outcome<Blank> BlankOf(Outcome<TableFile> table) {
   if (!table) return table.Failure();
   const std::size_t species = *table->ColumnOf("species");
   const std::size_t bec = *table->ColumnOf("bec_ug_per_l");
   const std::optional<std::size_t> main = table->ColumnOf("main_ion");
   Blank blank;
-  blank.Path = path;
+  blank.Path = table->Path;
   for (const TableRecord& record : table->Records) {
     const std::optional<AtomCounts> atoms = ReadSpecies(record.Fields[species]);
     if (!atoms) return BadArgument(table->Where(record) + Quoted(record.Fields[species]) + " is no species (ArO, Ar2, CO2)");
@@ -187,20 +200,24 @@ Outcome<Blank> ReadBlankFile(std::string_view path) {
   return blank;
 }
 
-Outcome<SignalData> SignalData::ReadFolder(std::string_view folder) {
+Outcome<Blank> ReadBlankFile(std::string_view path) {
+  return BlankOf(ReadTableFile(path, {"species", "bec_ug_per_l"}));
+}
+
+Outcome<SignalData> SignalData::ReadFrom(const TableSource& source, std::string origin) {
   SignalData data;
-  data.Folder_ = folder;
-  Outcome<std::map<std::string, ElementEnergies>> energies = ReadEnergies(Joined(folder, "elements.csv"));
+  data.Folder_ = std::move(origin);
+  Outcome<std::map<std::string, ElementEnergies>> energies = ReadEnergies(source);
   if (!energies) return energies.Failure();
   data.Energies_ = std::move(*energies);
-  Outcome<SignalConstants> constants = ReadConstants(Joined(folder, "constants.csv"));
+  Outcome<SignalConstants> constants = ReadConstants(source);
   if (!constants) return constants.Failure();
   data.Constants_ = *constants;
   for (const Instrument instrument : {Instrument::kQuadrupole, Instrument::kSectorField}) {
     const std::string name = InstrumentName(instrument);
-    Outcome<Blank> blank = ReadBlankFile(Joined(folder, "blank-" + name + ".csv"));
+    Outcome<Blank> blank = BlankOf(source("blank-" + name + ".csv", {"species", "bec_ug_per_l"}));
     if (!blank) return blank.Failure();
-    Outcome<Sensitivity> sensitivity = ReadSensitivity(Joined(folder, "sensitivity-" + name + ".csv"));
+    Outcome<Sensitivity> sensitivity = ReadSensitivity(source, "sensitivity-" + name + ".csv");
     if (!sensitivity) return sensitivity.Failure();
     InstrumentData& target = instrument == Instrument::kSectorField ? data.SectorField_ : data.Quadrupole_;
     target.PlasmaBlank = std::move(*blank);
@@ -209,6 +226,32 @@ Outcome<SignalData> SignalData::ReadFolder(std::string_view folder) {
                                                               : data.Constants_.DarkNoiseQuadrupole;
   }
   return data;
+}
+
+Outcome<SignalData> SignalData::ReadFolder(std::string_view folder) {
+  const std::string base(folder);
+  return ReadFrom(
+      [&](const std::string& name, const std::vector<std::string>& required) {
+        return ReadTableFile(Joined(base, name), required);
+      },
+      base);
+}
+
+const SignalData& SignalData::Bundled() {
+  // Read once: the texts are the bundled files as the build found them,
+  // checked by the suite, so reading them cannot fail.
+  static const SignalData bundled = [] {
+    Outcome<SignalData> read = ReadFrom(
+        [](const std::string& name, const std::vector<std::string>& required) {
+          for (const BundledTable& table : kBundledTables) {
+            if (name == table.Name) return ParseTable(table.Text, std::string("bundled ") + table.Name, required);
+          }
+          return Outcome<TableFile>(FileError("no bundled " + name));
+        },
+        "bundled");
+    return read ? std::move(*read) : SignalData();
+  }();
+  return bundled;
 }
 
 ElementEnergies SignalData::EnergiesOf(const std::string& symbol) const {

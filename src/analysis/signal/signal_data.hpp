@@ -5,6 +5,7 @@
 // of it is written in code.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 #include "analysis/names/outcome.hpp"
 
 namespace kalvo::analysis {
+
+struct TableFile;
 
 struct ElementEnergies {
   std::optional<double> FirstIonisation;   // eV
@@ -104,7 +107,11 @@ class SignalData {
   // Reads elements.csv, constants.csv and the blank-*.csv and
   // sensitivity-*.csv of each instrument from a folder.
   static Outcome<SignalData> ReadFolder(std::string_view folder);
+  // The same files as the build found them in data/signal, built in: the
+  // page and every front end have them without a file.
+  static const SignalData& Bundled();
 
+  // The folder the data were read from, or "bundled".
   const std::string& Folder() const { return Folder_; }
   const SignalConstants& Constants() const { return Constants_; }
   const InstrumentData& Of(Instrument instrument) const {
@@ -114,6 +121,10 @@ class SignalData {
   ElementEnergies EnergiesOf(const std::string& symbol) const;
 
  private:
+  static Outcome<SignalData> ReadFrom(
+      const std::function<Outcome<TableFile>(const std::string&, const std::vector<std::string>&)>& source,
+      std::string origin);
+
   std::string Folder_;
   std::map<std::string, ElementEnergies> Energies_;
   SignalConstants Constants_;
