@@ -124,7 +124,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * "choose", "picture", "atoms" and "charges" (KalvoAnalysisInterferenceSearch),
  * "isotopologues" (abundances that count the orderings of isotopes),
  * "instrument" (KalvoAnalysisSetInstrument), "tables",
- * "corrections" (KalvoAnalysisCorrect).
+ * "corrections" (KalvoAnalysisCorrect), "sample" (KalvoAnalysisSetSample
+ * and predicted signals).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -194,6 +195,31 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(Kal
                                                                           const char *abundance_sensitivity,
                                                                           const char *peak_file,
                                                                           const char **json);
+
+/* The sample every later interference and choice answer on the context
+ * predicts signals for.  matrix: "Ca:1000mg/L,Cl:2%,Na", each element with
+ * a concentration (mg/L, ug/L, ng/L, g/L, % as g per 100 mL, ppm, ppb,
+ * ppt) or a bare number, so many times the analyte's concentration (none:
+ * 1).  analyte: the analyte's concentration, "1ug/L" when null or "".
+ * tune: the tune report's ratios, "CeO/Ce=0.02,Ba++/Ba+=0.03", also an
+ * element's own ("Nd++/Nd+=0.02", "LaO/La=0.015"); the bundled defaults
+ * for what is not given.  blank_file: a measured blank in the form of the
+ * bundled data/signal/blank-quadrupole.csv, in place of the instrument's
+ * bundled blank.  The instrument is KalvoAnalysisSetInstrument's.
+ *
+ * With a sample set, each row of an interference answer carries
+ * "predicted": {"cps", "share" (of the target isotope's signal),
+ * "apparent_ug_per_l" (the analyte's concentration it reads as), "low_ug_per_l"
+ * and "high_ug_per_l" (its range), "factor", "basis" (what it rests on:
+ * "plasma blank", "isobar", "doubly charged", "oxide", ...), "of_analyte"},
+ * each target "signal_cps", and the document "sample" and
+ * "prediction_note"; the peak model weighs rows by these signals.  A choice
+ * predicts for the default sample when none is set.  *json: {"sample"
+ * (null when forgotten), "warnings", "note"}.  All four null (or "")
+ * forgets the sample; BAD_ARGUMENT or FILE_ERROR leave the earlier one. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAnalysis *context, const char *matrix,
+                                                                      const char *analyte, const char *tune,
+                                                                      const char *blank_file, const char **json);
 
 /* ---- Elements (no elements file needed) ------------------------------------ */
 
@@ -352,15 +378,19 @@ typedef int32_t(KALVO_ANALYSIS_CALL *KalvoAnalysisWrite)(void *user, const char 
 /* KalvoAnalysisWriteInterferences keeps the answer for KalvoAnalysisPicture
  * and KalvoAnalysisTable. */
 #define KALVO_ANALYSIS_KEEP_ANSWER 1
+/* KalvoAnalysisWriteInterferences lists each target's rows by predicted
+ * signal, the largest first, instead of by mass, when a sample is set
+ * (KalvoAnalysisSetSample). */
+#define KALVO_ANALYSIS_SORT_PREDICTED 2
 
 /* The question of KalvoAnalysisInterferenceSearch, its answer handed to `write`
  * in `format` target by target as each is answered, so that no answer
  * stands whole in memory (every isotope against every element runs to
  * hundreds of megabytes).  The JSON form is the document
- * KalvoAnalysisInterferenceSearch gives, byte for byte.  flags: 0 or
- * KALVO_ANALYSIS_KEEP_ANSWER.  FILE_ERROR when `write` stops the writing
- * (what it took stays taken); on an error before the first piece nothing
- * is written.  The warnings are KalvoAnalysisWarnings'. */
+ * KalvoAnalysisInterferenceSearch gives, byte for byte.  flags: 0, or
+ * KALVO_ANALYSIS_KEEP_ANSWER and KALVO_ANALYSIS_SORT_PREDICTED or'd.
+ * FILE_ERROR when `write` stops the writing (what it took stays taken); on
+ * an error before the first piece nothing is written.  The warnings are KalvoAnalysisWarnings'. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterferences(
     KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
     const char *interference_file, double threshold_percent, double resolution, int32_t atoms, const char *charges,
@@ -379,43 +409,42 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
 /* ---- Choosing an isotope ------------------------------------------------------- */
 
 /* Ranks the isotopes of an element (symbol, number or name) for
- * measurement in a sample on an instrument of resolving power
- * `resolution` (m/dm, above 0; required).  Isotope arithmetic over the
- * data, not a model of an instrument: how much oxide, hydride or doubly
- * charged ion forms depends on the instrument and its tuning.
+ * measurement in the sample of KalvoAnalysisSetSample (or the default
+ * sample: 1 ug/L of the analyte, no matrix) on the instrument of
+ * KalvoAnalysisSetInstrument at resolving power `resolution` (above 0;
+ * required).
  *
  * Each isotope's window is searched as KalvoAnalysisInterferences does,
  * with the plasma's elements (`plasma`: a component list; null as
- * `components` there) and then the matrix's as components.  matrix:
- * "Ca:1000,Cl,Na", each element with an optional concentration relative
- * to the analyte (above 0 and at most 1e12, default 1); null or "" for
- * none.  formation: "oxide=0.02,doubly-charged=0.03", a factor (0 to 1e6)
- * per class, a
- * hyphen for a space; null or "" for none.  interference_file and
- * threshold_percent as there.
+ * `components` there) and then the matrix's as components.  matrix: as
+ * KalvoAnalysisSetSample takes it, in place of the sample's; null or ""
+ * for the sample's.  formation: "oxide=0.02,doubly-charged=0.03", a
+ * factor (0 to 1e6) per class that takes the place of the model's
+ * formation ratio for that class, a hyphen for a space; null or "" for
+ * none.  interference_file and threshold_percent as there.
  *
- * For each isotope: the interferences in its window and how many the
- * resolving power leaves, the resolving power that frees it of all (the
- * largest m/dm; an isobar's is far beyond any instrument), the worst one
- * left, and the screening figure: the summed abundance of those left, each
- * scaled by the concentrations of its matrix elements and its class's
- * factor, over the isotope's abundance.  The recommendation: the most
- * abundant isotope the resolving power frees of everything; without one,
- * the lowest figure, and the verdict says that nothing is free.
+ * Each row's signal is predicted for the sample and the peak model says
+ * what the resolving power leaves of it in the isotope's window.  For each
+ * isotope: its own signal, the bias (what is left of every interference
+ * that is not the analyte's own ion, over the isotope's signal) with its
+ * range, the counting precision its signal allows, and the figure that
+ * puts the two together in quadrature.  The recommendation: the lowest
+ * figure, with its reason in one line.
  *
  * *json: {"elements_file", "interference_file", "element": {"number",
  * "symbol", "name"}, "resolution", "threshold_percent", "window",
- * "components": [symbol, ...], "matrix": [{"symbol", "concentration"}],
+ * "components": [symbol, ...], "sample" (as KalvoAnalysisSetSample's),
  * "formation": [{"class", "factor"}], "warnings", "isotopes": [{"isotope",
- * "mass", "abundance_percent", "interference_count", "unresolved_count",
- * "free", "needed_resolving_power" (null without interferences or where
- * masses coincide), "hardest" and "worst_unresolved" (an interference or
- * null), "screening_figure" (null for an isotope of abundance 0),
- * "interferences": [{"formula", "class",
- * "mass", "abundance_percent", "scaled_abundance_percent",
- * "resolving_power", "resolved"}]}], "recommended" (the isotope, "56Fe"),
- * "any_free", "verdict" (the recommendation in words), "note" (what the
- * figure is and is not)}. */
+ * "mass", "abundance_percent", "signal_cps", "interference_count",
+ * "unresolved_count", "needed_resolution" (the R that brings every row
+ * below the tolerance; null where none does), "hardest" and "worst" (an
+ * interference or null), "bias", "bias_low", "bias_high", "precision",
+ * "figure", "interferences": [{"formula", "class", "mass",
+ * "abundance_percent", "resolving_power", "needed_resolution",
+ * "resolved", "verdict", "remaining" (what R leaves of it, over the
+ * isotope's signal), "predicted" (as in an interference answer)}]}],
+ * "recommended" (the isotope, "56Fe"), "verdict" (the recommendation and
+ * its reason in words), "note" (what the figures are and leave out)}. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
     KalvoAnalysis *context, const char *element, const char *plasma, const char *matrix, const char *formation,
     const char *interference_file, double threshold_percent, double resolution, const char **json);

@@ -6,7 +6,7 @@ from functools import lru_cache
 from typing import Any, Optional, Tuple
 
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
-                       Finding, Interference, Interferences, Isotope, IsotopeChoice, Nuclide)
+                       Finding, Interference, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction, Sample)
 from ._units import percent_to_fraction
 
 
@@ -50,6 +50,7 @@ def interference(row: Any) -> Interference:
         library_abundance=None if row["library_abundance_percent"] is None
         else percent_to_fraction(row["library_abundance_percent"]),
         orderings=row["orderings"],
+        predicted=prediction(row.get("predicted")),
     )
 
 
@@ -80,6 +81,32 @@ def element(row: Any) -> Element:
     return Element(symbol=row["symbol"], number=row["number"], name=row["name"])
 
 
+def prediction(row: Any) -> Optional[Prediction]:
+    if row is None:
+        return None
+    return Prediction(
+        cps=float(row["cps"]),
+        share=optional_float(row["share"]),
+        apparent=optional_float(row["apparent_ug_per_l"]),
+        low=optional_float(row["low_ug_per_l"]),
+        high=optional_float(row["high_ug_per_l"]),
+        factor=float(row["factor"]),
+        basis=row["basis"],
+        of_analyte=row["of_analyte"],
+    )
+
+
+def sample(row: Any) -> Sample:
+    return Sample(
+        instrument=row["instrument"],
+        analyte=float(row["analyte_ug_per_l"]),
+        matrix=tuple((m["symbol"], float(m["ug_per_l"])) for m in row["matrix"]),
+        ceo_ce=float(row["tune"]["ceo_ce"]),
+        ba2_ba=float(row["tune"]["ba2_ba"]),
+        blank_file=row["blank_file"],
+    )
+
+
 def choice_interference(row: Any) -> Optional[ChoiceInterference]:
     if row is None:
         return None
@@ -88,10 +115,18 @@ def choice_interference(row: Any) -> Optional[ChoiceInterference]:
         class_=row["class"],
         mass=float(row["mass"]),
         abundance=percent_to_fraction(row["abundance_percent"]),
-        scaled_abundance=percent_to_fraction(row["scaled_abundance_percent"]),
         resolving_power=optional_float(row["resolving_power"]),
+        needed_resolution=optional_float(row["needed_resolution"]),
         resolved=row["resolved"],
+        verdict=row["verdict"],
+        remaining=float(row["remaining"]),
+        predicted=prediction(row["predicted"]),
     )
+
+
+def _figure(value: Any) -> float:
+    # The library writes a figure it cannot give (no signal at all) as null.
+    return float("inf") if value is None else float(value)
 
 
 def choice(answer: Any) -> Choice:
@@ -100,25 +135,28 @@ def choice(answer: Any) -> Choice:
         resolution=float(answer["resolution"]),
         threshold=percent_to_fraction(answer["threshold_percent"]),
         components=tuple(answer["components"]),
-        matrix=tuple((m["symbol"], float(m["concentration"])) for m in answer["matrix"]),
+        sample=sample(answer["sample"]),
         formation=tuple((f["class"], float(f["factor"])) for f in answer["formation"]),
         isotopes=tuple(
             IsotopeChoice(
                 isotope=i["isotope"],
                 mass=float(i["mass"]),
                 abundance=percent_to_fraction(i["abundance_percent"]),
+                signal=float(i["signal_cps"]),
                 interference_count=i["interference_count"],
                 unresolved_count=i["unresolved_count"],
-                free=i["free"],
-                needed_resolving_power=optional_float(i["needed_resolving_power"]),
+                needed_resolution=optional_float(i["needed_resolution"]),
                 hardest=choice_interference(i["hardest"]),
-                worst_unresolved=choice_interference(i["worst_unresolved"]),
-                screening_figure=optional_float(i["screening_figure"]),
+                worst=choice_interference(i["worst"]),
+                bias=_figure(i["bias"]),
+                bias_low=_figure(i["bias_low"]),
+                bias_high=_figure(i["bias_high"]),
+                precision=_figure(i["precision"]),
+                figure=_figure(i["figure"]),
                 interferences=tuple(choice_interference(r) for r in i["interferences"]),  # type: ignore[misc]
             )
             for i in answer["isotopes"]),
         recommended=answer["recommended"],
-        any_free=answer["any_free"],
         verdict=answer["verdict"],
         note=answer["note"],
         elements_file=answer["elements_file"],

@@ -80,15 +80,28 @@ def interference_file_text(interference_file: Optional[PathLike]) -> Optional[by
     return _native.path(interference_file, "interference file")
 
 
-def matrix_text(matrix: Union[Mapping[ElementName, float], Iterable[ElementName], str]) -> bytes:
+def matrix_text(matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str]) -> bytes:
+    # A concentration with its unit ('1000mg/L') as written; a bare number
+    # is so many times the analyte's concentration.
     if isinstance(matrix, Mapping):
-        parts = [f"{element}:{number(concentration)}" for element, concentration in matrix.items()]
+        parts = [f"{element}:{c if isinstance(c, str) else number(c)}" for element, c in matrix.items()]
     elif isinstance(matrix, str):
         # One text names its elements separated by commas: "Ca,Cl" is two.
         parts = [matrix]
     else:
         parts = [str(element) for element in matrix]
     return _native.text(",".join(parts), "matrix")
+
+
+def analyte_text(analyte: Union[float, str]) -> bytes:
+    # A bare number is in ug/L.
+    return _native.text(analyte if isinstance(analyte, str) else number(analyte) + "ug/L", "analyte")
+
+
+def tune_text(tune: Union[Mapping[str, float], str]) -> bytes:
+    if isinstance(tune, str):
+        return _native.text(tune, "tune")
+    return _native.text(",".join(f"{ratio}={number(value)}" for ratio, value in tune.items()), "tune")
 
 
 def formation_text(formation: Mapping[str, float]) -> bytes:

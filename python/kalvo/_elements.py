@@ -294,27 +294,41 @@ class Elements:
         *,
         resolution: float,
         plasma: Optional[Iterable[ComponentArgument]] = None,
-        matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None] = None,
+        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None] = None,
+        analyte: Union[float, str, None] = None,
+        tune: Union[Mapping[str, float], str, None] = None,
+        blank: Optional[PathLike] = None,
+        instrument: Optional[str] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         threshold: float = DEFAULT_THRESHOLD,
     ) -> Choice:
-        """Which isotope of an element to measure on an instrument of
-        resolving power `resolution` (m/dm).
+        """Which isotope of an element to measure in a sample on an
+        instrument of resolving power `resolution`: the one whose reading
+        the predicted signals of its interferences bias least, counting
+        precision included.
 
         plasma: the plasma's elements, as the components of interferences()
             (None: the settings' components, else kalvo.DEFAULT_COMPONENTS).
         matrix: the sample's other elements, combined with the plasma's:
-            a mapping from element to its concentration relative to the
-            analyte, or elements alone (each at 1).
-        formation: a factor (0 or more) per interference class for how
-            much of it forms, {'oxide': 0.02, 'doubly charged': 0.03}.
+            a mapping from element to its concentration with a unit
+            ('1000mg/L', '2%', '50ug/L') or a bare number (so many times the
+            analyte's concentration), or elements alone (each at 1).
+        analyte: the analyte's concentration, '1ug/L' or a number in ug/L
+            (None: 1 ug/L).
+        tune: the tune report's ratios, {'CeO/Ce': 0.02, 'Ba++/Ba+': 0.03}
+            or that text; an element's own ('Nd++/Nd+') too.
+        blank: a measured blank file in place of the bundled one.
+        instrument: 'quadrupole' or 'sector-field' (None: the default).
+        formation: a factor (0 or more) per interference class in place of
+            the model's ratio, {'oxide': 0.02, 'doubly charged': 0.03}.
         interference_file, threshold: as for interferences().
 
-        Isotope arithmetic over the data, not a model of an instrument.
+        The predictions are orders of magnitude (each with its range; see
+        Choice.note for what the model leaves out).
         """
-        answer, _ = self._choose(element, resolution, plasma, matrix, formation, interference_file, threshold,
-                                 picture=False)
+        answer, _ = self._choose(element, resolution, plasma, matrix, analyte, tune, blank, instrument, formation,
+                                 interference_file, threshold, picture=False)
         return _answers.choice(answer)
 
     def choose_svg(
@@ -323,21 +337,37 @@ class Elements:
         *,
         resolution: float,
         plasma: Optional[Iterable[ComponentArgument]] = None,
-        matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None] = None,
+        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None] = None,
+        analyte: Union[float, str, None] = None,
+        tune: Union[Mapping[str, float], str, None] = None,
+        blank: Optional[PathLike] = None,
+        instrument: Optional[str] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
         threshold: float = DEFAULT_THRESHOLD,
     ) -> str:
         """The picture of choose() as a self-contained SVG document: one
         panel per isotope of the element."""
-        return self._choose(element, resolution, plasma, matrix, formation, interference_file, threshold,
-                            picture=True)[1] or ""
+        return self._choose(element, resolution, plasma, matrix, analyte, tune, blank, instrument, formation,
+                            interference_file, threshold, picture=True)[1] or ""
 
     def _choose(self, element: ElementName, resolution: float, plasma: Optional[Iterable[ComponentArgument]],
-                matrix: Union[Mapping[ElementName, float], Iterable[ElementName], None],
+                matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None],
+                analyte: Union[float, str, None], tune: Union[Mapping[str, float], str, None],
+                blank: Optional[PathLike], instrument: Optional[str],
                 formation: Optional[Mapping[str, float]], interference_file: Optional[PathLike],
                 threshold: float, picture: bool) -> Tuple[Any, Optional[str]]:
         lib = self._context.library
+        # The instrument and the sample are set for this question alone,
+        # under the same lock as the question.
+        settings = [
+            (lib.need("SetInstrument"), (None if instrument is None else _native.text(instrument, "instrument"),
+                                         0.0, None, None), True),
+            (lib.need("SetSample"), (None,
+                                     None if analyte is None else _arguments.analyte_text(analyte),
+                                     None if tune is None else _arguments.tune_text(tune),
+                                     None if blank is None else _native.path(blank, "blank")), True),
+        ]
         answer, svg = self._context.call_with_picture(
             lib.need("Choose"),
             _arguments.element_text(element),
@@ -348,6 +378,8 @@ class Elements:
             _arguments.threshold_percent(threshold),
             float(resolution),
             picture=picture,
+            setup=settings,
+            after=[(lib.need("SetSample"), (None, None, None, None))],
         )
         _warn(answer)
         return answer, svg

@@ -80,6 +80,7 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
          c_char_p, POINTER(c_char_p)),
     ),
     "KalvoAnalysisSetInstrument": (c_int32, (c_void_p, c_char_p, c_double, c_char_p, c_char_p, POINTER(c_char_p))),
+    "KalvoAnalysisSetSample": (c_int32, (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, POINTER(c_char_p))),
     "KalvoAnalysisSetPictureWindow": (c_int32, (c_void_p, c_int32)),
     "KalvoAnalysisInterferenceSearch": (
         c_int32,
@@ -228,28 +229,34 @@ class Context:
 
     def call_with_picture(self, function: Callable[..., int], *args: Any, answers: bool = True,
                           picture: bool = True,
-                          setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]] = ()
+                          setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]] = (),
+                          after: Sequence[Tuple[Callable[..., int], Tuple[Any, ...]]] = ()
                           ) -> Tuple[Any, Optional[str]]:
         """As call(), and then the SVG picture of that answer, all under the
         lock, so that no other thread's question comes between; `setup`
-        calls (function, arguments, whether it answers) first."""
+        calls (function, arguments, whether it answers) first, and `after`
+        the calls that put the settings back, whatever the question gave."""
         with self._lock:
             if self._handle is None:
                 raise Error("the elements data are closed")
-            for step, step_args, step_answers in setup:
-                if step_answers:
-                    self._check(step(self._handle, *step_args, self._answer_ref))
+            try:
+                for step, step_args, step_answers in setup:
+                    if step_answers:
+                        self._check(step(self._handle, *step_args, self._answer_ref))
+                    else:
+                        self._check(step(self._handle, *step_args))
+                if answers:
+                    self._check(function(self._handle, *args, self._answer_ref))
                 else:
-                    self._check(step(self._handle, *step_args))
-            if answers:
-                self._check(function(self._handle, *args, self._answer_ref))
-            else:
-                self._check(function(self._handle, *args))
-            document = self._answer.value if answers else None
-            svg = None
-            if picture:
-                self._check(self.library.need("Picture")(self._handle, self._answer_ref))
-                svg = (self._answer.value or b"").decode("utf-8")
+                    self._check(function(self._handle, *args))
+                document = self._answer.value if answers else None
+                svg = None
+                if picture:
+                    self._check(self.library.need("Picture")(self._handle, self._answer_ref))
+                    svg = (self._answer.value or b"").decode("utf-8")
+            finally:
+                for step, step_args in after:
+                    step(self._handle, *step_args, None)
         return (json.loads(document) if document else None), svg
 
     def _check(self, status: int) -> None:

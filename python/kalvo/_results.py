@@ -112,6 +112,8 @@ class Interference:
     orderings: int = 1
     """The distinct orderings of its isotopes, element by element: 1 for
     40Ar16O, 2 for 38Ar40Ar, 3 for 16O16O18O."""
+    predicted: Optional[Prediction] = None
+    """Its predicted signal in the sample, when the query gave one."""
 
 
 @dataclass(frozen=True)
@@ -185,6 +187,43 @@ class Finding:
 
 
 @dataclass(frozen=True)
+class Prediction:
+    """The predicted signal of an interference in a sample: orders of
+    magnitude from a model, with the factor it may be off by either way."""
+
+    cps: float
+    """Counts per second."""
+    share: Optional[float]
+    """Of the target isotope's own signal; None without one."""
+    apparent: Optional[float]
+    """The analyte's concentration it alone reads as, ug/L."""
+    low: Optional[float]
+    """The apparent concentration divided by the factor, ug/L."""
+    high: Optional[float]
+    """The apparent concentration times the factor, ug/L."""
+    factor: float
+    basis: str
+    """What it rests on: 'plasma blank', 'isobar', 'doubly charged', 'oxide', ..."""
+    of_analyte: bool
+    """Made of the analyte's own element with plasma atoms: calibrated with it."""
+
+
+@dataclass(frozen=True)
+class Sample:
+    """The sample and instrument predictions are made for."""
+
+    instrument: str
+    analyte: float
+    """The analyte's concentration, ug/L."""
+    matrix: Tuple[Tuple[str, float], ...]
+    """(element, ug/L)."""
+    ceo_ce: float
+    ba2_ba: float
+    blank_file: Optional[str]
+    """A measured blank in place of the bundled one; None for the bundled."""
+
+
+@dataclass(frozen=True)
 class ChoiceInterference:
     """An interference in the window of one candidate isotope."""
 
@@ -195,49 +234,52 @@ class ChoiceInterference:
     """In u."""
     abundance: float
     """As a fraction of 1."""
-    scaled_abundance: float
-    """The abundance scaled by its matrix elements' concentrations and its
-    class's formation factor, as a fraction of 1."""
     resolving_power: Optional[float]
-    """The m/dm that separates it from the isotope; None where the masses coincide."""
+    """The m/dm that separates two equal peaks; None where the masses coincide."""
+    needed_resolution: Optional[float]
+    """The R that brings it below the tolerance; 0 where none is needed, None where none is enough."""
     resolved: bool
-    """Whether the query's resolving power separates it."""
+    verdict: Optional[str]
+    remaining: float
+    """What the resolving power leaves of it, over the isotope's signal."""
+    predicted: Optional[Prediction]
 
 
 @dataclass(frozen=True)
 class IsotopeChoice:
-    """How well one isotope of the element can be measured."""
+    """How well one isotope of the element can be measured in the sample."""
 
     isotope: str
     """Conventional notation: '56Fe'."""
     mass: float
     abundance: float
     """As a fraction of 1."""
+    signal: float
+    """Its own signal at the analyte's concentration, counts per second."""
     interference_count: int
     unresolved_count: int
-    """How many interferences the resolving power leaves."""
-    free: bool
-    """Whether the resolving power separates every interference."""
-    needed_resolving_power: Optional[float]
-    """The m/dm that frees it of all; None without interferences or where masses coincide."""
+    """How many interferences the resolving power does not separate."""
+    needed_resolution: Optional[float]
+    """The R that brings every interference below the tolerance; None where none does."""
     hardest: Optional[ChoiceInterference]
-    """The interference that needs the highest resolving power."""
-    worst_unresolved: Optional[ChoiceInterference]
-    """The strongest interference left unresolved."""
-    screening_figure: Optional[float]
-    """The summed scaled abundance of the interferences left, over the
-    isotope's abundance: a ratio, lower is better; None for an isotope of
-    abundance 0."""
+    worst: Optional[ChoiceInterference]
+    """The interference that adds most to the bias."""
+    bias: float
+    """What the resolving power leaves of the interferences, over the isotope's signal."""
+    bias_low: float
+    bias_high: float
+    precision: float
+    """The relative standard deviation its counts allow."""
+    figure: float
+    """Bias and precision in quadrature: the lowest is recommended."""
     interferences: Tuple[ChoiceInterference, ...]
 
 
 @dataclass(frozen=True)
 class Choice:
-    """Which isotope of an element to measure at a resolving power.
-
-    Isotope arithmetic over the data, not a model of an instrument: how
-    much oxide, hydride or doubly charged ion forms depends on the
-    instrument and its tuning (see `note`)."""
+    """Which isotope of an element to measure in a sample at a resolving
+    power, ranked by the bias the predicted signals leave and the
+    precision of counting (see `note` for what the model leaves out)."""
 
     element: Element
     resolution: float
@@ -245,19 +287,16 @@ class Choice:
     """As a fraction of 1."""
     components: Tuple[str, ...]
     """The plasma's and the matrix's elements combined."""
-    matrix: Tuple[Tuple[str, float], ...]
-    """(element, concentration relative to the analyte)."""
+    sample: Sample
     formation: Tuple[Tuple[str, float], ...]
     """(class, factor)."""
     isotopes: Tuple[IsotopeChoice, ...]
     recommended: str
     """The isotope to measure: '56Fe'."""
-    any_free: bool
-    """Whether the resolving power frees any isotope of all its interferences."""
     verdict: str
-    """The recommendation in words."""
+    """The recommendation and its reason in one line."""
     note: str
-    """What the screening figure is and is not."""
+    """What the figures are and what the model leaves out."""
     elements_file: str
     interference_file: Optional[str]
 

@@ -119,17 +119,19 @@ def test_file_checks(tmp_path):
 
 @pytest.mark.parametrize("args, kwargs", [
     (["Fe", "--resolution", "3000"], {"resolution": 3000}),
-    (["Se", "--resolution", "4000", "--matrix", "Ca:1000,Cl", "--formation", "oxide=0.02,doubly-charged=0.03"],
-     {"resolution": 4000, "matrix": {"Ca": 1000, "Cl": 1}, "formation": {"oxide": 0.02, "doubly charged": 0.03}}),
+    (["Se", "--resolution", "4000", "--matrix", "Ca:1000mg/L,Cl", "--formation", "oxide=0.02,doubly-charged=0.03",
+      "--analyte", "5ug/L", "--tune", "CeO/Ce=0.01,Ba++/Ba+=0.02", "--instrument", "quadrupole"],
+     {"resolution": 4000, "matrix": {"Ca": "1000mg/L", "Cl": 1}, "formation": {"oxide": 0.02, "doubly charged": 0.03},
+      "analyte": "5ug/L", "tune": "CeO/Ce=0.01,Ba++/Ba+=0.02", "instrument": "quadrupole"}),
 ])
 def test_choose(data, args, kwargs):
     theirs = tool_json("choose", *args)
     mine = data.choose(args[0], **kwargs)
-    assert (mine.recommended, mine.verdict, mine.any_free, mine.note) == (
-        theirs["recommended"], theirs["verdict"], theirs["any_free"], theirs["note"])
-    assert [(i.isotope, i.free, i.unresolved_count, i.needed_resolving_power, i.screening_figure)
+    assert (mine.recommended, mine.verdict, mine.note) == (theirs["recommended"], theirs["verdict"], theirs["note"])
+    assert mine.sample.instrument == theirs["sample"]["instrument"]
+    assert [(i.isotope, i.unresolved_count, i.needed_resolution, i.bias, i.precision, i.figure)
             for i in mine.isotopes] == [
-        (i["isotope"], i["free"], i["unresolved_count"], i["needed_resolving_power"], i["screening_figure"])
+        (i["isotope"], i["unresolved_count"], i["needed_resolution"], i["bias"], i["precision"], i["figure"])
         for i in theirs["isotopes"]]
 
 

@@ -8,37 +8,44 @@ import kalvo
 SVG = "{http://www.w3.org/2000/svg}svg"
 
 
-@pytest.mark.parametrize("resolution, free", [
-    (3000, [False, False, False, False]),
-    (4000, [False, True, True, False]),   # 56Fe needs 3401 (112Cd++), 54Fe and 58Fe have isobars
-    (100000, [True, True, True, True]),
+@pytest.mark.parametrize("element, kwargs, recommended", [
+    ("Ca", {"resolution": 300}, "44Ca"),
+    ("Pb", {"resolution": 300, "matrix": {"Hg": "10ug/L"}}, "208Pb"),
+    ("Fe", {"resolution": 4000}, "56Fe"),
 ])
-def test_choose_ranks_each_isotope_at_a_resolving_power(data, resolution, free):
-    choice = data.choose("iron", resolution=resolution)
-    assert choice.element == kalvo.element("Fe")
-    assert [i.isotope for i in choice.isotopes] == ["54Fe", "56Fe", "57Fe", "58Fe"]
-    assert [i.free for i in choice.isotopes] == free
-    assert choice.any_free is any(free)
-    assert choice.recommended == "56Fe" and "56Fe" in choice.verdict
-    iron56 = choice.isotopes[1]
-    assert iron56.abundance == data.isotope("56Fe").abundance
-    assert iron56.hardest.formula == "112Cd++"
-    assert iron56.needed_resolving_power == iron56.hardest.resolving_power
+def test_choose_ranks_by_predicted_bias_and_counting_precision(data, element, kwargs, recommended):
+    choice = data.choose(element, **kwargs)
+    assert choice.element == kalvo.element(element)
+    assert choice.recommended == recommended and choice.verdict.startswith(recommended)
+    best = min(choice.isotopes, key=lambda i: i.figure)
+    assert best.isotope == recommended
+    assert all(i.bias_low <= i.bias <= i.bias_high for i in choice.isotopes)
 
 
-def test_choose_takes_matrix_and_formation(data):
-    choice = data.choose("Se", resolution=3000, matrix={"Ca": 1000, "Cl": 1}, formation={"doubly charged": 0.03})
-    assert choice.matrix == (("Ca", 1000.0), ("Cl", 1.0))
+def test_choose_takes_the_sample_tune_instrument_and_formation(data):
+    choice = data.choose("Se", resolution=300, matrix={"Ca": "1000mg/L", "Cl": 1}, analyte=2.0,
+                         tune={"CeO/Ce": 0.01, "Ba++/Ba+": 0.02}, instrument="quadrupole",
+                         formation={"doubly charged": 0.03})
+    assert choice.sample.instrument == "quadrupole"
+    assert choice.sample.analyte == 2.0
+    assert choice.sample.matrix == (("Ca", 1e6), ("Cl", 2.0))
+    assert (choice.sample.ceo_ce, choice.sample.ba2_ba) == (0.01, 0.02)
     assert choice.formation == (("doubly charged", 0.03),)
     assert {"Ca", "Cl"} <= set(choice.components)
-    plain = data.choose("Se", resolution=3000, matrix=["Ca", "Cl"])
-    assert plain.matrix == (("Ca", 1.0), ("Cl", 1.0))
+    assert choice.recommended != "80Se"
+    argon = next(r for r in choice.isotopes[4].interferences if r.formula == "40Ar40Ar")
+    assert argon.predicted.basis == "plasma blank" and argon.predicted.apparent > 1
+    # Each question sets its own sample: the next one has the defaults.
+    assert data.choose("Se", resolution=300).sample.matrix == ()
 
 
 @pytest.mark.parametrize("ask", [
     lambda d: d.choose("Fe", resolution=0),
     lambda d: d.choose("Fe", resolution=3000, formation={"bogus": 1}),
     lambda d: d.choose("Xx", resolution=3000),
+    lambda d: d.choose("Fe", resolution=3000, analyte="1 furlong"),
+    lambda d: d.choose("Fe", resolution=3000, tune={"CeO": 0.02}),
+    lambda d: d.choose("Fe", resolution=3000, instrument="orbitrap"),
 ])
 def test_choose_refuses_what_cannot_be_right(data, ask):
     with pytest.raises(kalvo.InvalidArgumentError):

@@ -7,6 +7,7 @@
 #include "analysis/documents/choice_document.hpp"
 #include "analysis/documents/correction_document.hpp"
 #include "analysis/corrections/correction_answer.hpp"
+#include "analysis/documents/sample_document.hpp"
 #include "analysis/answers/choose_answer.hpp"
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
@@ -18,6 +19,20 @@
 #include "platform/file_limits.hpp"
 
 namespace kalvo::analysis {
+namespace {
+
+// The matrix's elements join the plasma's as components, after the plasma
+// gas: the search then finds their ions (40Ar35Cl, 40Ca16O).
+void JoinMatrixComponents(const std::vector<MatrixEntry>& matrix, std::vector<ComponentChoice>& components) {
+  std::size_t at = components.empty() ? 0 : 1;
+  for (const MatrixEntry& member : matrix) {
+    const bool named = std::any_of(components.begin(), components.end(),
+                                   [&](const ComponentChoice& c) { return c.Of.Number == member.Of.Number; });
+    if (!named) components.insert(components.begin() + static_cast<std::ptrdiff_t>(at++), {member.Of, std::nullopt});
+  }
+}
+
+}  // namespace
 
 Outcome<ElementData*> Context::Data() {
   if (!Data_) return Error{Status::kNoElements, "no elements file has been read"};
@@ -137,6 +152,65 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
   return PeakModelDocument(model);
 }
 
+Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte, const char* tune,
+                                        const char* blankFile) {
+  const auto given = [](const char* text) { return text != nullptr && *text != '\0'; };
+  if (!given(matrix) && !given(analyte) && !given(tune) && !given(blankFile)) {
+    Sample_.reset();
+    return SampleDocument(nullptr, {});
+  }
+  KeptSample kept;
+  std::vector<std::string> warnings;
+  if (given(matrix)) {
+    Outcome<std::vector<MatrixEntry>> entries = ParseSampleMatrix(matrix, warnings);
+    if (!entries) return entries.Failure();
+    kept.Matrix = std::move(*entries);
+  }
+  Outcome<double> concentration = ParseConcentration(given(analyte) ? analyte : kDefaultAnalyte);
+  if (!concentration) return BadArgument("analyte: " + concentration.Failure().Message);
+  if (!(*concentration > 0.0)) return BadArgument("analyte: the concentration must be above 0");
+  kept.AnalyteUgPerL = *concentration;
+  if (given(tune)) {
+    Outcome<TuneRatios> ratios = ParseTune(tune);
+    if (!ratios) return ratios.Failure();
+    kept.Tune = std::move(*ratios);
+  }
+  if (given(blankFile)) {
+    Outcome<Blank> blank = ReadBlankFile(blankFile);
+    if (!blank) return blank.Failure();
+    kept.UserBlank = std::move(*blank);
+  }
+  Sample_ = std::move(kept);
+  const SampleSignal signal = SampleSignalFor(Data_.get(), nullptr);
+  return SampleDocument(&signal, warnings);
+}
+
+SampleSignal Context::SampleSignalFor(const ElementData* data, const std::vector<MatrixEntry>* matrix) const {
+  SampleSignal signal;
+  signal.Conditions.Kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+  if (Sample_) {
+    signal.Conditions.AnalyteUgPerL = Sample_->AnalyteUgPerL;
+    signal.Conditions.Tune = Sample_->Tune;
+    signal.UserBlank = Sample_->UserBlank;
+  } else if (Outcome<double> analyte = ParseConcentration(kDefaultAnalyte)) {
+    signal.Conditions.AnalyteUgPerL = *analyte;
+  }
+  const std::vector<MatrixEntry>* entries = matrix != nullptr ? matrix : (Sample_ ? &Sample_->Matrix : nullptr);
+  if (entries != nullptr) signal.Conditions.MatrixUgPerL = MatrixConcentrations(*entries, signal.Conditions.AnalyteUgPerL);
+  // Standard atomic weights as the elements file gives them.
+  std::map<std::string, std::pair<double, double>> sums;
+  if (data == nullptr) return signal;
+  for (const IsotopeFacts& isotope : data->AllIsotopes()) {
+    auto& [massSum, abundanceSum] = sums[isotope.Of.Symbol];
+    massSum += isotope.Mass * isotope.AbundancePercent;
+    abundanceSum += isotope.AbundancePercent;
+  }
+  for (const auto& [symbol, sum] : sums) {
+    if (sum.second > 0.0) signal.AtomicWeights[symbol] = sum.first / sum.second;
+  }
+  return signal;
+}
+
 Outcome<std::string> Context::Isotopes(std::string_view elementText) {
   Outcome<ElementData*> data = Data();
   if (!data) return data.Failure();
@@ -234,6 +308,13 @@ Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arg
     query->SinglyCharged = charges->Single;
     query->DoublyCharged = charges->Double;
   }
+  // With a sample, rows are weighed by their predicted signals, and the
+  // matrix's elements join the components.
+  if (Sample_) {
+    query->Predict = SampleSignalFor(Data_.get(), nullptr);
+    JoinMatrixComponents(Sample_->Matrix, query->Components);
+  }
+  query->SortByPrediction = arguments.SortByPrediction && query->Predict.has_value();
   return query;
 }
 
@@ -338,22 +419,18 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
                                                   arguments.ThresholdPercent, arguments.Resolution, warnings);
   if (!search) return search.Failure();
   std::vector<std::string> matrixWarnings;
-  Outcome<std::vector<MatrixElement>> matrix = ParseMatrix(arguments.Matrix, matrixWarnings);
+  Outcome<std::vector<MatrixEntry>> matrix = ParseSampleMatrix(arguments.Matrix, matrixWarnings);
   if (!matrix) return matrix.Failure();
+  // A matrix of the question's own stands in for the sample's.
+  if (arguments.Matrix.empty() && Sample_) *matrix = Sample_->Matrix;
   for (std::string& warning : matrixWarnings) warnings.push_back({"", std::nullopt, std::move(warning)});
   Outcome<std::vector<FormationFactor>> formation = ParseFormation(arguments.Formation);
   if (!formation) return formation.Failure();
 
   ChooseQuery query{std::move(*search), std::move(*matrix), std::move(*formation)};
-  // The matrix's elements join the plasma's as components, after the
-  // plasma gas: formulas name them in that order (40Ar35Cl, 40Ca16O).
-  std::vector<ComponentChoice>& components = query.Search.Components;
-  std::size_t at = components.empty() ? 0 : 1;
-  for (const MatrixElement& member : query.Matrix) {
-    const bool inPlasma = std::any_of(components.begin(), components.end(),
-                                      [&](const ComponentChoice& c) { return c.Of.Number == member.Of.Number; });
-    if (!inPlasma) components.insert(components.begin() + static_cast<std::ptrdiff_t>(at++), {member.Of, std::nullopt});
-  }
+  JoinMatrixComponents(query.Matrix, query.Search.Components);
+  query.Search.Predict = SampleSignalFor(*data, &query.Matrix);
+  for (const FormationFactor& factor : query.Formation) query.Search.Predict->Conditions.ClassFactors[factor.Class] = factor.Factor;
   Outcome<ChooseAnswer> answer = AnswerChoose(**data, query, *element);
   if (!answer) return answer.Failure();
   Outcome<std::string> document = ChoiceDocument(**data, query, *answer, warnings);

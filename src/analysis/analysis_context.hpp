@@ -15,6 +15,7 @@
 #include "analysis/names/outcome.hpp"
 #include "analysis/answers/settings_facts.hpp"
 #include "analysis/documents/text_sink.hpp"
+#include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
 #include "kalvo_analysis.h"
 
@@ -30,6 +31,7 @@ struct InterferenceArguments {
   double Resolution = 0.0;  // 0: none
   int Atoms = kDefaultAtoms;  // the most atoms of a combination
   std::optional<std::string> Charges;  // "1,2"; none: both
+  bool SortByPrediction = false;       // rows by predicted signal, largest first (with a sample)
 };
 
 // What a choice of isotope is asked with; empty members as for an
@@ -75,6 +77,13 @@ class Context {
   // constants of `peakFile` (none or "": the bundled data/peaks.ini).
   Outcome<std::string> SetInstrument(const char* instrument, double tolerancePercent,
                                      const char* abundanceSensitivity, const char* peakFile);
+  // The sample every later answer predicts signals for: its matrix
+  // ("Ca:1000mg/L,Cl:2%"), the analyte's concentration ("1ug/L"), the
+  // tune's ratios ("CeO/Ce=0.02,Ba++/Ba+=0.03") and a measured blank file
+  // in place of the bundled one; null or "" for each leaves the default.
+  // With any of them given, interference answers carry predicted signals;
+  // choices always do.  All null forgets the sample.
+  Outcome<std::string> SetSample(const char* matrix, const char* analyte, const char* tune, const char* blankFile);
   // Whether pictures span the whole search window rather than the masses
   // its peaks occupy.
   void SetPictureSpansWindow(bool whole) { PictureSpansWindow_ = whole; }
@@ -134,6 +143,17 @@ class Context {
   std::vector<KalvoAnalysisIsotopeRecord> Records_;
   std::vector<RecordTexts> RecordTexts_;
   LastAnswerPicture Picture_;
+  // The sample as SetSample kept it, and what the layer predicts with.
+  struct KeptSample {
+    std::vector<MatrixEntry> Matrix;
+    double AnalyteUgPerL = 1.0;
+    TuneRatios Tune;
+    std::optional<Blank> UserBlank;
+  };
+  // The predicted signals' setting of a question: the kept sample, the
+  // matrix in its place when `matrix` is given, the instrument's kind.
+  SampleSignal SampleSignalFor(const ElementData* data, const std::vector<MatrixEntry>* matrix) const;
+  std::optional<KeptSample> Sample_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
   bool PictureSpansWindow_ = false;
 };

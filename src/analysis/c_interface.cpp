@@ -26,7 +26,8 @@ namespace {
 
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
-                                     "atoms", "charges", "isotopologues", "instrument", "tables", "corrections"};
+                                     "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
+                                     "sample"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -108,6 +109,12 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterfe
     c.LastError.clear();
     return Code(Status::kOk);
   });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAnalysis* context, const char* matrix,
+                                                                      const char* analyte, const char* tune,
+                                                                      const char* blank_file, const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, c.SetSample(matrix, analyte, tune, blank_file), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis* context,
@@ -236,6 +243,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     arguments.Resolution = resolution;
     arguments.Atoms = atoms;
     if (charges != nullptr) arguments.Charges = charges;
+    arguments.SortByPrediction = (flags & KALVO_ANALYSIS_SORT_PREDICTED) != 0;
     const kalvo::analysis::TextSink sink = [&](std::string_view piece) {
       return write(user, piece.data(), piece.size()) == 0;
     };

@@ -1,6 +1,7 @@
 // Choosing the isotope to measure, through the C interface on the bundled
-// data: the answers a sector-field analyst knows, the scaling of the
-// figure, bad arguments, and the picture of the answer.
+// data: the isotopes analysts and a regulatory method measure, what each
+// isotope's figures say, how the sample changes the predictions, bad
+// arguments, and the picture of the answer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,104 +35,143 @@ const Json* InterferenceOf(const Json& isotope, const std::string& formula) {
   return nullptr;
 }
 
-// An interference in an isotope's window, about the resolving power it
-// needs (within 2 %), and whether the resolution separates it.
-struct Row {
-  const char* Isotope;
-  const char* Formula;
-  double About;
-  bool Resolved;
-};
+// Hands the context a sample and an instrument, as the front ends do.
+void UseSample(AnalysisHost& host, const char* matrix, const char* analyte = nullptr, const char* tune = nullptr,
+               const char* instrument = nullptr) {
+  const Answer sample = host.Ask([&](KalvoAnalysis* context, const char** json) {
+    return KalvoAnalysisSetSample(context, matrix, analyte, tune, nullptr, json);
+  });
+  ASSERT_EQ(sample.Status, KALVO_ANALYSIS_OK) << sample.Error;
+  const Answer peaks = host.Ask([&](KalvoAnalysis* context, const char** json) {
+    return KalvoAnalysisSetInstrument(context, instrument, 0.0, nullptr, nullptr, json);
+  });
+  ASSERT_EQ(peaks.Status, KALVO_ANALYSIS_OK) << peaks.Error;
+}
 
-struct SectorCase {
-  const char* Element;
-  double Resolution;
-  const char* Matrix;
-  const char* Recommended;
-  bool AnyFree;
-  std::vector<Row> Rows;
-  const char* VerdictSays;
-};
-
-TEST(ChooseAnswers, AgreeWithWhatASectorFieldAnalystKnows) {
-  AnalysisHost host;
-  const SectorCase cases[] = {
-      {"Fe", 4000, nullptr, "56Fe", true,
-       {{"56Fe", "112Cd++", 3400, true}, {"56Fe", "40Ar16O", 2500, true}}, "56Fe is recommended"},
-      {"Fe", 300, nullptr, "56Fe", false, {{"56Fe", "40Ar16O", 2500, false}}, "No isotope of Fe is free"},
-      {"Se", 10000, nullptr, "77Se", true,
-       {{"80Se", "40Ar40Ar", 9700, true}, {"80Se", "80Kr", 555000, false}}, "77Se is recommended"},
-      {"Se", 4000, nullptr, nullptr, false, {{"80Se", "40Ar40Ar", 9700, false}}, "No isotope of Se is free"},
-      {"As", 10000, "Cl", "75As", false,
-       {{"75As", "38Ar37Cl", 10600, false}, {"75As", "40Ar35Cl", 7800, true}}, "there is no other isotope"},
-      {"As", 12000, "Cl", "75As", true, {{"75As", "38Ar37Cl", 10600, true}}, "the only isotope of As"},
-      {"K", 10000, nullptr, nullptr, false,
-       {{"39K", "38Ar1H", 5700, true}, {"39K", "78Kr++", 11000, false}}, nullptr},
-      {"Sr", 10000, nullptr, "88Sr", true, {{"87Sr", "87Rb", 290000, false}}, nullptr},
+TEST(ChooseAnswers, TheIsotopesAnAnalystMeasures) {
+  const struct {
+    const char* Element;
+    double Resolution;
+    const char* Matrix;
+    const char* Instrument;
+    const char* Recommended;  // or, with a leading '!', what is not
+  } cases[] = {
+      // 40Ar+ at 40, CO2+ at 44: an analyst measures 44Ca, at any R.
+      {"Ca", 300, nullptr, nullptr, "44Ca"},
+      {"Ca", 300, nullptr, "quadrupole", "44Ca"},
+      {"Ca", 4000, nullptr, nullptr, "44Ca"},
+      {"Ca", 10000, nullptr, nullptr, "44Ca"},
+      // 40Ar40Ar on 80Se; 40Ar37Cl on 77Se with chloride.
+      {"Se", 300, "Cl:1000mg/L", nullptr, "!80Se"},
+      {"Se", 300, "Cl:1000mg/L", "quadrupole", "!80Se"},
+      // 196Hg12C is no reason to leave 208Pb; 204Hg rules out 204Pb.
+      {"Pb", 300, "Hg:10ug/L", nullptr, "208Pb"},
+      // 40Ar16O on 56Fe needs R 2500.
+      {"Fe", 300, nullptr, "quadrupole", "!56Fe"},
+      {"Fe", 4000, nullptr, nullptr, "56Fe"},
+      // Sulfate at 1000 mg/L: 32S32S and 32S16O16O on 64Zn, counted once per
+      // ion, not once per atom; 70Zn (0.61 %) is no answer.
+      {"Zn", 300, "S:1000mg/L", "quadrupole", "!70Zn"},
+      {"Zn", 300, "S:1000mg/L", "quadrupole", "!64Zn"},
   };
-  for (const SectorCase& c : cases) {
-    SCOPED_TRACE(std::string(c.Element) + " at R " + std::to_string(c.Resolution));
-    const Answer answer = Choose(host, c.Element, c.Resolution, c.Matrix);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Element) + " at R " + std::to_string(c.Resolution) + " " + (c.Matrix ? c.Matrix : ""));
+    AnalysisHost host;
+    UseSample(host, c.Matrix, nullptr, nullptr, c.Instrument);
+    const Answer answer = Choose(host, c.Element, c.Resolution);
     ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
-    const Json& document = answer.Document;
-    if (c.Recommended != nullptr) {
-      EXPECT_EQ(document["recommended"], c.Recommended);
-    }
-    EXPECT_EQ(document["any_free"], c.AnyFree);
-    if (c.VerdictSays != nullptr) {
-      EXPECT_NE(document["verdict"].get<std::string>().find(c.VerdictSays), std::string::npos) << document["verdict"];
-    }
-    for (const Row& row : c.Rows) {
-      const Json* found = InterferenceOf(IsotopeOf(answer, row.Isotope), row.Formula);
-      ASSERT_NE(found, nullptr) << row.Formula << " at " << row.Isotope;
-      EXPECT_NEAR((*found)["resolving_power"].get<double>(), row.About, row.About * 0.02) << row.Formula;
-      EXPECT_EQ((*found)["resolved"], row.Resolved) << row.Formula;
+    if (c.Recommended[0] == '!') {
+      EXPECT_NE(answer.Document["recommended"], c.Recommended + 1) << answer.Document["verdict"];
+    } else {
+      EXPECT_EQ(answer.Document["recommended"], c.Recommended) << answer.Document["verdict"];
     }
   }
 }
 
-TEST(ChooseAnswers, EachIsotopeSaysWhatFreesItAndWhatIsLeft) {
+// US EPA method 200.8 (revision 5.4, 1994) measures these isotopes on a
+// quadrupole: 52Cr, 60Ni, 63Cu, 66Zn, 82Se, 98Mo, 111Cd, 137Ba and Pb as
+// 206+207+208 (208 the largest).  Its choices hold for a digest in nitric
+// and 0.5 % hydrochloric acid (some 2100 mg/L Cl) with mg/L of Na, Ca, Mg,
+// S and Fe, and the traces of Sn, La, Ce and Mo whose isobars and oxides
+// the method lists (114Sn on 114Cd, 138La and 138Ce on 138Ba).  Calcium:
+// 44Ca; iron: not 56Fe at R 300, 56Fe at R 4000.
+TEST(ChooseAnswers, TheIsotopesOfEpaMethod200_8InATypicalDigest) {
+  const char* digest = "Cl:2100mg/L,Na:10mg/L,Ca:10mg/L,Mg:5mg/L,S:10mg/L,Fe:1mg/L,Sn:10ug/L,La:10ug/L,"
+                       "Ce:10ug/L,Mo:10ug/L";
   AnalysisHost host;
-  const Answer iron = Choose(host, "iron", 4000);
-  ASSERT_EQ(iron.Status, KALVO_ANALYSIS_OK) << iron.Error;
-  ASSERT_EQ(iron.Document["isotopes"].size(), 4u);
-  const Json& fe56 = IsotopeOf(iron, "56Fe");
-  EXPECT_EQ(fe56["hardest"]["formula"], "112Cd++");
-  EXPECT_DOUBLE_EQ(fe56["needed_resolving_power"].get<double>(), fe56["hardest"]["resolving_power"].get<double>());
-  EXPECT_EQ(fe56["unresolved_count"], 0);
-  EXPECT_TRUE(fe56["worst_unresolved"].is_null());
-  EXPECT_EQ(fe56["screening_figure"], 0.0);
-  // 58Ni on 58Fe: an isobar, far beyond the resolution, the worst left.
-  const Json& fe58 = IsotopeOf(iron, "58Fe");
-  EXPECT_EQ(fe58["hardest"]["class"], "isobar");
-  EXPECT_EQ(fe58["worst_unresolved"]["formula"], "58Ni");
-  EXPECT_GT(fe58["needed_resolving_power"].get<double>(), 20000.0);
-  EXPECT_GT(fe58["screening_figure"].get<double>(), 100.0);
-  EXPECT_NE(iron.Document["note"].get<std::string>().find("not a model of an instrument"), std::string::npos);
+  UseSample(host, digest, nullptr, nullptr, "quadrupole");
+  const struct {
+    const char* Element;
+    double Resolution;
+    const char* Recommended;
+  } cases[] = {
+      {"Cr", 300, "52Cr"},  {"Ni", 300, "60Ni"},  {"Cu", 300, "63Cu"},   {"Zn", 300, "66Zn"},
+      {"Se", 300, "82Se"},  {"Mo", 300, "98Mo"},  {"Cd", 300, "111Cd"},  {"Ba", 300, "137Ba"},
+      {"Pb", 300, "208Pb"}, {"Ca", 300, "44Ca"},  {"Fe", 4000, "56Fe"},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = Choose(host, c.Element, c.Resolution);
+    ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+    EXPECT_EQ(answer.Document["recommended"], c.Recommended) << answer.Document["verdict"];
+  }
+  const Answer iron = Choose(host, "Fe", 300);
+  EXPECT_NE(iron.Document["recommended"], "56Fe") << iron.Document["verdict"];
 }
 
-TEST(ChooseAnswers, ConcentrationsAndFormationFactorsScaleTheFigure) {
+TEST(ChooseAnswers, EachIsotopeSaysItsBiasPrecisionAndWhy) {
   AnalysisHost host;
-  auto figure = [&](const char* matrix, const char* formation) {
-    const Answer answer = Choose(host, "Fe", 300, matrix, formation);
+  UseSample(host, nullptr, "1ug/L", nullptr, "quadrupole");
+  const Answer iron = Choose(host, "iron", 300);
+  ASSERT_EQ(iron.Status, KALVO_ANALYSIS_OK) << iron.Error;
+  ASSERT_EQ(iron.Document["isotopes"].size(), 4u);
+  EXPECT_EQ(iron.Document["sample"]["instrument"], "quadrupole");
+  EXPECT_EQ(iron.Document["sample"]["analyte_ug_per_l"], 1.0);
+  const Json& fe56 = IsotopeOf(iron, "56Fe");
+  EXPECT_EQ(fe56["worst"]["formula"], "40Ar16O");
+  EXPECT_EQ(fe56["worst"]["predicted"]["basis"], "plasma blank");
+  EXPECT_EQ(fe56["worst"]["verdict"], "not separated");
+  EXPECT_GT(fe56["bias"].get<double>(), 1.0) << "ArO+ outweighs 1 ug/L of iron";
+  EXPECT_LT(fe56["bias_low"].get<double>(), fe56["bias"].get<double>());
+  EXPECT_GT(fe56["bias_high"].get<double>(), fe56["bias"].get<double>());
+  EXPECT_GT(fe56["precision"].get<double>(), 0.0);
+  EXPECT_GE(fe56["figure"].get<double>(), fe56["bias"].get<double>());
+  EXPECT_GT(fe56["signal_cps"].get<double>(), IsotopeOf(iron, "57Fe")["signal_cps"].get<double>());
+  // The verdict says which isotope, what is left and what counting allows.
+  const std::string verdict = iron.Document["verdict"];
+  EXPECT_NE(verdict.find(iron.Document["recommended"].get<std::string>() + " has the least bias at R 300"),
+            std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("counting precision"), std::string::npos) << verdict;
+  EXPECT_NE(iron.Document["note"].get<std::string>().find("Left out"), std::string::npos);
+  // A row's apparent concentration is its share of the isotope's signal
+  // at the analyte's concentration, within its factor either way.
+  const Json& predicted = fe56["worst"]["predicted"];
+  EXPECT_NEAR(predicted["apparent_ug_per_l"].get<double>(), predicted["share"].get<double>(), 1e-9);
+  EXPECT_NEAR(predicted["high_ug_per_l"].get<double>() / predicted["apparent_ug_per_l"].get<double>(),
+              predicted["factor"].get<double>(), 0.01);
+}
+
+TEST(ChooseAnswers, MatrixAnalyteAndFormationChangeThePredictions) {
+  auto share = [](const char* matrix, const char* analyte, const char* formation, const char* isotope,
+                  const char* formula) {
+    AnalysisHost host;
+    UseSample(host, matrix, analyte, nullptr, "quadrupole");
+    const Answer answer = Choose(host, "Fe", 300, nullptr, formation);
     EXPECT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
-    return IsotopeOf(answer, "56Fe")["screening_figure"].get<double>();
+    const Json* row = InterferenceOf(IsotopeOf(answer, isotope), formula);
+    return row == nullptr ? -1.0 : (*row)["predicted"]["share"].get<double>();
   };
-  const double plain = figure(nullptr, nullptr);
-  // Without doubly charged ions, 112Cd++ (24.109 %) and 112Sn++ (0.97 %) drop out.
-  EXPECT_NEAR(plain - figure(nullptr, "doubly-charged=0"), (24.109 + 0.97) / 91.754, 1e-9);
-  // Calcium at 1000 times the iron brings 40Ca16O, scaled a thousandfold.
-  const Answer calcium = Choose(host, "Fe", 300, "Ca:1000");
-  const Json* oxide = InterferenceOf(IsotopeOf(calcium, "56Fe"), "40Ca16O");
-  ASSERT_NE(oxide, nullptr);
-  EXPECT_EQ((*oxide)["class"], "oxide");
-  EXPECT_NEAR((*oxide)["scaled_abundance_percent"].get<double>(), 1000.0 * (*oxide)["abundance_percent"].get<double>(),
-              1e-9);
-  EXPECT_GT(figure("Ca:1000", nullptr), plain + 900.0);
-  // A factor for the class scales the same oxide back.
-  const Answer known = Choose(host, "Fe", 300, "Ca:1000", "oxide=0.001");
-  EXPECT_NEAR((*InterferenceOf(IsotopeOf(known, "56Fe"), "40Ca16O"))["scaled_abundance_percent"].get<double>(),
-              (*oxide)["abundance_percent"].get<double>(), 1e-9);
+  // Ten times the calcium, ten times the 40Ca16O; ten times the iron, a
+  // tenth of the share.
+  const double calcium = share("Ca:100mg/L", nullptr, nullptr, "56Fe", "40Ca16O");
+  ASSERT_GT(calcium, 0.0);
+  EXPECT_NEAR(share("Ca:1000mg/L", nullptr, nullptr, "56Fe", "40Ca16O") / calcium, 10.0, 0.05);
+  EXPECT_NEAR(share("Ca:100mg/L", "10ug/L", nullptr, "56Fe", "40Ca16O") / calcium, 0.1, 0.001);
+  // A bare number is relative to the analyte: 1000 times 1 ug/L is 1 mg/L.
+  EXPECT_NEAR(share("Ca:100000", nullptr, nullptr, "56Fe", "40Ca16O") / calcium, 1.0, 0.01);
+  // A formation factor of the class takes the place of the model's ratio.
+  EXPECT_EQ(share("Ca:100mg/L", nullptr, "oxide=0", "56Fe", "40Ca16O"), 0.0);
+  // Without calcium in the sample its oxide predicts nothing.
+  EXPECT_EQ(share(nullptr, nullptr, nullptr, "56Fe", "40Ca16O"), -1.0) << "no Ca among the components";
 }
 
 TEST(ChooseAnswers, BadArgumentsAreRefusedWithAMessage) {
@@ -151,6 +191,8 @@ TEST(ChooseAnswers, BadArgumentsAreRefusedWithAMessage) {
       {"Tc", 4000.0, nullptr, nullptr, KALVO_ANALYSIS_NOT_FOUND},  // no natural isotope in the file
       {"Fe", 4000.0, "Xx", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, "Ca:0", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {"Fe", 4000.0, "Ca:-1mg/L", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {"Fe", 4000.0, "Ca:1 furlong", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, "Ca,,Cl", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "carbide=1", KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "oxide=-1", KALVO_ANALYSIS_BAD_ARGUMENT},
@@ -170,8 +212,57 @@ TEST(ChooseAnswers, BadArgumentsAreRefusedWithAMessage) {
   // A matrix element named twice counts once, with a warning.
   const Answer twice = Choose(host, "Fe", 4000.0, "Ca:10,calcium");
   ASSERT_EQ(twice.Status, KALVO_ANALYSIS_OK) << twice.Error;
-  EXPECT_EQ(twice.Document["matrix"].size(), 1u);
+  EXPECT_EQ(twice.Document["sample"]["matrix"].size(), 1u);
   EXPECT_EQ(twice.Document["warnings"].size(), 1u);
+}
+
+TEST(SampleAnswers, TheSampleIsCheckedKeptAndForgotten) {
+  AnalysisHost host;
+  const struct {
+    const char* Matrix;
+    const char* Analyte;
+    const char* Tune;
+    const char* Blank;
+    int32_t Status;
+  } refused[] = {
+      {"Ca:lots", nullptr, nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, "1", nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},  // a concentration needs its unit
+      {nullptr, "0ug/L", nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, nullptr, "CeO/Ce", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, nullptr, "CeH/Ce=0.1", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, nullptr, nullptr, "no/such/blank.csv", KALVO_ANALYSIS_FILE_ERROR},
+  };
+  for (const auto& c : refused) {
+    const Answer answer = host.Ask([&](KalvoAnalysis* context, const char** json) {
+      return KalvoAnalysisSetSample(context, c.Matrix, c.Analyte, c.Tune, c.Blank, json);
+    });
+    EXPECT_EQ(answer.Status, c.Status) << answer.Error;
+    EXPECT_FALSE(answer.Error.empty());
+  }
+  const Answer kept = host.Ask([&](KalvoAnalysis* context, const char** json) {
+    return KalvoAnalysisSetSample(context, "Cl:1%", "5ppb", "CeO/Ce=1%,Ba++/Ba+=0.05", nullptr, json);
+  });
+  ASSERT_EQ(kept.Status, KALVO_ANALYSIS_OK) << kept.Error;
+  EXPECT_EQ(kept.Document["sample"]["analyte_ug_per_l"], 5.0);
+  EXPECT_EQ(kept.Document["sample"]["matrix"][0]["ug_per_l"], 1e7);
+  EXPECT_EQ(kept.Document["sample"]["tune"]["ceo_ce"], 0.01);
+  EXPECT_EQ(kept.Document["sample"]["tune"]["ba2_ba"], 0.05);
+  // An interference answer now predicts each row for the sample.
+  const Answer arsenic = host.Interferences({"75As"}, "Ar,Cl");
+  ASSERT_EQ(arsenic.Status, KALVO_ANALYSIS_OK) << arsenic.Error;
+  const Json* argonChloride = RowOf(arsenic, "35Cl40Ar");
+  if (argonChloride == nullptr) argonChloride = RowOf(arsenic, "40Ar35Cl");
+  ASSERT_NE(argonChloride, nullptr);
+  EXPECT_EQ((*argonChloride)["predicted"]["basis"], "argide");
+  // 1 % of chloride reads as some ug/L of arsenic through 40Ar35Cl.
+  EXPECT_GT((*argonChloride)["predicted"]["apparent_ug_per_l"].get<double>(), 0.3);
+  EXPECT_LT((*argonChloride)["predicted"]["apparent_ug_per_l"].get<double>(), 30.0);
+  // Forgotten: rows are weighed by abundance again.
+  const Answer forgotten = host.Ask([&](KalvoAnalysis* context, const char** json) {
+    return KalvoAnalysisSetSample(context, nullptr, nullptr, nullptr, nullptr, json);
+  });
+  EXPECT_TRUE(forgotten.Document["sample"].is_null());
+  EXPECT_FALSE(host.Interferences({"75As"}, "Ar,Cl").Document.contains("sample"));
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {
@@ -195,7 +286,7 @@ TEST(PictureAnswers, ThePictureOfTheLastAnswerLeavesItsDocument) {
   EXPECT_EQ(std::string(json), document);
   const std::string choice = svg;
   EXPECT_EQ(Count(choice, "m/z (u)"), 4u) << "a panel per isotope of iron";
-  EXPECT_NE(choice.find("measure 56Fe"), std::string::npos);
+  EXPECT_NE(choice.find("least bias at 56Fe"), std::string::npos);
 
   // Several targets: one panel each.
   const std::vector<const char*> targets{"56Fe", "75As", "80.0"};

@@ -46,65 +46,70 @@ def interference(answer, name, formula):
 
 
 class TestChoose(unittest.TestCase):
-    # element, resolution, matrix, recommended (None: not checked), any free,
-    # [(isotope, interference, about the m/dm it needs, separated)], words of the verdict
+    # The done-when figures of the predicted-signal choice: the isotopes
+    # analysts measure, as the tool gives them.
     CASES = [
-        ("Fe", "4000", None, "56Fe", True, [("56Fe", "112Cd++", 3400, True), ("56Fe", "40Ar16O", 2500, True)],
-         "56Fe is recommended"),
-        ("Fe", "300", None, "56Fe", False, [("56Fe", "40Ar16O", 2500, False)], "No isotope of Fe is free"),
-        ("Se", "10000", None, "77Se", True, [("80Se", "40Ar40Ar", 9700, True), ("80Se", "80Kr", 555000, False)],
-         "77Se is recommended"),
-        ("Se", "4000", None, None, False, [], "No isotope of Se is free"),
-        ("As", "10000", "Cl", "75As", False, [("75As", "38Ar37Cl", 10600, False), ("75As", "40Ar35Cl", 7800, True)],
-         "there is no other isotope"),
-        ("As", "12000", "Cl", "75As", True, [("75As", "38Ar37Cl", 10600, True)], "the only isotope of As"),
-        ("K", "10000", None, None, False, [("39K", "38Ar1H", 5700, True), ("39K", "78Kr++", 11000, False)], None),
-        ("Sr", "10000", None, "88Sr", True, [("87Sr", "87Rb", 290000, False)], None),
+        (["Ca", "--resolution", "300"], "44Ca"),
+        (["Ca", "--resolution", "300", "--instrument", "quadrupole"], "44Ca"),
+        (["Se", "--resolution", "300", "--matrix", "Cl:1000mg/L"], "!80Se"),
+        (["Pb", "--resolution", "300", "--matrix", "Hg:10ug/L"], "208Pb"),
+        (["Fe", "--resolution", "4000"], "56Fe"),
+        (["Fe", "--resolution", "300", "--instrument", "quadrupole"], "!56Fe"),
     ]
 
-    def test_what_a_sector_field_analyst_knows(self):
-        for element, resolution, matrix, recommended, any_free, rows, words in self.CASES:
-            with self.subTest(element=element, resolution=resolution):
-                args = ["choose", element, "--resolution", resolution] + (["--matrix", matrix] if matrix else [])
-                answer = run_json(*args)
-                if recommended:
-                    self.assertEqual(answer["recommended"], recommended)
-                self.assertEqual(answer["any_free"], any_free)
-                for name, formula, about, separated in rows:
-                    row = interference(answer, name, formula)
-                    self.assertIsNotNone(row, f"{formula} at {name}")
-                    self.assertAlmostEqual(row["resolving_power"], about, delta=about * 0.02)
-                    self.assertEqual(row["resolved"], separated, formula)
-                status, out, _ = run(*args)
+    def test_the_isotopes_an_analyst_measures(self):
+        for args, recommended in self.CASES:
+            with self.subTest(args=args):
+                answer = run_json("choose", *args)
+                if recommended.startswith("!"):
+                    self.assertNotEqual(answer["recommended"], recommended[1:], answer["verdict"])
+                else:
+                    self.assertEqual(answer["recommended"], recommended, answer["verdict"])
+                status, out, _ = run("choose", *args)
                 self.assertEqual(status, 0)
-                if words:
-                    self.assertIn(words, " ".join(out.split()))
+                self.assertIn(answer["recommended"] + " has the least bias", " ".join(out.split()))
 
-    def test_the_table_names_what_frees_each_isotope_and_what_it_is_not(self):
-        status, out, _ = run("choose", "Sr", "--resolution", "10000")
+    def test_the_table_shows_signal_bias_precision_and_the_model_s_limits(self):
+        status, out, _ = run("choose", "Fe", "--resolution", "300", "--instrument", "quadrupole")
         self.assertEqual(status, 0)
-        line = next(line for line in out.splitlines() if line.startswith("87Sr "))
-        self.assertRegex(line, r"2\d{5} \(isobar\)\s+87Rb \(isobar\)")
-        self.assertIn("not a model of an instrument", " ".join(out.split()))
+        line = next(line for line in out.splitlines() if line.startswith("56Fe "))
+        self.assertRegex(line, r"40Ar16O \(plasma blank\)\s+[0-9.e+]+ \([0-9.e+-]+-[0-9.e+]+\)")
+        self.assertIn("on a quadrupole at R 300", out)
+        self.assertIn("Left out:", " ".join(out.split()))
         status, help_text, _ = run("choose", "--help")
         self.assertEqual(status, 0)
-        self.assertIn("not a model of an instrument", " ".join(help_text.split()))
+        for option in ("--matrix", "--analyte", "--tune", "--blank", "--instrument"):
+            self.assertIn(option, help_text)
 
     def test_csv_has_a_row_an_isotope_and_marks_the_recommended_one(self):
         status, out, _ = run("choose", "Se", "--resolution", "10000", "--csv")
         self.assertEqual(status, 0)
         rows = list(csv.DictReader(io.StringIO(out)))
         self.assertEqual([row["isotope"] for row in rows], ["74Se", "76Se", "77Se", "78Se", "80Se", "82Se"])
-        self.assertEqual([row["isotope"] for row in rows if row["recommended"] == "true"], ["77Se"])
+        self.assertEqual(len([row for row in rows if row["recommended"] == "true"]), 1)
         self.assertEqual({row["element"] for row in rows}, {"Se"})
+        for row in rows:
+            self.assertLessEqual(float(row["bias_low"]), float(row["bias"]))
+            self.assertLessEqual(float(row["bias"]), float(row["bias_high"]))
 
-    def test_matrix_and_formation_scale_the_figure(self):
-        plain = isotope(run_json("choose", "Fe", "--resolution", "300"), "56Fe")["screening_figure"]
-        calcium = run_json("choose", "Fe", "--resolution", "300", "--matrix", "Ca:1000")
-        self.assertEqual(interference(calcium, "56Fe", "40Ca16O")["class"], "oxide")
-        self.assertGreater(isotope(calcium, "56Fe")["screening_figure"], plain + 900)
-        known = run_json("choose", "Fe", "--resolution", "300", "--formation", "doubly-charged=0,oxide=0.02")
-        self.assertLess(isotope(known, "56Fe")["screening_figure"], plain)
+    def test_sample_options_change_the_predictions(self):
+        def share(*extra):
+            answer = run_json("choose", "Fe", "--resolution", "300", "--instrument", "quadrupole", *extra)
+            return interference(answer, "56Fe", "40Ca16O")["predicted"]["share"]
+        calcium = share("--matrix", "Ca:100mg/L")
+        self.assertAlmostEqual(share("--matrix", "Ca:1000mg/L") / calcium, 10, delta=0.05)
+        self.assertAlmostEqual(share("--matrix", "Ca:100mg/L", "--analyte", "10ug/L") / calcium, 0.1, delta=0.001)
+        # The tune's CeO/Ce scales every oxide through the bond energies.
+        self.assertAlmostEqual(share("--matrix", "Ca:100mg/L", "--tune", "CeO/Ce=0.04") / calcium, 2, delta=0.01)
+        self.assertEqual(share("--matrix", "Ca:100mg/L", "--formation", "oxide=0"), 0)
+        with tempfile.TemporaryDirectory() as folder:
+            blank = os.path.join(folder, "blank.csv")
+            with open(blank, "w", encoding="utf-8") as f:
+                f.write("species,bec_ug_per_l\nArO,0\n")
+            answer = run_json("choose", "Fe", "--resolution", "300", "--blank", blank)
+            self.assertEqual(answer["sample"]["blank_file"], blank)
+            self.assertEqual(interference(answer, "56Fe", "40Ar16O")["predicted"]["cps"], 0)
+            self.assertEqual(answer["recommended"], "56Fe", "without ArO in the blank")
 
     def test_bad_usage_and_missing_data(self):
         cases = [
@@ -115,6 +120,10 @@ class TestChoose(unittest.TestCase):
             (["choose", "Xx", "--resolution", "4000"], USAGE),
             (["choose", "Fe", "--resolution", "4000", "--matrix", "Ca:-1"], USAGE),
             (["choose", "Fe", "--resolution", "4000", "--formation", "carbide=1"], USAGE),
+            (["choose", "Fe", "--resolution", "4000", "--analyte", "1"], USAGE),         # no unit
+            (["choose", "Fe", "--resolution", "4000", "--tune", "CeO=0.02"], USAGE),
+            (["choose", "Fe", "--resolution", "4000", "--instrument", "orbitrap"], USAGE),
+            (["choose", "Fe", "--resolution", "4000", "--blank", "no-such-blank.csv"], DATA),
             (["choose", "Tc", "--resolution", "4000"], DATA),            # no isotope in the data
         ]
         for args, expected in cases:
@@ -220,7 +229,8 @@ class TestPicture(unittest.TestCase):
         cases = [
             (["interferences", "80Se", "--resolution", "10000"], ["80Se"], {"isobar", "argon cluster", "sum of the peaks"}),
             (["interferences", "56Fe", "75As", "87.0"], ["56Fe", "75As", "87 u"], {"argide", "isobar"}),
-            (["choose", "Fe", "--resolution", "4000"], ["54Fe", "56Fe", "57Fe", "58Fe"], {"isobar", "doubly charged"}),
+            (["choose", "Fe", "--resolution", "4000"], ["54Fe", "56Fe", "57Fe", "58Fe"],
+             {"argide", "predicted signal (counts/s)"}),
         ]
         for args, panels, legend in cases:
             with self.subTest(args=args):
@@ -262,7 +272,7 @@ class TestPicture(unittest.TestCase):
     @unittest.skipUnless(svg_picture.chromium(), "chromium is not installed (scripts/install-dependencies --all)")
     def test_a_browser_draws_it(self):
         for args, colours in [
-            (["choose", "Fe", "--resolution", "4000"], ["#D55E00", "#CC79A7", "#0072B2"]),
+            (["choose", "Fe", "--resolution", "4000", "--matrix", "Ni:10ug/L,Cd:10ug/L"], ["#D55E00", "#CC79A7", "#0072B2"]),
             (["interferences", "80Se"], ["#D55E00", "#56B4E9"]),
             # The README's picture: the isobar, the argon dimer and their sum.
             (["interferences", "80Se", "--resolution", "10000"], ["#D55E00", "#56B4E9", "#000000"]),

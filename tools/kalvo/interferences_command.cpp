@@ -7,6 +7,7 @@
 
 #include "output.hpp"
 #include "picture_file.hpp"
+#include "sample_options.hpp"
 #include "session.hpp"
 #include "text_file.hpp"
 
@@ -97,6 +98,10 @@ Subcommand InterferencesCommand() {
           "  within tolerance  below the tolerance, though its peak does not stand apart\n"
           "                 (a small peak, or one whose flank the window misses)\n"
           "  not separated  at or above the tolerance\n"
+          "With a sample (--matrix, --analyte, --tune, --blank) each row also gets its predicted\n"
+          "signal: counts per second, and the concentration of the analyte it alone would read\n"
+          "as, with the model's range; rows are then weighed by these signals, and --sort\n"
+          "predicted lists the largest first.\n"
           "JSON and CSV carry every target: CSV has a target column on every row.\n",
           [](CLI::App& command, Request& request) {
             command.add_option("TARGET", request.Arguments, "Mass in u (56.0), isotope (56Fe) or element (Fe)")
@@ -155,6 +160,11 @@ Subcommand InterferencesCommand() {
                             "doubly charged isotopes and polyatomics")
                 ->type_name("LIST")
                 ->group("Search");
+            AddSampleOptions(command, request, false);
+            command.add_option("--sort", request.Sort, "Order of each target's rows: mass (the default) or predicted")
+                ->type_name("KEY")
+                ->check(CLI::IsMember({"mass", "predicted"}))
+                ->group("Sample");
             AddPlotOption(command, request.PlotFile);
           },
           [](const Request& request, Session& session, std::ostream& out) {
@@ -176,6 +186,11 @@ Subcommand InterferencesCommand() {
                 },
                 session.Elements());
             KalvoAnalysisSetPictureWindow(session.Elements(), request.WholeWindow ? 1 : 0);
+            const bool byPrediction = request.Sort && *request.Sort == "predicted";
+            if (byPrediction && !NamesSample(request)) {
+              throw UsageError("--sort predicted needs a sample: --matrix or --analyte (also --tune, --blank)");
+            }
+            UseSample(request, session);
             const int32_t atoms = request.Atoms ? AtomsOption(*request.Atoms) : KALVO_ANALYSIS_DEFAULT_ATOMS;
             const char* charges = request.Charges ? request.Charges->c_str() : nullptr;
             // The answer goes out as the library writes it, target by
@@ -183,7 +198,8 @@ Subcommand InterferencesCommand() {
             // A table for a terminal narrower than it is written again a row
             // at a time, from the kept answer's table document.
             const bool toTerminal = request.Format == OutputFormat::kTable && TableWidth() && !PicturesToOutput(request.PlotFile);
-            const int32_t flags = request.PlotFile || toTerminal ? KALVO_ANALYSIS_KEEP_ANSWER : 0;
+            const int32_t flags = (request.PlotFile || toTerminal ? KALVO_ANALYSIS_KEEP_ANSWER : 0) |
+                                  (byPrediction ? KALVO_ANALYSIS_SORT_PREDICTED : 0);
             CheckPictureFolder(request.PlotFile);
             // With --plot - the picture is the output: the answer is made
             // for it and goes nowhere.

@@ -65,6 +65,12 @@ struct Request {
   bool WholeWindow = false;
   std::optional<std::string> Atoms;    // --atoms N
   std::optional<std::string> Charges;  // --charges 1,2
+  // The sample a predicted signal is for.
+  std::optional<std::string> Matrix;
+  std::optional<std::string> Analyte;
+  std::optional<std::string> Tune;
+  std::optional<std::string> BlankFile;
+  std::optional<std::string> Sort;  // "mass" or "predicted"
   std::optional<std::string> TargetsFile;
   bool AllIsotopes = false;
   std::optional<std::string> PlotFile;  // --plot

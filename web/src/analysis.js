@@ -123,6 +123,16 @@ export class Analysis {
     return set;
   }
 
+  // The sample later answers predict signals for (texts as the tool takes
+  // them; null each for its default, all null to forget the sample).
+  setSample({ matrix = null, analyte = null, tune = null, blankFile = null } = {}) {
+    return this.withOptionalText(matrix, (m) =>
+      this.withOptionalText(analyte, (a) =>
+        this.withOptionalText(tune, (t) =>
+          this.withOptionalText(blankFile, (b) =>
+            this.document((out) => this.x.KalvoAnalysisSetSample(this.context, m, a, t, b, out))))));
+  }
+
   // The isotope choice for an element; texts as interferences() takes them,
   // plasma as its components.
   choose({ element, plasma = null, matrix = null, formation = null, interferenceFile = null, thresholdPercent,

@@ -83,6 +83,12 @@ function answerQuestion(analysis, session, question, targets) {
   const element = targets.length === 1 && !DECIMAL.test(targets[0]) && analysis.hasFeature("choose")
     ? analysis.element(targets[0]) : null;
   const withPicture = analysis.hasFeature("picture");
+  // The sample holds for this question's answers, as the instrument below.
+  if (analysis.hasFeature("sample")) {
+    const text = (value) => (value === "" ? null : value);
+    analysis.setSample({ matrix: text(question.matrix), analyte: text(question.analyte), tune: text(question.tune),
+                         blankFile: session.blank?.path ?? null });
+  }
 
   const atomsText = question.atoms || "4";
   if (!/^[0-9]+$/.test(atomsText)) throw new InputError("atoms", `Atoms: not a whole number: ${quoted(atomsText)}`);
@@ -125,7 +131,7 @@ function answerQuestion(analysis, session, question, targets) {
     parts.unshift(hint);
   } else if (element) {
     const choice = analysis.choose({
-      element: targets[0], plasma: question.components, matrix: question.matrix, formation: question.formation,
+      element: targets[0], plasma: question.components, matrix: null, formation: question.formation,
       interferenceFile: session.interferences.path, thresholdPercent, resolution,
     });
     const choiceSvg = withPicture ? analysis.picture() : null;

@@ -5,49 +5,51 @@
 
 import { csvOf } from "./downloads.js";
 import { fixed, shortest, significant } from "./number-text.js";
+import { apparentText } from "./interference-view.js";
 import { scrollingTable, sortableTable } from "./sortable-table.js";
 
 const ABUNDANCE_DIGITS = 5;
-const FIGURE_DIGITS = 3;
+const FIGURE_DIGITS = 2;
 
-// "3401", or "73805 (isobar)" where an isobar sets it: no instrument
-// separates those.
-function neededText(isotope) {
-  if (isotope.hardest === null) return "-";
-  const power = isotope.needed_resolving_power === null ? "none" : fixed(isotope.needed_resolving_power, 0);
-  return isotope.hardest.class === "isobar" ? `${power} (isobar)` : power;
-}
+// "2500", "any" where no R is needed, "none" where no R is enough.
+const neededText = (needed) => (needed === null ? "none" : needed === 0 ? "any" : fixed(needed, 0));
 
 const interferenceText = (interference) =>
-  interference === null ? "-" : `${interference.formula} (${interference.class})`;
+  interference === null ? "-" : `${interference.formula}${interference.predicted ? ` (${interference.predicted.basis})` : ""}`;
+
+// A share as a percentage with two figures.
+const percentText = (share) => (share === null ? "-" : significant(share * 100, FIGURE_DIGITS));
 
 const CHOICE_COLUMNS = [
   { label: "isotope", text: (row) => row.isotope },
   { label: "abundance (%)", numeric: true, text: (row) => significant(row.abundance_percent, ABUNDANCE_DIGITS),
     value: (row) => row.abundance_percent },
+  { label: "signal (counts/s)", numeric: true, text: (row) => significant(row.signal_cps, FIGURE_DIGITS),
+    value: (row) => row.signal_cps },
   { label: "in window", numeric: true, text: (row) => String(row.interference_count),
     value: (row) => row.interference_count },
   { label: "left by R", numeric: true, text: (row) => String(row.unresolved_count), value: (row) => row.unresolved_count },
-  // Masses that coincide need more than any resolving power.
-  { label: "needs R", numeric: true, text: neededText,
-    value: (row) => (row.hardest === null ? null : row.needed_resolving_power ?? Infinity) },
-  { label: "set by", text: (row) => interferenceText(row.hardest) },
-  { label: "worst left", text: (row) => interferenceText(row.worst_unresolved) },
-  { label: "screening figure", numeric: true, text: (row) => row.screening_figure === null ? "-" : significant(row.screening_figure, FIGURE_DIGITS),
-    value: (row) => row.screening_figure },
+  { label: "needs R", numeric: true, text: (row) => neededText(row.needed_resolution),
+    value: (row) => row.needed_resolution ?? Infinity },
+  { label: "most of the bias", text: (row) => interferenceText(row.worst) },
+  { label: "bias (%)", numeric: true,
+    text: (row) => `${percentText(row.bias)} (${percentText(row.bias_low)}-${percentText(row.bias_high)})`,
+    value: (row) => row.bias },
+  { label: "precision (%)", numeric: true, text: (row) => percentText(row.precision), value: (row) => row.precision },
+  { label: "figure (%)", numeric: true, text: (row) => percentText(row.figure), value: (row) => row.figure },
 ];
 
 const WINDOW_COLUMNS = [
   { label: "isotope", text: (row) => row.isotope },
   { label: "interference", text: (row) => row.formula },
   { label: "class", text: (row) => row.class },
-  { label: "abundance (%)", numeric: true, text: (row) => significant(row.abundance_percent, ABUNDANCE_DIGITS),
-    value: (row) => row.abundance_percent },
-  { label: "counts (%)", numeric: true, text: (row) => significant(row.scaled_abundance_percent, ABUNDANCE_DIGITS),
-    value: (row) => row.scaled_abundance_percent },
-  { label: "m/dm", numeric: true, text: (row) => (row.resolving_power === null ? "-" : fixed(row.resolving_power, 0)),
-    value: (row) => row.resolving_power },
-  { label: "separated", text: (row) => (row.resolved ? "yes" : "no") },
+  { label: "predicted from", text: (row) => `${row.predicted.basis}${row.predicted.of_analyte ? ", the analyte's own" : ""}` },
+  { label: "reads as (ug/L)", numeric: true, text: (row) => apparentText(row.predicted),
+    value: (row) => row.predicted.apparent_ug_per_l },
+  { label: "needs R", numeric: true, text: (row) => neededText(row.needed_resolution),
+    value: (row) => row.needed_resolution ?? Infinity },
+  { label: "verdict", text: (row) => row.verdict ?? "-" },
+  { label: "left (%)", numeric: true, text: (row) => percentText(row.remaining), value: (row) => row.remaining },
 ];
 
 function paragraph(className, text) {
@@ -62,18 +64,21 @@ export function chooseSection(doc) {
   const section = document.createElement("section");
   section.className = "answer choose";
   const heading = document.createElement("h2");
-  heading.textContent = `Which isotope of ${name} to measure at resolving power ${shortest(doc.resolution)}`;
+  heading.textContent = `Which isotope of ${name} to measure at resolving power ${shortest(doc.resolution)}, ` +
+                        `${shortest(doc.sample.analyte_ug_per_l)} ug/L on a ${doc.sample.instrument}`;
   const choices = sortableTable({
     caption: `Isotopes of ${name}; press a column's header to sort by it`,
     columns: CHOICE_COLUMNS,
     rows: doc.isotopes,
-    rowClass: (row) => (row.isotope === doc.recommended ? "recommended" : row.free ? "" : "unresolved"),
+    rowClass: (row) => (row.isotope === doc.recommended ? "recommended" : row.unresolved_count === 0 ? "" : "unresolved"),
   });
   const windows = document.createElement("details");
   const summary = document.createElement("summary");
-  summary.textContent = "Every interference in each window (counts: the abundance scaled by the matrix and the " +
-                        "formation factors)";
-  const rows = doc.isotopes.flatMap((isotope) => isotope.interferences.map((row) => ({ isotope: isotope.isotope, ...row })));
+  summary.textContent = "The interferences with a predicted signal in each window (reads as: the analyte's " +
+                        "concentration it alone would read as; left: what R leaves of it, over the isotope's signal)";
+  const rows = doc.isotopes.flatMap((isotope) => isotope.interferences
+    .filter((row) => row.predicted && row.predicted.cps > 0)
+    .map((row) => ({ isotope: isotope.isotope, ...row })));
   windows.append(summary, scrollingTable(`Interferences in the windows of ${name}`, sortableTable({
     caption: `Interferences in the windows of ${name}`, columns: WINDOW_COLUMNS, rows })));
   section.append(heading, paragraph("recommendation", doc.verdict),
@@ -84,12 +89,12 @@ export function chooseSection(doc) {
 
 // The tool's CSV: a row per isotope, every number as the tool writes it.
 export function chooseCsv(doc) {
-  const header = ["element", "resolution", "isotope", "abundance_percent", "interference_count", "unresolved_count",
-                  "needed_resolving_power", "hardest", "hardest_class", "worst_unresolved", "worst_unresolved_class",
-                  "screening_figure", "recommended"];
+  const header = ["element", "resolution", "isotope", "abundance_percent", "signal_cps", "interference_count",
+                  "unresolved_count", "needed_resolution", "worst", "bias", "bias_low", "bias_high", "precision", "figure",
+                  "recommended"];
   const rows = doc.isotopes.map((row) => [
-    doc.element.symbol, doc.resolution, row.isotope, row.abundance_percent, row.interference_count,
-    row.unresolved_count, row.needed_resolving_power, row.hardest?.formula, row.hardest?.class,
-    row.worst_unresolved?.formula, row.worst_unresolved?.class, row.screening_figure, row.isotope === doc.recommended]);
+    doc.element.symbol, doc.resolution, row.isotope, row.abundance_percent, row.signal_cps, row.interference_count,
+    row.unresolved_count, row.needed_resolution, row.worst?.formula, row.bias, row.bias_low, row.bias_high,
+    row.precision, row.figure, row.isotope === doc.recommended]);
   return csvOf(header, rows);
 }

@@ -4,7 +4,7 @@
 // reads and checks them, as the tool does its arguments.
 
 export const QUESTION_FIELDS = ["target", "components", "threshold", "atoms", "charges", "resolution", "instrument",
-                                "tolerance", "sensitivity", "matrix", "formation"];
+                                "tolerance", "sensitivity", "matrix", "analyte", "tune", "formation"];
 
 // The tool's defaults.
 export const DEFAULT_QUESTION = Object.freeze({
@@ -18,6 +18,8 @@ export const DEFAULT_QUESTION = Object.freeze({
   tolerance: "1",
   sensitivity: "",
   matrix: "",
+  analyte: "",
+  tune: "",
   formation: "",
 });
 

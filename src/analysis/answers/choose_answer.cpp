@@ -1,6 +1,7 @@
 #include "analysis/answers/choose_answer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/names/argument_text.hpp"
 #include "analysis/names/figures.hpp"
@@ -30,71 +31,49 @@ Outcome<std::vector<std::string_view>> Entries(std::string_view text, std::strin
 
 ChoiceIsotope ChoiceOf(const TargetAnswer& answer) {
   ChoiceIsotope isotope;
-  isotope.Abundance = answer.Of.Isotope ? answer.Of.Isotope->AbundancePercent : 0.0;
+  isotope.AbundancePercent = answer.Of.Isotope ? answer.Of.Isotope->AbundancePercent : 0.0;
+  isotope.Cps = answer.Of.Signal.value_or(0.0);
   for (const InterferenceRow& row : answer.Rows) {
-    ChoiceInterference interference{row.Away.ResolvingPower, row.AbundancePercent, row.Class, {}};
-    for (const FormulaIsotope& part : row.Written.Isotopes) interference.Elements.push_back(part.Symbol);
-    isotope.Interferences.push_back(std::move(interference));
+    ChoiceInterference interference;
+    interference.Remaining = row.Separated ? row.Separated->RemainingPercent / 100.0 : 0.0;
+    interference.Separated = row.Resolved.value_or(!(row.Signal > 0.0));
+    // A row with no signal in the sample needs no resolving power.
+    interference.Needs = row.Needs.Any || !(row.Signal > 0.0) ? std::optional<double>(0.0) : row.Needs.Value;
+    if (row.Predicted) {
+      interference.Factor = row.Predicted->Factor;
+      interference.OfAnalyte = row.Predicted->OfAnalyte;
+    }
+    isotope.Interferences.push_back(interference);
   }
   return isotope;
 }
 
-std::string Figure(double value) { return ShortestNumber(RoundedSignificant(value, 3)); }
+std::string Figure(double value) { return ShortestNumber(RoundedSignificant(value, 2)); }
+
+// A share of the signal as a percentage with two figures: "0.27 %".
+std::string Percent(double share) { return Figure(share * 100.0) + " %"; }
 
 std::string VerdictOf(const ChooseAnswer& answer, double resolution) {
   const IsotopeWindow& chosen = answer.Isotopes[*answer.Recommended];
+  const IsotopeAssessment& ranking = chosen.Ranking;
   const std::string isotope = chosen.Answer.Of.Text;
-  const std::string& symbol = answer.Of.Symbol;
   const std::string power = "R " + ShortestNumber(resolution);
-  const bool only = answer.Isotopes.size() == 1;
-  if (answer.AnyFree) {
-    return only ? isotope + " is the only isotope of " + symbol + "; " + power +
-                      " separates it from every interference in its window."
-                : isotope + " is recommended: the most abundant isotope of " + symbol + " that " + power +
-                      " separates from every interference in its window.";
+  std::string text = answer.Isotopes.size() == 1 ? isotope + " is the only isotope of " + answer.Of.Symbol + "; at " + power
+                                                 : isotope + " has the least bias at " + power;
+  if (!std::isfinite(ranking.Precision)) return text + ", though it gives no signal at the analyte's concentration.";
+  if (!(ranking.Bias > 0.0)) {
+    return text + ": nothing left in its window adds to it; counting precision " + Percent(ranking.Precision) + ".";
   }
-  const std::string figure = Figure(chosen.Ranking.Screening);
-  return only ? isotope + " is the only isotope of " + symbol + ", and " + power +
-                    " does not separate it from every interference in its window (screening figure " + figure +
-                    "); there is no other isotope to choose."
-              : "No isotope of " + symbol + " is free of interferences at " + power + "; " + isotope +
-                    " has the lowest screening figure (" + figure + ").";
+  text += ": what R leaves adds " + Percent(ranking.Bias) + " of its own signal (" + Percent(ranking.BiasLow) + " to " +
+          Percent(ranking.BiasHigh) + ")";
+  if (ranking.Worst) {
+    const InterferenceRow& worst = chosen.Answer.Rows[*ranking.Worst];
+    text += ", most of it " + worst.Notation + (worst.Predicted ? " (" + worst.Predicted->Basis + ")" : std::string());
+  }
+  return text + "; counting precision " + Percent(ranking.Precision) + ".";
 }
 
 }  // namespace
-
-Outcome<std::vector<MatrixElement>> ParseMatrix(std::string_view text, std::vector<std::string>& warnings) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "matrix");
-  if (!entries) return entries.Failure();
-  std::vector<MatrixElement> matrix;
-  for (std::string_view entry : *entries) {
-    const std::size_t colon = entry.find(':');
-    Outcome<Element> element = FindElement(Trimmed(entry.substr(0, colon)));
-    if (!element) return BadArgument("matrix: " + element.Failure().Message);
-    MatrixElement member{*element, 1.0};
-    if (colon != std::string_view::npos) {
-      const std::string_view number = Trimmed(entry.substr(colon + 1));
-      const std::optional<double> concentration = ParseNumber(number);
-      if (!concentration || !(*concentration > 0.0)) {
-        return BadArgument("matrix: the concentration of " + member.Of.Symbol +
-                           " relative to the analyte is not a number above 0: " + Quoted(number));
-      }
-      if (*concentration > kLargestConcentration) {
-        return BadArgument("matrix: the concentration of " + member.Of.Symbol + " relative to the analyte is above " +
-                           ShortestNumber(kLargestConcentration) + ": " + Quoted(number));
-      }
-      member.Concentration = *concentration;
-    }
-    const bool named = std::any_of(matrix.begin(), matrix.end(),
-                                   [&](const MatrixElement& other) { return other.Of.Number == member.Of.Number; });
-    if (named) {
-      warnings.push_back("matrix element " + member.Of.Symbol + " is named more than once; it counts once, as first named");
-    } else {
-      matrix.push_back(std::move(member));
-    }
-  }
-  return matrix;
-}
 
 Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text) {
   Outcome<std::vector<std::string_view>> entries = Entries(text, "formation");
@@ -136,27 +115,23 @@ Outcome<ChooseAnswer> AnswerChoose(const ElementData& data, const ChooseQuery& q
   const std::vector<IsotopeFacts> isotopes = data.IsotopesOf(element);
   if (isotopes.empty()) return NotFound("no isotope of " + element.Symbol + " in " + data.Path());
 
+  if (!query.Search.Predict) return BadArgument("choosing an isotope needs a sample");
   ChooseAnswer answer;
   answer.Of = element;
   std::vector<ChoiceIsotope> choices;
   for (const IsotopeFacts& isotope : isotopes) {
     IsotopeWindow& window = answer.Isotopes.emplace_back();
-    window.Answer = AnswerTarget(data, query.Search, {isotope.Label(), isotope.Mass, isotope, isotope.AbundancePercent});
-    // The choice ranks by m/dm against R; its rows say the same.
-    for (InterferenceRow& row : window.Answer.Rows) {
-      row.Resolved = Separates(*query.Search.Resolution, row.Away.ResolvingPower);
-    }
+    window.Answer = AnswerTarget(data, query.Search, {isotope.Label(), isotope.Mass, isotope, std::nullopt});
     choices.push_back(ChoiceOf(window.Answer));
   }
   ChoiceConditions conditions;
-  conditions.Resolution = *query.Search.Resolution;
-  for (const MatrixElement& member : query.Matrix) conditions.Concentrations[member.Of.Symbol] = member.Concentration;
-  for (const FormationFactor& factor : query.Formation) conditions.Formation[factor.Class] = factor.Factor;
+  const SampleSignal& sample = *query.Search.Predict;
+  conditions.CountingTime = sample.DataInUse().Constants().CountingTime;
+  conditions.DarkNoise = sample.DataInUse().Of(sample.Conditions.Kind).DarkNoise;
   IsotopeChoice choice = ChooseIsotope(choices, conditions);
   for (std::size_t i = 0; i < answer.Isotopes.size(); ++i) answer.Isotopes[i].Ranking = choice.Isotopes[i];
   answer.Recommended = choice.Recommended;
-  answer.AnyFree = choice.AnyFree;
-  answer.Verdict = VerdictOf(answer, conditions.Resolution);
+  answer.Verdict = VerdictOf(answer, *query.Search.Resolution);
   return answer;
 }
 

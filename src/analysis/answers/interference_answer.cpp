@@ -222,6 +222,12 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
     answer.Rows = std::move(merged);
   }
   for (InterferenceRow& row : answer.Rows) Measure(row, target);
+  if (query.Predict) PredictRows(*query.Predict, answer);
+  if (query.SortByPrediction) {
+    std::stable_sort(answer.Rows.begin(), answer.Rows.end(), [](const InterferenceRow& a, const InterferenceRow& b) {
+      return a.Signal > b.Signal;
+    });
+  }
   SeparateRows(query, answer);
   return answer;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/combinations/combination_search.hpp"
+#include "analysis/answers/row_prediction.hpp"
 #include "analysis/names/components.hpp"
 #include "analysis/answers/element_data.hpp"
 #include "analysis/names/figures.hpp"
@@ -38,6 +39,11 @@ struct InterferenceQuery {
   // Also the rows beside the window that reach it through their tails
   // (tail_rows.hpp).
   bool Tails = true;
+  // The sample whose predicted signals weigh the rows; none: their
+  // abundances do.
+  std::optional<SampleSignal> Predict;
+  // Rows by predicted signal, the largest first, instead of by mass.
+  bool SortByPrediction = false;
 };
 
 // A target with its mass: an isotope of the elements file, or a mass.
@@ -46,8 +52,9 @@ struct Target {
   double Mass = 0.0;                   // u
   std::optional<IsotopeFacts> Isotope;
   // What its peak is weighed by, in the unit of its rows' Signal: its
-  // abundance in percent; none for a bare mass, whose rows are each weighed
-  // as if the analyte were as big as they are.
+  // abundance in percent, or with a sample its predicted signal; none for
+  // a bare mass, whose rows are each weighed as if the analyte were as big
+  // as they are.
   std::optional<double> Signal;
 };
 
@@ -69,9 +76,10 @@ struct InterferenceRow {
   std::string Source;          // "file", "components" or "elements"
   int IsotopeCount = 0;        // 0 for a file entry
   Distance Away;
-  // What its peak is weighed by: its abundance in percent, until a
-  // predicted signal takes its place.
+  // What its peak is weighed by: its abundance in percent, or with a
+  // sample its predicted signal in counts per second.
   double Signal = 0.0;
+  std::optional<Prediction> Predicted;  // with a sample
   // The R that leaves it below the tolerance (peaks.hpp), whatever the
   // query's resolution.
   NeededResolution Needs;

@@ -1,73 +1,59 @@
-// Which isotope of an element to measure at a resolving power: isotope
-// arithmetic over the data (masses, abundances, the interferences each
-// isotope's window holds), not a model of an instrument.  How much oxide,
-// hydride or doubly charged ion forms depends on the instrument and its
-// tuning; a caller who knows it gives a factor per class.
+// Which isotope of an element to measure: the one whose reading the
+// interferences bias least, counting precision included.  Each isotope's
+// bias is what the resolving power leaves of every interference in its
+// integration window (the peak model's share of the interference's
+// predicted signal), summed, over the isotope's own signal; the counting
+// precision is what the counts of that window allow.  Both come from a
+// model of orders of magnitude: the bias carries a factor range.
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace kalvo::analysis {
 
 // One interference in an isotope's window.
 struct ChoiceInterference {
-  // m/dm that separates it from the isotope; none where the masses
-  // coincide, which no resolving power separates.
-  std::optional<double> ResolvingPower;
-  double Abundance = 0.0;  // percent
-  std::string Class;       // its class name, the key of a formation factor
-  // The element symbol of each isotope it is made of, once per isotope
-  // (40Ca40Ca: Ca, Ca), for the matrix concentrations; empty where unknown.
-  std::vector<std::string> Elements;
+  // What R leaves of it in the isotope's window, over the isotope's signal.
+  double Remaining = 0.0;
+  double Factor = 1.0;  // the prediction may be off by this factor either way
+  // Proportional to the analyte (its own hydride, oxide): the calibration
+  // takes it in, so it biases nothing.
+  bool OfAnalyte = false;
+  bool Separated = false;
+  // The R it needs to fall below the tolerance; none when no R does.
+  std::optional<double> Needs;
 };
 
 struct ChoiceIsotope {
-  double Abundance = 0.0;  // percent
+  double AbundancePercent = 0.0;
+  double Cps = 0.0;  // the isotope's own signal at the analyte's concentration
   std::vector<ChoiceInterference> Interferences;
 };
 
 struct ChoiceConditions {
-  double Resolution = 0.0;  // m/dm of the instrument
-  // Concentrations relative to the analyte by element symbol; an element
-  // not named counts as 1.
-  std::map<std::string, double> Concentrations;
-  // Factors by class name; a class not named counts as 1.
-  std::map<std::string, double> Formation;
+  double CountingTime = 1.0;  // s
+  double DarkNoise = 0.0;     // counts/s
 };
 
-// What the resolving power makes of one isotope.
 struct IsotopeAssessment {
   std::size_t InWindow = 0;
-  std::size_t Unresolved = 0;  // of those, how many the resolving power leaves
-  // The interference with the largest m/dm (m the isotope's mass): the
-  // resolving power that separates the isotope from everything.  None
-  // without interferences; one whose masses coincide comes first.
-  std::optional<std::size_t> Hardest;
-  std::optional<std::size_t> Worst;  // the left one that adds most to the figure
-  // Each interference's abundance scaled by its matrix concentrations and
-  // its class's factor, in the order given.
-  std::vector<double> Scaled;
-  // The summed abundance of the interferences left, each scaled by its
-  // matrix concentrations and its class's factor, over the isotope's
-  // abundance.
-  double Screening = 0.0;
-  bool Free() const { return Unresolved == 0; }
+  std::size_t Unresolved = 0;          // not separated at R
+  std::optional<std::size_t> Hardest;  // the one needing the most R (none: no R suffices)
+  std::optional<std::size_t> Worst;    // the one that adds most to the bias
+  double Bias = 0.0;                   // over the isotope's own signal
+  double BiasLow = 0.0;                // each contribution divided by its factor
+  double BiasHigh = 0.0;               // each multiplied by it
+  double Precision = 0.0;              // relative standard deviation of counting
+  double Figure = 0.0;                 // the two together, in quadrature
 };
 
 struct IsotopeChoice {
   std::vector<IsotopeAssessment> Isotopes;  // in the order given
-  // The most abundant free isotope; without one, the lowest figure.
+  // The lowest figure; of equals the more abundant.
   std::optional<std::size_t> Recommended;
-  bool AnyFree = false;
 };
-
-// A resolving power separates an interference when it reaches the
-// interference's m/dm; nothing separates masses that coincide.
-bool Separates(double resolution, const std::optional<double>& needed);
 
 IsotopeChoice ChooseIsotope(const std::vector<ChoiceIsotope>& isotopes, const ChoiceConditions& conditions);
 

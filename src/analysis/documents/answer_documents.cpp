@@ -4,6 +4,7 @@
 
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/documents/json_writer.hpp"
+#include "analysis/documents/sample_document.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -108,7 +109,8 @@ void WritePeakModel(JsonWriter& json, const PeakModel& model) {
   json.Key("peak_file").OptionalString(model.File);
 }
 
-void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution) {
+void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution, const TargetAnswer& answer,
+              const std::optional<double>& analyteUgPerL) {
   json.BeginObject(JsonWriter::Layout::kOneLine);
   json.Key("formula").String(row.Notation);
   json.Key("library_formula").OptionalString(row.LibraryFormula);
@@ -141,6 +143,14 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution)
     json.Key("remaining_percent")
         .OptionalNumber(row.Separated ? std::optional<double>(RoundedSignificant(row.Separated->RemainingPercent, 6))
                                       : std::nullopt);
+  }
+  if (analyteUgPerL) {
+    json.Key("predicted");
+    if (row.Predicted) {
+      WritePrediction(json, *row.Predicted, answer.Of.Signal, *analyteUgPerL);
+    } else {
+      json.Null();
+    }
   }
   json.EndObject();
 }
@@ -224,6 +234,7 @@ Outcome<std::string> SettingsDocument(const SettingsFacts* facts) {
 InterferencesDocumentStream::InterferencesDocumentStream(const ElementData& data, const InterferenceQuery& query,
                                                          const std::vector<Finding>& warnings, TextSink sink)
     : WithResolution_(query.Resolution.has_value()), Sink_(std::move(sink)) {
+  if (query.Predict) AnalyteUgPerL_ = query.Predict->Conditions.AnalyteUgPerL;
   Json_.BeginObject();
   Json_.Key("elements_file").String(data.Path());
   Json_.Key("interference_file").OptionalString(query.InterferencePath);
@@ -238,6 +249,11 @@ InterferencesDocumentStream::InterferencesDocumentStream(const ElementData& data
   Json_.EndArray();
   Json_.Key("resolution").OptionalNumber(query.Resolution);
   WritePeakModel(Json_, PeakModelOf(query));
+  if (query.Predict) {
+    Json_.Key("sample");
+    WriteSample(Json_, *query.Predict);
+    Json_.Key("prediction_note").String(kPredictionNote);
+  }
   WriteFindings(Json_, "warnings", warnings);
   Json_.Key("targets").BeginArray();
 }
@@ -247,8 +263,9 @@ bool InterferencesDocumentStream::Target(const TargetAnswer& answer) {
   Json_.Key("target");
   WriteTarget(Json_, answer.Of);
   if (answer.ResolvedCount) Json_.Key("resolved_count").Integer(static_cast<std::int64_t>(*answer.ResolvedCount));
+  if (AnalyteUgPerL_) Json_.Key("signal_cps").OptionalNumber(answer.Of.Signal);
   Json_.Key("interferences").BeginArray();
-  for (const InterferenceRow& row : answer.Rows) WriteRow(Json_, row, WithResolution_);
+  for (const InterferenceRow& row : answer.Rows) WriteRow(Json_, row, WithResolution_, answer, AnalyteUgPerL_);
   Json_.EndArray();
   Json_.EndObject();
   // A number that is not finite stops the document where it is.

@@ -2,6 +2,7 @@
 // so that the tool, the Python package and the page cannot disagree.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class InterferencesDocumentStream {
 
  private:
   bool WithResolution_ = false;
+  // The analyte's concentration of the sample the rows are predicted for;
+  // none without one.
+  std::optional<double> AnalyteUgPerL_;
   JsonWriter Json_;
   TextSink Sink_;
 };

@@ -2,60 +2,77 @@
 
 #include "analysis/names/figures.hpp"
 #include "analysis/documents/json_writer.hpp"
+#include "analysis/documents/sample_document.hpp"
+#include "analysis/peaks/separation.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
-// Digits of a product or quotient of abundances that the data carry.
-constexpr int kFigureDigits = 12;
+// The figures of a model of orders of magnitude.
+constexpr int kFigureDigits = 3;
 
-void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_t index) {
+double Figure(double value) { return RoundedSignificant(value, kFigureDigits); }
+
+void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_t index, const SampleSignal& sample) {
   const InterferenceRow& row = window.Answer.Rows[index];
   json.BeginObject();
   json.Key("formula").String(row.Notation);
   json.Key("class").String(row.Class);
   json.Key("mass").Number(row.Mass);
   json.Key("abundance_percent").Number(row.AbundancePercent);
-  json.Key("scaled_abundance_percent").Number(PercentFigure(window.Ranking.Scaled[index] / 100.0));
   json.Key("resolving_power").OptionalNumber(row.Away.ResolvingPower);
-  json.Key("resolved").Bool(row.Resolved.value_or(false));
+  json.Key("needed_resolution").OptionalNumber(row.Needs.Any ? std::optional<double>(0.0) : row.Needs.Value);
+  json.Key("resolved").Bool(row.Resolved.value_or(!(row.Signal > 0.0)));
+  json.Key("verdict").OptionalString(row.Separated ? std::optional<std::string>(VerdictName(row.Separated->Kind))
+                                                   : std::nullopt);
+  // What R leaves of it in the isotope's window, over the isotope's signal.
+  json.Key("remaining").Number(Figure(row.Separated ? row.Separated->RemainingPercent / 100.0 : 0.0));
+  json.Key("predicted");
+  if (row.Predicted) {
+    WritePrediction(json, *row.Predicted, window.Answer.Of.Signal, sample.Conditions.AnalyteUgPerL);
+  } else {
+    json.Null();
+  }
   json.EndObject();
 }
 
 void WriteOneOf(JsonWriter& json, const char* key, const std::optional<std::size_t>& index,
-                const IsotopeWindow& window) {
+                const IsotopeWindow& window, const SampleSignal& sample) {
   json.Key(key);
   if (index) {
-    WriteInterference(json, window, *index);
+    WriteInterference(json, window, *index, sample);
   } else {
     json.Null();
   }
 }
 
-void WriteIsotope(JsonWriter& json, const IsotopeWindow& window) {
+void WriteIsotope(JsonWriter& json, const IsotopeWindow& window, const SampleSignal& sample) {
   const IsotopeAssessment& ranking = window.Ranking;
   const Target& target = window.Answer.Of;
   json.BeginObject();
   json.Key("isotope").String(target.Text);
   json.Key("mass").Number(target.Mass);
   json.Key("abundance_percent").Number(target.Isotope ? target.Isotope->AbundancePercent : 0.0);
+  json.Key("signal_cps").Number(Figure(target.Signal.value_or(0.0)));
   json.Key("interference_count").Integer(static_cast<std::int64_t>(ranking.InWindow));
   json.Key("unresolved_count").Integer(static_cast<std::int64_t>(ranking.Unresolved));
-  json.Key("free").Bool(ranking.Free());
-  // The resolving power that frees the isotope of everything: the hardest
-  // interference's; null without interferences or where masses coincide.
-  json.Key("needed_resolving_power")
-      .OptionalNumber(ranking.Hardest ? window.Answer.Rows[*ranking.Hardest].Away.ResolvingPower : std::nullopt);
-  WriteOneOf(json, "hardest", ranking.Hardest, window);
-  WriteOneOf(json, "worst_unresolved", ranking.Worst, window);
-  // An isotope of no abundance has no figure to give.
-  if (target.Isotope && target.Isotope->AbundancePercent > 0.0) {
-    json.Key("screening_figure").Number(RoundedSignificant(ranking.Screening, kFigureDigits));
-  } else {
-    json.Key("screening_figure").Null();
+  // The R that brings every interference below the tolerance; null where
+  // none does, 0 where none is needed.
+  std::optional<double> needed = 0.0;
+  if (ranking.Hardest) {
+    const InterferenceRow& hardest = window.Answer.Rows[*ranking.Hardest];
+    if (!hardest.Needs.Any && hardest.Signal > 0.0) needed = hardest.Needs.Value;
   }
+  json.Key("needed_resolution").OptionalNumber(needed);
+  WriteOneOf(json, "hardest", ranking.Hardest, window, sample);
+  WriteOneOf(json, "worst", ranking.Worst, window, sample);
+  json.Key("bias").Number(Figure(ranking.Bias));
+  json.Key("bias_low").Number(Figure(ranking.BiasLow));
+  json.Key("bias_high").Number(Figure(ranking.BiasHigh));
+  json.Key("precision").Number(Figure(ranking.Precision));
+  json.Key("figure").Number(Figure(ranking.Figure));
   json.Key("interferences").BeginArray();
-  for (std::size_t i = 0; i < window.Answer.Rows.size(); ++i) WriteInterference(json, window, i);
+  for (std::size_t i = 0; i < window.Answer.Rows.size(); ++i) WriteInterference(json, window, i, sample);
   json.EndArray();
   json.EndObject();
 }
@@ -79,12 +96,9 @@ Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& 
   json.Key("components").BeginArray();
   for (const ComponentChoice& component : query.Search.Components) json.String(component.Of.Symbol);
   json.EndArray();
-  json.Key("matrix").BeginArray();
-  for (const MatrixElement& member : query.Matrix) {
-    json.BeginObject().Key("symbol").String(member.Of.Symbol).Key("concentration").Number(member.Concentration);
-    json.EndObject();
-  }
-  json.EndArray();
+  const SampleSignal& sample = *query.Search.Predict;
+  json.Key("sample");
+  WriteSample(json, sample);
   json.Key("formation").BeginArray();
   for (const FormationFactor& factor : query.Formation) {
     json.BeginObject().Key("class").String(factor.Class).Key("factor").Number(factor.Factor).EndObject();
@@ -96,12 +110,11 @@ Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& 
   }
   json.EndArray();
   json.Key("isotopes").BeginArray();
-  for (const IsotopeWindow& window : answer.Isotopes) WriteIsotope(json, window);
+  for (const IsotopeWindow& window : answer.Isotopes) WriteIsotope(json, window, sample);
   json.EndArray();
   json.Key("recommended")
       .OptionalString(answer.Recommended ? std::optional<std::string>(answer.Isotopes[*answer.Recommended].Answer.Of.Text)
                                          : std::nullopt);
-  json.Key("any_free").Bool(answer.AnyFree);
   json.Key("verdict").String(answer.Verdict);
   json.Key("note").String(kChooseNote);
   json.EndObject();

@@ -11,15 +11,16 @@ namespace kalvo::analysis {
 
 // What the answer is and is not, in the words every front end shows.
 inline constexpr const char* kChooseNote =
-    "Isotope arithmetic over the data, not a model of an instrument: how much oxide, hydride or doubly charged "
-    "ion forms depends on the instrument and its tuning. The screening figure is the summed abundance of the "
-    "interferences the resolving power leaves, each scaled by the concentrations of its matrix elements and by "
-    "its class's formation factor where one is given, over the isotope's abundance.";
+    "Each isotope's bias is what the resolving power leaves of the predicted signal of every interference in its "
+    "window, over the isotope's own signal; the precision is what its counts allow; the figure puts the two "
+    "together and the lowest is recommended. Ions made of the analyte's own element with plasma atoms are "
+    "calibrated with it and bias nothing. The predictions are orders of magnitude (see each one's range): a "
+    "measured blank, the tune report's ratios and the matrix's real concentrations make them yours. Left out: collision and reaction cells, blank subtraction and corrections, matrix suppression, "
+    "contamination.";
 
 // {"elements_file", "interference_file", "element", "resolution",
-// "threshold_percent", "window", "components", "matrix", "formation",
-// "warnings", "isotopes": [...], "recommended", "any_free", "verdict",
-// "note"}
+// "threshold_percent", "window", "components", "sample", "formation",
+// "warnings", "isotopes": [...], "recommended", "verdict", "note"}
 Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& query, const ChooseAnswer& answer,
                            const std::vector<Finding>& warnings);
 

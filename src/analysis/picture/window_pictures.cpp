@@ -19,9 +19,12 @@ PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resol
   panel.TargetMass = target.Mass;
   panel.LowMass = target.Mass - kWindowHalfWidth;
   panel.HighMass = target.Mass + kWindowHalfWidth;
+  const bool predicted = std::any_of(answer.Rows.begin(), answer.Rows.end(),
+                                     [](const InterferenceRow& row) { return row.Predicted.has_value(); });
   if (target.Isotope) {
     panel.TargetLabel = target.Isotope->Label();
-    panel.TargetAbundance = target.Isotope->AbundancePercent;
+    // With predicted signals the target's own, in their unit.
+    panel.TargetAbundance = predicted && target.Signal ? *target.Signal : target.Isotope->AbundancePercent;
     panel.Title = panel.TargetLabel + "  " + ShortestNumber(target.Mass) + " u, " +
                   ShortestNumber(target.Isotope->AbundancePercent) + " %";
   } else {
@@ -32,6 +35,7 @@ PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resol
     panel.Note = Resolution(*resolution) + ": " + std::to_string(answer.ResolvedCount.value_or(0)) + " of " +
                  std::to_string(answer.Rows.size()) + " below " + ShortestNumber(model.TolerancePercent) + " %";
   }
+  if (predicted) panel.Axis = "predicted signal (counts/s)";
   // Each peak as high as the signal the verdicts weigh it by.
   for (const InterferenceRow& row : answer.Rows) {
     panel.Peaks.push_back({row.Mass, row.Signal, row.Class, row.Notation, row.Tail});
@@ -82,20 +86,16 @@ Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer, bool
   const PeakModel model = PeakModelOf(query.Search);
   picture.Caption = CaptionOf(model);
   picture.Heading = "The isotopes of " + answer.Of.Name + " at " + Resolution(resolution);
-  if (answer.Recommended) {
-    picture.Heading += (answer.AnyFree ? ": measure " : ": none is free; least interfered ") +
-                       answer.Isotopes[*answer.Recommended].Answer.Of.Text;
-  }
+  if (answer.Recommended) picture.Heading += ": least bias at " + answer.Isotopes[*answer.Recommended].Answer.Of.Text;
   const std::size_t drawn = std::min(answer.Isotopes.size(), kMostPanels);
   if (drawn < answer.Isotopes.size()) SayDrawn(picture.Heading, drawn);
   for (std::size_t i = 0; i < drawn; ++i) {
     const IsotopeWindow& window = answer.Isotopes[i];
     PlotPanel panel = PanelOf(window.Answer, resolution, model, wholeWindow);
     const IsotopeAssessment& ranking = window.Ranking;
-    panel.Note = ranking.Free() ? Resolution(resolution) + " separates all " + std::to_string(ranking.InWindow)
-                                : Resolution(resolution) + " leaves " + std::to_string(ranking.Unresolved) + " of " +
-                                      std::to_string(ranking.InWindow) + ", screening figure " +
-                                      ShortestNumber(RoundedSignificant(ranking.Screening, 3));
+    panel.Note = Resolution(resolution) + " leaves " + std::to_string(ranking.Unresolved) + " of " +
+                 std::to_string(ranking.InWindow) + ", bias " + ShortestNumber(RoundedSignificant(ranking.Bias * 100.0, 2)) +
+                 " %";
     picture.Panels.push_back(std::move(panel));
   }
   return picture;

@@ -346,7 +346,7 @@ void AppendSticks(std::string& out, const std::vector<Line>& lines, const Scale&
   }
 }
 
-void AppendAxes(std::string& out, const Scale& scale, double frameTop) {
+void AppendAxes(std::string& out, const Scale& scale, double frameTop, std::string_view axis) {
   // Decade lines across the frame, minor ticks between them.
   for (int decade = scale.LowDecade; decade <= scale.TopLog + 1e-9; ++decade) {
     const double y = decade == scale.LowDecade ? scale.Bottom : scale.Y(std::pow(10.0, decade));
@@ -360,7 +360,9 @@ void AppendAxes(std::string& out, const Scale& scale, double frameTop) {
   }
   const double middleY = (frameTop + scale.Bottom) / 2.0;
   out += "<text transform=\"translate(" + Number(18.0) + ',' + Number(middleY) +
-         ") rotate(-90)\" text-anchor=\"middle\">abundance (%)</text>\n";
+         ") rotate(-90)\" text-anchor=\"middle\">";
+  AppendEscaped(out, axis);
+  out += "</text>\n";
 
   const TickStep ticks = TickStepFor(scale.Masses.High - scale.Masses.Low, 7);
   const double first = std::ceil(scale.Masses.Low / ticks.Step - 1e-9);
@@ -475,7 +477,7 @@ void AppendPanel(std::string& out, const PlotPanel& panel, double top) {
   out += "<g>\n";
   AppendText(out, scale.Left, top + 18.0, panel.Title, "font-weight=\"bold\"");
   AppendText(out, scale.Right, top + 18.0, panel.Note, "text-anchor=\"end\"");
-  AppendAxes(out, scale, frameTop);
+  AppendAxes(out, scale, frameTop, panel.Axis);
   if (withShapes) AppendShapes(out, shapes, lines, scale);
   AppendSticks(out, lines, scale, withShapes);
   if (std::none_of(lines.begin(), lines.end(), [](const Line& line) { return !line.Target; })) {

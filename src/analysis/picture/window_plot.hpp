@@ -30,6 +30,7 @@ struct PlotPeak {
 struct PlotPanel {
   std::string Title;  // left above the panel
   std::string Note;   // right above the panel (what a resolution separates)
+  std::string Axis = "abundance (%)";  // what the peaks' heights are
   double TargetMass = 0.0;
   std::string TargetLabel;       // "56Fe"; empty for a bare mass
   double TargetAbundance = 0.0;  // percent; 0 for a bare mass, which gets a marker and no peak

@@ -112,9 +112,11 @@ Prediction SignalModel::SinglyCharged(const Ion& ion) const {
       atoms = first ? perAtom : std::min(atoms, perAtom);
       first = false;
     }
+    // Each plasma atom the ion carries besides costs its own factor.
+    double factor = Power(c.TwoSampleAtoms, static_cast<int>(sample.size()) - 1);
+    for (const auto& [symbol, count] : plasma) factor *= Power(symbol == "H" ? c.Hydride : c.OtherPolyatomic, count);
     const auto given = Sample_.ClassFactors.find(ion.Class);
-    const double factor = given != Sample_.ClassFactors.end() ? given->second
-                                                               : Power(c.TwoSampleAtoms, static_cast<int>(sample.size()) - 1);
+    if (given != Sample_.ClassFactors.end()) factor = given->second;
     prediction.Cps = atoms * mz * ion.Abundance * factor * response;
     prediction.Factor = c.FactorTwoSampleAtoms;
     prediction.Basis = "two sample atoms";

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "analysis/names/argument_text.hpp"
+#include "analysis/names/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -65,6 +66,9 @@ Outcome<double> ParseConcentration(std::string_view text) {
     }
     const std::optional<double> value = ParseNumber(Trimmed(std::string_view(folded).substr(0, folded.size() - suffix.size())));
     if (!value || !(*value >= 0.0)) break;
+    if (*value * unit.UgPerL > kLargestUgPerL) {
+      return BadArgument("the concentration " + Quoted(text) + " is above " + ShortestNumber(kLargestUgPerL) + " ug/L");
+    }
     return *value * unit.UgPerL;
   }
   return BadArgument("the concentration " + Quoted(text) +
@@ -87,6 +91,10 @@ Outcome<std::vector<MatrixEntry>> ParseSampleMatrix(std::string_view text, std::
         if (!(*relative > 0.0)) {
           return BadArgument("matrix: the concentration of " + member.Of.Symbol +
                              " relative to the analyte is not a number above 0: " + Quoted(amount));
+        }
+        if (*relative > kLargestRelativeConcentration) {
+          return BadArgument("matrix: the concentration of " + member.Of.Symbol + " relative to the analyte is above " +
+                             ShortestNumber(kLargestRelativeConcentration) + ": " + Quoted(amount));
         }
         member.RelativeToAnalyte = *relative;
       } else {

@@ -17,6 +17,13 @@ namespace kalvo::analysis {
 
 inline constexpr const char* kDefaultAnalyte = "1ug/L";
 
+// The largest concentrations a question takes, relative to the analyte (a
+// trace at 1 ppt in a sample of the matrix alone) and in ug/L (a thousand
+// grams in a millilitre, beyond any solution): every prediction stays far
+// within the range of numbers.
+inline constexpr double kLargestRelativeConcentration = 1e12;
+inline constexpr double kLargestUgPerL = 1e12;
+
 // "1000mg/L", "2%" (g per 100 mL), "10ug/L" (also "µg/L"), "5ng/L", "1g/L",
 // "1ppm", "1ppb", "1ppt" (by mass, as for dilute water): ug/L, 0 or more.
 Outcome<double> ParseConcentration(std::string_view text);

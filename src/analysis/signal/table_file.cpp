@@ -69,13 +69,20 @@ Outcome<TableFile> ParseTable(std::string_view text, std::string_view path, cons
 }
 
 Outcome<TableFile> ReadTableFile(std::string_view path, const std::vector<std::string>& required) {
-  // Any path the platform can open.
+  // Any path the platform can open; a table of the model is a few
+  // kilobytes, so a file of megabytes is no such table.
   constexpr std::size_t kAnyPathRoom = 32768;
+  constexpr std::size_t kLongestTable = 4u << 20;
   const platform::File file = platform::OpenTextForReading(DecodeUtf8(path), kAnyPathRoom);
   if (!file) return FileError("cannot open " + std::string(path));
-  const std::optional<std::string> text = platform::ReadContents(file.get());
-  if (!text) return FileError("cannot read " + std::string(path));
-  return ParseTable(*text, path, required);
+  std::string text;
+  switch (platform::ReadContents(file.get(), kLongestTable, text)) {
+    case platform::ReadEnd::kWhole: break;
+    case platform::ReadEnd::kTooLong:
+      return FileError(std::string(path) + " is longer than any table of the model (4 MiB)");
+    case platform::ReadEnd::kFailed: return FileError("cannot read " + std::string(path));
+  }
+  return ParseTable(text, path, required);
 }
 
 Outcome<std::optional<double>> NumberField(const TableFile& table, const TableRecord& record, std::size_t column,

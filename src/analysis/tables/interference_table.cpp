@@ -29,6 +29,31 @@ std::string ComponentsText(const std::vector<ComponentChoice>& components) {
   return text.empty() ? "none" : text;
 }
 
+// Predictions are orders of magnitude: two figures say what they know.
+constexpr int kPredictionDigits = 2;
+
+void AppendPrediction(TableRow& cells, const InterferenceRow& row, const Target& target, double analyteUgPerL) {
+  if (!row.Predicted) {
+    cells.insert(cells.end(), {TableCell{"-", std::monostate{}}, TableCell{"-", std::monostate{}}, {}, {}, {}});
+    return;
+  }
+  const Prediction& predicted = *row.Predicted;
+  cells.push_back(NumberOf(RoundedSignificant(predicted.Cps, 3), SignificantText(predicted.Cps, kPredictionDigits)));
+  if (target.Signal && *target.Signal > 0.0) {
+    const double apparent = predicted.Cps / *target.Signal * analyteUgPerL;
+    const double low = apparent / predicted.Factor;
+    const double high = apparent * predicted.Factor;
+    cells.push_back(NumberOf(RoundedSignificant(apparent, 3),
+                             SignificantText(apparent, kPredictionDigits) + " (" + SignificantText(low, kPredictionDigits) +
+                                 "-" + SignificantText(high, kPredictionDigits) + ")"));
+    cells.push_back(NumberOf(RoundedSignificant(low, 3), ""));
+    cells.push_back(NumberOf(RoundedSignificant(high, 3), ""));
+  } else {
+    cells.insert(cells.end(), {TableCell{"-", std::monostate{}}, {}, {}});
+  }
+  cells.push_back(TextOf(predicted.Basis));
+}
+
 }  // namespace
 
 std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
@@ -54,6 +79,13 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
     columns.push_back({"resolved", "resolved", false, Audience::kEveryone});
     columns.push_back({"verdict", "verdict", false, Audience::kEveryone});
   }
+  if (query.Predict) {
+    columns.push_back({"predicted_cps", "predicted (counts/s)", true, Audience::kEveryone});
+    columns.push_back({"apparent_ug_per_l", "reads as (ug/L)", true, Audience::kEveryone});
+    columns.push_back({"low_ug_per_l", "low (ug/L)", true, Audience::kPrograms});
+    columns.push_back({"high_ug_per_l", "high (ug/L)", true, Audience::kPrograms});
+    columns.push_back({"basis", "predicted from", false, Audience::kEveryone});
+  }
   return columns;
 }
 
@@ -77,6 +109,14 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
                             std::to_string(answer.ResolvedCount.value_or(0)) + " of " +
                             std::to_string(answer.Rows.size()) + " leave below " +
                             ShortestNumber(model.TolerancePercent) + " % of the target's signal");
+  }
+  if (query.Predict) {
+    const Sample& sample = query.Predict->Conditions;
+    std::string line = "predicted for " + ShortestNumber(sample.AnalyteUgPerL) + " ug/L of the analyte on a " +
+                       InstrumentName(sample.Kind);
+    if (target.Signal && target.Isotope) line += "; " + target.Text + " gives " + SignificantText(*target.Signal, 2) +
+                                                 " counts/s";
+    section.Lines.push_back(line + "; \"reads as\": the analyte's concentration a row alone reads as, with its range");
   }
   section.WhenEmpty = "no interferences found";
   section.Rows.reserve(answer.Rows.size());
@@ -115,6 +155,7 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
         cells.push_back({});
       }
     }
+    if (query.Predict) AppendPrediction(cells, row, target, query.Predict->Conditions.AnalyteUgPerL);
     section.Marked.push_back(query.Resolution && !row.Resolved.value_or(false));
     section.Rows.push_back(std::move(cells));
   }

@@ -1,0 +1,65 @@
+#include "sample_options.hpp"
+
+namespace kalvo::tool {
+namespace {
+
+constexpr int kPredictionDigits = 2;
+
+const char* TextOf(const std::optional<std::string>& value) { return value ? value->c_str() : nullptr; }
+
+}  // namespace
+
+void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
+  command
+      .add_option("--matrix", request.Matrix,
+                  "Elements of the sample's matrix with their concentrations: Ca:1000mg/L,Cl:2%,Na:50ug/L\n"
+                  "(mg/L, ug/L, ng/L, g/L, % as g per 100 mL, ppm, ppb, ppt; a bare number is so many\n"
+                  "times the analyte's concentration, none is 1)")
+      ->type_name("LIST")
+      ->group("Sample");
+  command.add_option("--analyte", request.Analyte, "The analyte's concentration (default 1ug/L)")
+      ->type_name("CONC")
+      ->group("Sample");
+  command
+      .add_option("--tune", request.Tune,
+                  "The tune report's ratios: CeO/Ce=0.02,Ba++/Ba+=0.03 (the defaults), and any element's own\n"
+                  "such as Nd++/Nd+=0.02 or LaO/La=0.015")
+      ->type_name("LIST")
+      ->group("Sample");
+  command
+      .add_option("--blank", request.BlankFile,
+                  "A measured blank in place of the bundled one, in the form of data/signal/blank-quadrupole.csv")
+      ->type_name("FILE")
+      ->group("Sample");
+  if (instrument) {
+    command
+        .add_option("--instrument", request.Instrument,
+                    "quadrupole or sector-field (the default): which blank, sensitivity and peak shape apply")
+        ->type_name("KIND")
+        ->group("Sample");
+  }
+}
+
+bool NamesSample(const Request& request) {
+  return request.Matrix || request.Analyte || request.Tune || request.BlankFile;
+}
+
+void UseSample(const Request& request, Session& session) {
+  if (!NamesSample(request)) return;
+  const Document sample = session.Ask(
+      [&](KalvoAnalysis* c, const char** json) {
+        return KalvoAnalysisSetSample(c, TextOf(request.Matrix), TextOf(request.Analyte), TextOf(request.Tune),
+                                      TextOf(request.BlankFile), json);
+      },
+      session.Elements());
+  session.Warn(sample.Value["warnings"]);
+}
+
+std::string ApparentText(const Json& predicted) {
+  if (predicted.is_null() || predicted["apparent_ug_per_l"].is_null()) return "-";
+  return SignificantText(predicted["apparent_ug_per_l"], kPredictionDigits) + " (" +
+         SignificantText(predicted["low_ug_per_l"], kPredictionDigits) + "-" +
+         SignificantText(predicted["high_ug_per_l"], kPredictionDigits) + ")";
+}
+
+}  // namespace kalvo::tool

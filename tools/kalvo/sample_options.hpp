@@ -1,0 +1,29 @@
+// The options that describe the sample and the instrument a predicted
+// signal is for, shared by the subcommands that predict signals.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "output.hpp"
+#include "session.hpp"
+#include "tool.hpp"
+
+namespace kalvo::tool {
+
+// --matrix, --analyte, --tune, --blank (and --instrument where `instrument`).
+void AddSampleOptions(CLI::App& command, Request& request, bool instrument);
+
+// Whether the request names any part of a sample.
+bool NamesSample(const Request& request);
+
+// Hands the sample (and the instrument) to the library; its warnings go to
+// standard error.
+void UseSample(const Request& request, Session& session);
+
+// "0.27 (0.09-0.8)": a prediction's apparent concentration with its range;
+// "-" without one.
+std::string ApparentText(const Json& predicted);
+
+}  // namespace kalvo::tool
