@@ -18,7 +18,18 @@ void SeparateRows(const InterferenceQuery& query, TargetAnswer& answer) {
   if (!(model.Constants.Window > 0.0)) return;
   std::size_t resolved = 0;
   for (InterferenceRow& row : answer.Rows) {
-    if (!(row.Signal > 0.0)) continue;
+    if (!(row.Signal > 0.0)) {
+      // A row the sample gives no signal needs no resolving power.
+      if (row.Predicted) {
+        row.Needs.Any = true;
+        if (query.Resolution) {
+          row.Separated = Separation{0.0, 0.0, Verdict::kNegligible};
+          row.Resolved = true;
+          ++resolved;
+        }
+      }
+      continue;
+    }
     const PeakSignal interferent{row.Mass, row.Signal};
     // A bare mass has no peak of its own: each row is weighed against an
     // analyte as big as itself.
