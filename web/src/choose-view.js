@@ -5,7 +5,6 @@
 
 import { csvOf } from "./downloads.js";
 import { fixed, shortest, significant } from "./number-text.js";
-import { apparentText } from "./interference-view.js";
 import { scrollingTable, sortableTable } from "./sortable-table.js";
 
 const ABUNDANCE_DIGITS = 5;
@@ -16,6 +15,13 @@ const neededText = (needed) => (needed === null ? "none" : needed === 0 ? "any" 
 
 const interferenceText = (interference) =>
   interference === null ? "-" : `${interference.formula}${interference.predicted ? ` (${interference.predicted.basis})` : ""}`;
+
+// "0.27 (0.09-0.8)": a prediction's apparent concentration and its range.
+function apparentText(predicted) {
+  if (!predicted || predicted.apparent_ug_per_l === null) return "-";
+  return `${significant(predicted.apparent_ug_per_l, FIGURE_DIGITS)} (${significant(predicted.low_ug_per_l, FIGURE_DIGITS)}-` +
+         `${significant(predicted.high_ug_per_l, FIGURE_DIGITS)})`;
+}
 
 // A share as a percentage with two figures.
 const percentText = (share) => (share === null ? "-" : significant(share * 100, FIGURE_DIGITS));
