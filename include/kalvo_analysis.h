@@ -205,7 +205,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(Kal
  * element's own ("Nd++/Nd+=0.02", "LaO/La=0.015"); the bundled defaults
  * for what is not given.  blank_file: a measured blank in the form of the
  * bundled data/signal/blank-quadrupole.csv, in place of the instrument's
- * bundled blank.  The instrument is KalvoAnalysisSetInstrument's.
+ * bundled blank.  signal_data: a folder holding the files of the bundled
+ * data/signal (energies, constants, blanks, sensitivities) with the user's
+ * figures, in place of the bundled data; null or "" for the bundled.  The
+ * instrument is KalvoAnalysisSetInstrument's.
  *
  * With a sample set, each row of an interference answer carries
  * "predicted": {"cps", "share" (of the target isotope's signal),
@@ -215,11 +218,12 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(Kal
  * each target "signal_cps", and the document "sample" and
  * "prediction_note"; the peak model weighs rows by these signals.  A choice
  * predicts for the default sample when none is set.  *json: {"sample"
- * (null when forgotten), "warnings", "note"}.  All four null (or "")
+ * (null when forgotten), "warnings", "note"}.  All five null (or "")
  * forgets the sample; BAD_ARGUMENT or FILE_ERROR leave the earlier one. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAnalysis *context, const char *matrix,
                                                                       const char *analyte, const char *tune,
-                                                                      const char *blank_file, const char **json);
+                                                                      const char *blank_file, const char *signal_data,
+                                                                      const char **json);
 
 /* ---- Elements (no elements file needed) ------------------------------------ */
 

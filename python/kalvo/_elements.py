@@ -298,6 +298,7 @@ class Elements:
         analyte: Union[float, str, None] = None,
         tune: Union[Mapping[str, float], str, None] = None,
         blank: Optional[PathLike] = None,
+        signal_data: Optional[PathLike] = None,
         instrument: Optional[str] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
@@ -319,6 +320,8 @@ class Elements:
         tune: the tune report's ratios, {'CeO/Ce': 0.02, 'Ba++/Ba+': 0.03}
             or that text; an element's own ('Nd++/Nd+') too.
         blank: a measured blank file in place of the bundled one.
+        signal_data: a folder with the files of data/signal holding your
+            own figures, in place of the bundled ones.
         instrument: 'quadrupole' or 'sector-field' (None: the default).
         formation: a factor (0 or more) per interference class in place of
             the model's ratio, {'oxide': 0.02, 'doubly charged': 0.03}.
@@ -327,7 +330,7 @@ class Elements:
         The predictions are orders of magnitude (each with its range; see
         Choice.note for what the model leaves out).
         """
-        answer, _ = self._choose(element, resolution, plasma, matrix, analyte, tune, blank, instrument, formation,
+        answer, _ = self._choose(element, resolution, plasma, matrix, analyte, tune, blank, signal_data, instrument, formation,
                                  interference_file, threshold, picture=False)
         return _answers.choice(answer)
 
@@ -341,6 +344,7 @@ class Elements:
         analyte: Union[float, str, None] = None,
         tune: Union[Mapping[str, float], str, None] = None,
         blank: Optional[PathLike] = None,
+        signal_data: Optional[PathLike] = None,
         instrument: Optional[str] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
@@ -348,13 +352,13 @@ class Elements:
     ) -> str:
         """The picture of choose() as a self-contained SVG document: one
         panel per isotope of the element."""
-        return self._choose(element, resolution, plasma, matrix, analyte, tune, blank, instrument, formation,
+        return self._choose(element, resolution, plasma, matrix, analyte, tune, blank, signal_data, instrument, formation,
                             interference_file, threshold, picture=True)[1] or ""
 
     def _choose(self, element: ElementName, resolution: float, plasma: Optional[Iterable[ComponentArgument]],
                 matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None],
                 analyte: Union[float, str, None], tune: Union[Mapping[str, float], str, None],
-                blank: Optional[PathLike], instrument: Optional[str],
+                blank: Optional[PathLike], signal_data: Optional[PathLike], instrument: Optional[str],
                 formation: Optional[Mapping[str, float]], interference_file: Optional[PathLike],
                 threshold: float, picture: bool) -> Tuple[Any, Optional[str]]:
         lib = self._context.library
@@ -366,7 +370,8 @@ class Elements:
             (lib.need("SetSample"), (None,
                                      None if analyte is None else _arguments.analyte_text(analyte),
                                      None if tune is None else _arguments.tune_text(tune),
-                                     None if blank is None else _native.path(blank, "blank")), True),
+                                     None if blank is None else _native.path(blank, "blank"),
+                                     None if signal_data is None else _native.path(signal_data, "signal data")), True),
         ]
         answer, svg = self._context.call_with_picture(
             lib.need("Choose"),
@@ -379,7 +384,7 @@ class Elements:
             float(resolution),
             picture=picture,
             setup=settings,
-            after=[(lib.need("SetSample"), (None, None, None, None))],
+            after=[(lib.need("SetSample"), (None, None, None, None, None))],
         )
         _warn(answer)
         return answer, svg

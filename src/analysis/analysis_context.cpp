@@ -153,9 +153,9 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
 }
 
 Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte, const char* tune,
-                                        const char* blankFile) {
+                                        const char* blankFile, const char* signalData) {
   const auto given = [](const char* text) { return text != nullptr && *text != '\0'; };
-  if (!given(matrix) && !given(analyte) && !given(tune) && !given(blankFile)) {
+  if (!given(matrix) && !given(analyte) && !given(tune) && !given(blankFile) && !given(signalData)) {
     Sample_.reset();
     return SampleDocument(nullptr, {});
   }
@@ -180,6 +180,11 @@ Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte,
     if (!blank) return blank.Failure();
     kept.UserBlank = std::move(*blank);
   }
+  if (given(signalData)) {
+    Outcome<SignalData> read = SignalData::ReadFolder(signalData);
+    if (!read) return read.Failure();
+    kept.Data = std::make_shared<const SignalData>(std::move(*read));
+  }
   Sample_ = std::move(kept);
   const SampleSignal signal = SampleSignalFor(Data_.get(), nullptr);
   return SampleDocument(&signal, warnings);
@@ -192,6 +197,7 @@ SampleSignal Context::SampleSignalFor(const ElementData* data, const std::vector
     signal.Conditions.AnalyteUgPerL = Sample_->AnalyteUgPerL;
     signal.Conditions.Tune = Sample_->Tune;
     signal.UserBlank = Sample_->UserBlank;
+    signal.Data = Sample_->Data;
   } else if (Outcome<double> analyte = ParseConcentration(kDefaultAnalyte)) {
     signal.Conditions.AnalyteUgPerL = *analyte;
   }

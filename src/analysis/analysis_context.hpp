@@ -79,11 +79,13 @@ class Context {
                                      const char* abundanceSensitivity, const char* peakFile);
   // The sample every later answer predicts signals for: its matrix
   // ("Ca:1000mg/L,Cl:2%"), the analyte's concentration ("1ug/L"), the
-  // tune's ratios ("CeO/Ce=0.02,Ba++/Ba+=0.03") and a measured blank file
-  // in place of the bundled one; null or "" for each leaves the default.
+  // tune's ratios ("CeO/Ce=0.02,Ba++/Ba+=0.03"), a measured blank file in
+  // place of the bundled one and a folder of the model's data in place of
+  // the bundled data; null or "" for each leaves the default.
   // With any of them given, interference answers carry predicted signals;
   // choices always do.  All null forgets the sample.
-  Outcome<std::string> SetSample(const char* matrix, const char* analyte, const char* tune, const char* blankFile);
+  Outcome<std::string> SetSample(const char* matrix, const char* analyte, const char* tune, const char* blankFile,
+                                 const char* signalData);
   // Whether pictures span the whole search window rather than the masses
   // its peaks occupy.
   void SetPictureSpansWindow(bool whole) { PictureSpansWindow_ = whole; }
@@ -149,6 +151,7 @@ class Context {
     double AnalyteUgPerL = 1.0;
     TuneRatios Tune;
     std::optional<Blank> UserBlank;
+    std::shared_ptr<const SignalData> Data;  // none: the bundled
   };
   // The predicted signals' setting of a question: the kept sample, the
   // matrix in its place when `matrix` is given, the instrument's kind.

@@ -113,8 +113,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterfe
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAnalysis* context, const char* matrix,
                                                                       const char* analyte, const char* tune,
-                                                                      const char* blank_file, const char** json) {
-  return OnContext(context, json, [&](Context& c) { return Answer(c, c.SetSample(matrix, analyte, tune, blank_file), json); });
+                                                                      const char* blank_file, const char* signal_data,
+                                                                      const char** json) {
+  return OnContext(context, json,
+                   [&](Context& c) { return Answer(c, c.SetSample(matrix, analyte, tune, blank_file, signal_data), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis* context,

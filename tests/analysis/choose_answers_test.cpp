@@ -39,7 +39,7 @@ const Json* InterferenceOf(const Json& isotope, const std::string& formula) {
 void UseSample(AnalysisHost& host, const char* matrix, const char* analyte = nullptr, const char* tune = nullptr,
                const char* instrument = nullptr) {
   const Answer sample = host.Ask([&](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisSetSample(context, matrix, analyte, tune, nullptr, json);
+    return KalvoAnalysisSetSample(context, matrix, analyte, tune, nullptr, nullptr, json);
   });
   ASSERT_EQ(sample.Status, KALVO_ANALYSIS_OK) << sample.Error;
   const Answer peaks = host.Ask([&](KalvoAnalysis* context, const char** json) {
@@ -223,30 +223,40 @@ TEST(SampleAnswers, TheSampleIsCheckedKeptAndForgotten) {
     const char* Analyte;
     const char* Tune;
     const char* Blank;
+    const char* Data;
     int32_t Status;
   } refused[] = {
-      {"Ca:lots", nullptr, nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
-      {nullptr, "1", nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},  // a concentration needs its unit
-      {nullptr, "0ug/L", nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
-      {nullptr, nullptr, "CeO/Ce", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
-      {nullptr, nullptr, "CeH/Ce=0.1", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
-      {nullptr, nullptr, nullptr, "no/such/blank.csv", KALVO_ANALYSIS_FILE_ERROR},
+      {"Ca:lots", nullptr, nullptr, nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, "1", nullptr, nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},  // a concentration needs its unit
+      {nullptr, "0ug/L", nullptr, nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, nullptr, "CeO/Ce", nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, nullptr, "CeH/Ce=0.1", nullptr, nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
+      {nullptr, nullptr, nullptr, "no/such/blank.csv", nullptr, KALVO_ANALYSIS_FILE_ERROR},
+      {nullptr, nullptr, nullptr, nullptr, "no/such/folder", KALVO_ANALYSIS_FILE_ERROR},
   };
   for (const auto& c : refused) {
     const Answer answer = host.Ask([&](KalvoAnalysis* context, const char** json) {
-      return KalvoAnalysisSetSample(context, c.Matrix, c.Analyte, c.Tune, c.Blank, json);
+      return KalvoAnalysisSetSample(context, c.Matrix, c.Analyte, c.Tune, c.Blank, c.Data, json);
     });
     EXPECT_EQ(answer.Status, c.Status) << answer.Error;
     EXPECT_FALSE(answer.Error.empty());
   }
   const Answer kept = host.Ask([&](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisSetSample(context, "Cl:1%", "5ppb", "CeO/Ce=1%,Ba++/Ba+=0.05", nullptr, json);
+    return KalvoAnalysisSetSample(context, "Cl:1%", "5ppb", "CeO/Ce=1%,Ba++/Ba+=0.05", nullptr, nullptr, json);
   });
   ASSERT_EQ(kept.Status, KALVO_ANALYSIS_OK) << kept.Error;
   EXPECT_EQ(kept.Document["sample"]["analyte_ug_per_l"], 5.0);
   EXPECT_EQ(kept.Document["sample"]["matrix"][0]["ug_per_l"], 1e7);
   EXPECT_EQ(kept.Document["sample"]["tune"]["ceo_ce"], 0.01);
   EXPECT_EQ(kept.Document["sample"]["tune"]["ba2_ba"], 0.05);
+  EXPECT_EQ(kept.Document["sample"]["signal_data"], "bundled");
+  // The bundled folder read as a user's gives the same predictions.
+  const Answer folder = host.Ask([&](KalvoAnalysis* context, const char** json) {
+    return KalvoAnalysisSetSample(context, "Cl:1%", "5ppb", "CeO/Ce=1%,Ba++/Ba+=0.05", nullptr,
+                                  KALVO_SOURCE_DATA_DIR "/signal", json);
+  });
+  ASSERT_EQ(folder.Status, KALVO_ANALYSIS_OK) << folder.Error;
+  EXPECT_EQ(folder.Document["sample"]["signal_data"], KALVO_SOURCE_DATA_DIR "/signal");
   // An interference answer now predicts each row for the sample.
   const Answer arsenic = host.Interferences({"75As"}, "Ar,Cl");
   ASSERT_EQ(arsenic.Status, KALVO_ANALYSIS_OK) << arsenic.Error;
@@ -259,7 +269,7 @@ TEST(SampleAnswers, TheSampleIsCheckedKeptAndForgotten) {
   EXPECT_LT((*argonChloride)["predicted"]["apparent_ug_per_l"].get<double>(), 30.0);
   // Forgotten: rows are weighed by abundance again.
   const Answer forgotten = host.Ask([&](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisSetSample(context, nullptr, nullptr, nullptr, nullptr, json);
+    return KalvoAnalysisSetSample(context, nullptr, nullptr, nullptr, nullptr, nullptr, json);
   });
   EXPECT_TRUE(forgotten.Document["sample"].is_null());
   EXPECT_FALSE(host.Interferences({"75As"}, "Ar,Cl").Document.contains("sample"));

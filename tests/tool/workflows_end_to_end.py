@@ -110,6 +110,12 @@ class TestChoose(unittest.TestCase):
             self.assertEqual(answer["sample"]["blank_file"], blank)
             self.assertEqual(interference(answer, "56Fe", "40Ar16O")["predicted"]["cps"], 0)
             self.assertEqual(answer["recommended"], "56Fe", "without ArO in the blank")
+            # A folder of the model's files in place of the bundled ones:
+            # the source tree's own gives the same answer.
+            source = os.path.join(os.path.dirname(__file__), "..", "..", "data", "signal")
+            same = run_json("choose", "Fe", "--resolution", "300", "--signal-data", source)
+            self.assertEqual(same["isotopes"], run_json("choose", "Fe", "--resolution", "300")["isotopes"])
+            self.assertEqual(run("choose", "Fe", "--resolution", "300", "--signal-data", folder)[0], DATA)
 
     def test_bad_usage_and_missing_data(self):
         cases = [

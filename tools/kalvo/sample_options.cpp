@@ -31,6 +31,12 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
                   "A measured blank in place of the bundled one, in the form of data/signal/blank-quadrupole.csv")
       ->type_name("FILE")
       ->group("Sample");
+  command
+      .add_option("--signal-data", request.SignalData,
+                  "A folder with the files of data/signal (energies, constants, blanks, sensitivities) holding\n"
+                  "your own figures, in place of the bundled ones")
+      ->type_name("DIR")
+      ->group("Sample");
   if (instrument) {
     command
         .add_option("--instrument", request.Instrument,
@@ -41,7 +47,7 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
 }
 
 bool NamesSample(const Request& request) {
-  return request.Matrix || request.Analyte || request.Tune || request.BlankFile;
+  return request.Matrix || request.Analyte || request.Tune || request.BlankFile || request.SignalData;
 }
 
 void UseSample(const Request& request, Session& session) {
@@ -49,7 +55,7 @@ void UseSample(const Request& request, Session& session) {
   const Document sample = session.Ask(
       [&](KalvoAnalysis* c, const char** json) {
         return KalvoAnalysisSetSample(c, TextOf(request.Matrix), TextOf(request.Analyte), TextOf(request.Tune),
-                                      TextOf(request.BlankFile), json);
+                                      TextOf(request.BlankFile), TextOf(request.SignalData), json);
       },
       session.Elements());
   session.Warn(sample.Value["warnings"]);

@@ -70,6 +70,7 @@ struct Request {
   std::optional<std::string> Analyte;
   std::optional<std::string> Tune;
   std::optional<std::string> BlankFile;
+  std::optional<std::string> SignalData;
   std::optional<std::string> Sort;  // "mass" or "predicted"
   std::optional<std::string> TargetsFile;
   bool AllIsotopes = false;

@@ -130,7 +130,7 @@ export class Analysis {
       this.withOptionalText(analyte, (a) =>
         this.withOptionalText(tune, (t) =>
           this.withOptionalText(blankFile, (b) =>
-            this.document((out) => this.x.KalvoAnalysisSetSample(this.context, m, a, t, b, out))))));
+            this.document((out) => this.x.KalvoAnalysisSetSample(this.context, m, a, t, b, 0, out))))));
   }
 
   // The isotope choice for an element; texts as interferences() takes them,
