@@ -23,7 +23,7 @@ void SeparateRows(const InterferenceQuery& query, TargetAnswer& answer) {
       if (row.Predicted) {
         row.Needs.Any = true;
         if (query.Resolution) {
-          row.Separated = Separation{0.0, 0.0, Verdict::kNegligible};
+          row.Separated = Separation{0.0, 0.0, Verdict::kWithinTolerance};
           row.Resolved = true;
           ++resolved;
         }
