@@ -524,7 +524,7 @@ class TestBadInput(unittest.TestCase):
         self.assertEqual(status, 0)
         table = out.split("\n\n")[0].splitlines()[3:]
         self.assertTrue(table and all(len(line) <= 80 for line in table), out)
-        self.assertIn("screening figure  ", out)
+        self.assertIn("figure (%)  ", out)
         for line in out.split("\n\n")[-1].splitlines():
             self.assertLessEqual(len(line), 80)
         # Piped without COLUMNS: one row a line, for grep and cut.
