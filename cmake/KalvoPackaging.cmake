@@ -12,6 +12,9 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/data/peaks.ini"
     "${PROJECT_SOURCE_DIR}/data/README.md"
   DESTINATION "${KALVO_INSTALL_DATADIR}")
+# The predicted signal's data, built into the library; installed as the
+# copy a user edits and hands back with --signal-data.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/signal" DESTINATION "${KALVO_INSTALL_DATADIR}")
 
 install(EXPORT kalvoTargets
   NAMESPACE kalvo::

@@ -41,6 +41,7 @@ foreach(file
     ${LIBDIR}/pkgconfig/kalvo_analysis.pc
     share/kalvo/elements.els
     share/kalvo/interfer.ils
+    share/kalvo/signal/blank-quadrupole.csv
     share/kalvo/README.md)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
