@@ -161,6 +161,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(K
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL
 KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis *context, const char *path);
 
+/* Reads a constants file (INI text: [Constants] ElectronMass=... in u) into
+ * the context, in place of the one before: the physical constants answers
+ * compute with; nothing of them is built in.  A front end passes its
+ * bundled constants.ini; without one, the answers leave out what needs a
+ * constant (an interference's "mz" is null).  *json: {"constants_file",
+ * "electron_mass"} (null after a null path, which forgets the constants).
+ * FILE_ERROR when the file does not open or ElectronMass is missing or not
+ * a number above 0; the context keeps its earlier constants then. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadConstants(KalvoAnalysis *context,
+                                                                          const char *path,
+                                                                          const char **json);
+
 /* Reads an elements file into the context, in place of the one before.  A
  * null path takes the file the settings name.  *json: {"elements_file",
  * "isotope_count", "warnings": [...]}, the warnings saying where and why
@@ -276,6 +288,15 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
 
 /* ---- Interferences ---------------------------------------------------------- */
 
+/* The classes of interference, in the order they are tried: the first
+ * whose definition fits is an ion's class.  *json: {"classes": [{"name",
+ * "definition", "example", "colour" (as pictures draw it, "#RRGGBB")}]}.
+ * The names: "doubly charged", "doubly charged polyatomic", "isobar",
+ * "plasma" (Ar, N, O, H, C alone), "argide", "hydroxide", "oxide",
+ * "dioxide", "trioxide", "hydride", "nitride", "carbide", "chloride",
+ * "fluoride", "sulfide", "other polyatomic". */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnalysis *context, const char **json);
+
 /* What shows up within 0.2 u of each target.  A target is a mass ("56.0"),
  * an isotope ("56Fe") or an element ("Fe": each of its isotopes);
  * target_count 0 asks about every isotope of the elements file.
@@ -288,12 +309,22 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * threshold_percent: the smallest abundance shown, 0 to 100.  resolution:
  * the instrument's m/dm, or 0 for none.
  *
- * The results are the interference file's entries within the window, the
- * combinations of one to KALVO_ANALYSIS_DEFAULT_ATOMS component isotopes
- * that reach the threshold, the doubly charged polyatomics of an element
- * with argon or oxygen, and every isotope of the elements file in the
- * window (isobars), each once and in ascending mass; a target isotope is
- * not listed at itself.
+ * The results, each once and in ascending mass: the interference file's
+ * entries within the window (whatever the components), the combinations
+ * of one to KALVO_ANALYSIS_DEFAULT_ATOMS component isotopes that reach the
+ * threshold, the doubly charged polyatomics of an element with argon or
+ * oxygen, every isotope of the elements file in the window (isobars), and
+ * every isotope (helium and up) whose doubly charged ion, at M/2, lies in
+ * the window and whose abundance reaches the threshold (one the file lists
+ * too is the file's row); a target isotope is not listed at itself.
+ *
+ * Formulas ("formula") are ASCII, one text per ion whatever the order of
+ * the components: isotope by isotope, mass number first; the elements
+ * other than Ar, N, O and H first in ascending atomic number, then Ar, N,
+ * O, H; the isotopes of one element in ascending mass number; a repeated
+ * atom written again, never counted ("31P16O16O", "38Ar40Ar",
+ * "35Cl40Ar", "40Ar14N2H" with 2H deuterium); "++" ends a doubly charged
+ * ion.  A file entry that does not read so is given as the file writes it.
  *
  * Abundances.  A combination's "abundance_percent" is that of its
  * isotopologue among the molecules of its elements: the product of its
@@ -305,22 +336,30 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * part.  "library_abundance_percent" is the plain product that kalvo.h's
  * KalvoInterferenceAbundance gives the same combination (times 100), null
  * where that search does not list it (four atoms and more, charge 2, an
- * isotope below the threshold).  For an isobar or a file entry the two are
- * the isotope's or the entry's abundance.  Neither says how much of the ion
- * a plasma forms.
+ * isotope below the threshold).  For an isobar, a doubly charged isotope
+ * or a file entry the two are the isotope's or the entry's abundance, and
+ * the threshold applies to that.  Neither says how much of the ion a
+ * plasma forms.
+ *
+ * Masses: "mass" is on the neutral-atom scale, the atoms' masses over the
+ * charge (a doubly charged ion at M/2); "delta_mass", "delta_ppm" and
+ * "resolving_power" are on that scale, on which the electrons cancel.
+ * "mz" is the ion's m/z, (M - z me)/z with the electron mass of the
+ * constants file (KalvoAnalysisReadConstants), null without one.
  *
  * *json: {"elements_file", "interference_file",
  * "components": [{"symbol", "minimum_abundance_percent"}],
  * "threshold_percent", "window", "atoms", "charges": [1, 2], "resolution",
- * "warnings", "targets": [{
+ * "electron_mass" (null without constants), "warnings", "targets": [{
  * "target": {"text", "mass", "isotope": {"symbol", "mass_number",
  * "abundance_percent"} or null}, "resolved_count" (with a resolution),
- * "interferences": [{"formula" (conventional notation: "40Ar16O"),
- * "library_formula" (the library's text, null where the library's search
- * does not list the ion), "isotopes": [{"symbol", "mass_number"}], "charge",
- * "mass" (a doubly charged ion's at half the sum of its isotopes' masses),
- * "abundance_percent", "library_abundance_percent", "orderings", "class",
- * "source" ("file", "components" or "elements"), "isotope_count",
+ * "interferences": [{"formula", "library_formula" (the library's text,
+ * null where the library's search does not list the ion), "isotopes":
+ * [{"symbol", "mass_number"}] (in the formula's order), "charge", "mass",
+ * "mz", "abundance_percent", "library_abundance_percent", "orderings",
+ * "class" (a name of KalvoAnalysisClasses), "source" ("file",
+ * "components" or "elements": an isotope of the elements file, singly or
+ * doubly charged), "isotope_count",
  * "delta_mass", "delta_ppm" (null at a target of mass 0), "resolving_power"
  * (null where the masses coincide; m/dm), "needed_resolution" (the R, as the instrument defines
  * it, at which what the row leaves falls below the tolerance, rounded up;
@@ -332,12 +371,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * "remaining_percent" (the signal it leaves in the target's integration
  * window over the target's)}]}]}, with "instrument",
  * "resolution_definition", "tolerance_percent" and "abundance_sensitivity"
- * as KalvoAnalysisSetInstrument gives them.
- *
- * The classes: "isobar" (one isotope), "doubly charged", "argon cluster"
- * (argon alone), "argide" (argon with another element), "hydroxide"
- * (oxygen and hydrogen), "oxide" (oxygen with another element), "hydride"
- * (hydrogen with another element), "other polyatomic". */
+ * as KalvoAnalysisSetInstrument gives them. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
     KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
     const char *interference_file, double threshold_percent, double resolution, const char **json);
@@ -423,7 +457,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
  * `components` there) and then the matrix's as components.  matrix: as
  * KalvoAnalysisSetSample takes it, in place of the sample's; null or ""
  * for the sample's.  formation: "oxide=0.02,doubly-charged=0.03", a
- * factor (0 to 1e6) per class that takes the place of the model's
+ * factor (0 to 1e6) per class of KalvoAnalysisClasses that takes the place of the model's
  * formation ratio for that class, a hyphen for a space; null or "" for
  * none.  interference_file and threshold_percent as there.
  *

@@ -14,7 +14,7 @@ and the bundled data beside the code:
 FILE is libkalvo_analysis.so (the real file, not a link) or
 kalvo_analysis.dll; it goes into the package's folder under the name the
 package loads (libkalvo_analysis.so, kalvo_analysis.dll), and FOLDER's
-elements.els, interfer.ils, peaks.ini and README.md into kalvo/data/.  TAG is the
+elements.els, interfer.ils, peaks.ini, constants.ini and README.md into kalvo/data/.  TAG is the
 wheel's platform: linux_x86_64, win32 or win_amd64.  The wheel's entries
 carry the time SOURCE_DATE_EPOCH (else 1 Jan 1980), so one commit gives the
 same bytes every time.
@@ -35,7 +35,7 @@ from typing import Dict, List, Optional, Tuple
 
 HERE = Path(__file__).resolve().parent
 ZIP_EPOCH = 315532800  # 1980-01-01
-DATA_FILES = ("elements.els", "interfer.ils", "peaks.ini", "README.md")
+DATA_FILES = ("elements.els", "interfer.ils", "peaks.ini", "constants.ini", "README.md")
 LIBRARY_NAMES = {"linux_x86_64": "libkalvo_analysis.so", "win32": "kalvo_analysis.dll",
                  "win_amd64": "kalvo_analysis.dll"}
 

@@ -2,7 +2,7 @@
 // WebAssembly module and the bundled data, so that it opens from disk or
 // any static server with no network.
 //
-//   node build-page.mjs --module M.wasm --elements E --interferences I --out kalvo.html
+//   node build-page.mjs --module M.wasm --elements E --interferences I --constants C --out kalvo.html
 //
 // The script's sources are ES modules (web/src/), which the tests import
 // one by one; here they are joined into the one module script of the page,
@@ -20,7 +20,7 @@ function options(argv) {
     if (!argv[i].startsWith("--") || i + 1 >= argv.length) throw new Error(`usage: ${argv[i]} needs a value`);
     named[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const key of ["module", "elements", "interferences", "out"]) {
+  for (const key of ["module", "elements", "interferences", "constants", "out"]) {
     if (!named[key]) throw new Error(`usage: --${key} is required`);
   }
   return named;
@@ -81,6 +81,7 @@ const pieces = {
   MODULE: readFileSync(named.module).toString("base64"),
   ELEMENTS: readFileSync(named.elements).toString("base64"),
   INTERFERENCES: readFileSync(named.interferences).toString("base64"),
+  CONSTANTS: readFileSync(named.constants).toString("base64"),
 };
 const filled = template.replace(/\{\{([A-Z]+)\}\}/g, (whole, key) => {
   if (!(key in pieces)) throw new Error(`page.html: unknown placeholder ${whole}`);

@@ -19,7 +19,8 @@ Notation: an isotope is written with its mass number first, '56Fe'; the
 queries also take 'Fe56', 'Fe-56' and 'iron-56'.  An element is a symbol
 ('Fe'), an atomic number (26) or an IUPAC name ('iron'; also 'aluminum',
 'caesium', 'sulphur').  Formulas are written isotope by isotope, mass
-number first, in the order of the components: '40Ar16O', '40Ar14N2H',
+number first, one way whatever the order of the components: '40Ar16O',
+'31P16O16O', '35Cl40Ar', '40Ar14N2H' (2H is deuterium, never a count),
 '112Cd++'; each interference also carries the library's own text.
 
 Errors are exceptions of one family, kalvo.Error, with the tool's messages:
@@ -42,11 +43,12 @@ from __future__ import annotations
 from ._arguments import BUNDLED
 from ._checks import check
 from ._elements import DEFAULT_ATOMS, DEFAULT_CHARGES, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements
-from ._periodic_table import element, periodic_table
+from ._periodic_table import classes, element, periodic_table
 from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
-                       FileCheck, Finding, Interference, Interferences, Isotope, IsotopeChoice, Nuclide)
+                       FileCheck, Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice,
+                       Nuclide)
 
 __version__ = "0.1.0"
 
@@ -71,6 +73,7 @@ __all__ = [
     "Elements",
     "Error",
     "Interference",
+    "InterferenceClass",
     "Interferences",
     "InvalidArgumentError",
     "Isotope",
@@ -78,6 +81,7 @@ __all__ = [
     "NotFoundError",
     "Nuclide",
     "check",
+    "classes",
     "element",
     "library_path",
     "library_version",

@@ -6,7 +6,7 @@ from functools import lru_cache
 from typing import Any, Optional, Tuple
 
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
-                       Finding, Interference, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction, Sample)
+                       Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction, Sample)
 from ._units import percent_to_fraction
 
 
@@ -35,6 +35,7 @@ def interference(row: Any) -> Interference:
         formula=row["formula"],
         library_formula=row["library_formula"],
         mass=float(row["mass"]),
+        mz=optional_float(row["mz"]),
         abundance=percent_to_fraction(row["abundance_percent"]),
         class_=row["class"],
         isotopes=tuple(nuclide(i["symbol"], i["mass_number"]) for i in row["isotopes"]),
@@ -75,6 +76,11 @@ def interferences(answer: Any, one: Any) -> Interferences:
         resolved_count=one.get("resolved_count"),
         interferences=tuple(interference(row) for row in one["interferences"]),
     )
+
+
+def interference_class(row: Any) -> InterferenceClass:
+    return InterferenceClass(name=row["name"], definition=row["definition"], example=row["example"],
+                             colour=row["colour"])
 
 
 def element(row: Any) -> Element:

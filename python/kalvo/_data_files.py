@@ -1,6 +1,6 @@
 """Where the bundled data files are.
 
-The elements file and the interference file that come with kalvo are
+The elements, interference and constants files that come with kalvo are
 looked for in the package's own folder (a wheel that carries them), where
 `cmake --install` put them (recorded at install), the source tree that
 holds this package, the installed tree of the library in use
@@ -18,6 +18,7 @@ from ._library import PACKAGE_DIR
 
 ELEMENTS_FILE = "elements.els"
 INTERFERENCE_FILE = "interfer.ils"
+CONSTANTS_FILE = "constants.ini"
 
 
 def _folders() -> List[Path]:

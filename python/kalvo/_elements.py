@@ -8,7 +8,7 @@ from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
 from . import _answers, _arguments, _native
 from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike, Target
-from ._data_files import ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
+from ._data_files import CONSTANTS_FILE, ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError
 from ._results import Choice, Correction, Finding, Interferences, Isotope
 
@@ -36,7 +36,8 @@ class Elements:
         self._warnings = tuple(settings_warnings) + _answers.findings(read.get("warnings"))
 
     @classmethod
-    def read(cls, path: Optional[PathLike] = None, *, settings: Optional[PathLike] = None) -> "Elements":
+    def read(cls, path: Optional[PathLike] = None, *, settings: Optional[PathLike] = None,
+             constants: Optional[PathLike] = None) -> "Elements":
         """Reads an elements file: the one at `path`, else the one the
         settings name, else the one that comes with kalvo (as the tool does).
 
@@ -44,6 +45,9 @@ class Elements:
             file names, its components); what it says is used where a query
             gives no value of its own.  The environment variable
             KALVO_SETTINGS is never read.
+        constants: a constants file (INI: [Constants] ElectronMass in u)
+            instead of the bundled one; the ions' m/z use its electron
+            mass.  Without either, Interference.mz is None.
 
         Where the library's reading ends before the file does, or the
         settings hold entries it ignores, a kalvo.DataWarning says which line
@@ -66,6 +70,9 @@ class Elements:
                 # Searches would find no doubly charged ions: say so once.
                 said += (Finding(None, None, not_found(INTERFERENCE_FILE) +
                                  ": searches read no interference file unless given one"),)
+            constants_file = constants if constants is not None else bundled(CONSTANTS_FILE)
+            if constants_file is not None and lib.ReadConstants is not None:
+                context.call(lib.ReadConstants, _native.path(constants_file, "constants file"))
             if path is not None:
                 chosen: Optional[bytes] = _native.path(path, "elements file")
             elif isinstance(named.get("elements_file"), str):

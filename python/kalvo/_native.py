@@ -90,6 +90,8 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
     ),
     "KalvoAnalysisCheckFiles": (
         c_int32, (c_void_p, POINTER(c_char_p), c_size_t, c_int32, POINTER(c_char_p))),
+    "KalvoAnalysisReadConstants": (c_int32, _TEXT_OUT),
+    "KalvoAnalysisClasses": (c_int32, (c_void_p, POINTER(c_char_p))),
 }
 
 

@@ -5,7 +5,7 @@ from typing import List
 
 from . import _answers, _native
 from ._arguments import ElementName
-from ._results import Element
+from ._results import Element, InterferenceClass
 
 
 def element(name: ElementName) -> Element:
@@ -20,3 +20,10 @@ def element(name: ElementName) -> Element:
 def periodic_table() -> List[Element]:
     """Every element of the library's periodic table, by atomic number."""
     return [_answers.element(row) for row in _native.stand_alone("PeriodicTable")["elements"]]
+
+
+def classes() -> List[InterferenceClass]:
+    """The classes of interference, in the order they are tried: an
+    interference's class_ is the first whose definition fits."""
+    _native.library().need("Classes")
+    return [_answers.interference_class(row) for row in _native.stand_alone("Classes")["classes"]]

@@ -56,29 +56,40 @@ class Interference:
     """Something that shows up near the target's mass."""
 
     formula: str
-    """Conventional notation, isotope by isotope with the mass number first,
-    in the order the components were given: '40Ar16O', '112Cd++'."""
-    library_formula: str
-    """The library's own text of the formula: 'Ar40O16'."""
+    """The one spelling of the ion, whatever the order of the components:
+    isotope by isotope, mass number first; elements other than Ar, N, O, H
+    first by atomic number, then Ar, N, O, H; an element's isotopes by mass
+    number; a repeated atom written again: '40Ar16O', '31P16O16O',
+    '38Ar40Ar', '40Ar14N2H' (2H is deuterium), '112Cd++'.  An interference
+    file's entry of another form is as the file writes it."""
+    library_formula: Optional[str]
+    """The library's own text of the formula: 'Ar40O16'; None for an isotope
+    the search does not combine."""
     mass: float
-    """Its mass (or m/z, for a doubly charged ion) in u."""
+    """In u, on the neutral-atom scale: the atoms' masses over the charge
+    (a doubly charged ion at M/2).  delta and resolving_power use it."""
+    mz: Optional[float]
+    """The ion's m/z in u, (M - z me)/z: the mass less one electron mass, with
+    the electron mass of the constants file; None without one."""
     abundance: float
     """Its abundance as a fraction of 1: for a combination, that of its
     isotopologue among the molecules of its elements, the product of its
     isotopes' abundances times `orderings` (38Ar40Ar: 2 x 0.996035 x
-    0.000629 = 0.001253); an isotope's abundance; the interference file's
-    value.  Not how much of the ion a plasma forms."""
+    0.000629 = 0.001253); of an isotope or its doubly charged ion, the
+    isotope's; of a file entry, the file's.  Not how much of the ion a
+    plasma forms."""
     class_: str
-    """What kind of interference it is: 'isobar', 'doubly charged', 'argide',
-    'argon cluster', 'oxide', 'hydroxide', 'hydride' or 'other polyatomic'."""
+    """What kind of interference it is: a name of kalvo.classes(), such as
+    'isobar', 'doubly charged', 'plasma', 'argide', 'oxide', 'hydroxide'."""
     isotopes: Tuple[Nuclide, ...]
     """The isotopes of the formula, in its order (empty for an entry of the
     interference file whose text names none)."""
     charge: int
     """Its charge: 1, or 2 for a doubly charged ion."""
     source: str
-    """Where it comes from: 'elements' (an isotope of the elements file),
-    'components' (a combination of them) or 'file' (the interference file)."""
+    """Where it comes from: 'elements' (an isotope of the elements file,
+    singly or doubly charged), 'components' (a combination of them) or
+    'file' (the interference file)."""
     delta: float
     """Its mass minus the target's mass, in u."""
     delta_ppm: Optional[float]
@@ -114,6 +125,20 @@ class Interference:
     40Ar16O, 2 for 38Ar40Ar, 3 for 16O16O18O."""
     predicted: Optional[Prediction] = None
     """Its predicted signal in the sample, when the query gave one."""
+
+
+@dataclass(frozen=True)
+class InterferenceClass:
+    """A class of interference as the library defines it."""
+
+    name: str
+    """'oxide'."""
+    definition: str
+    """What puts an ion in it, of what the classes before it leave."""
+    example: str
+    """'48Ca16O at 64Zn'."""
+    colour: str
+    """The colour pictures draw it in, '#RRGGBB'."""
 
 
 @dataclass(frozen=True)

@@ -46,6 +46,8 @@ def test_one_isotope_main_isotope_and_nominal_mass(data):
     ("78Se", ["--atoms", "2", "--threshold", "0.1"], {"atoms": 2, "threshold": 0.001}),
     ("89Y", ["--components", "Ar,O,Ba", "--charges", "2"], {"components": ("Ar", "O", "Ba"), "charges": (2,)}),
     ("77Se", ["--components", "Ba,O", "--charges", "1"], {"components": ("Ba", "O"), "charges": 1}),
+    ("63Cu", ["--components", "O,P"], {"components": ("O", "P")}),
+    ("78Se", ["--threshold", "0.05"], {"threshold": 0.0005}),
 ])
 def test_interferences(data, target, options, kwargs):
     theirs = tool_json("interferences", target, *options)
@@ -57,8 +59,8 @@ def test_interferences(data, target, options, kwargs):
     assert [c.symbol for c in mine.components] == [c["symbol"] for c in theirs["components"]]
     assert len(mine) == len(one["interferences"])
     for a, b in zip(mine, one["interferences"]):
-        assert (a.formula, a.library_formula, a.class_, a.source, a.charge, a.mass) == (
-            b["formula"], b["library_formula"], b["class"], b["source"], b["charge"], b["mass"])
+        assert (a.formula, a.library_formula, a.class_, a.source, a.charge, a.mass, a.mz) == (
+            b["formula"], b["library_formula"], b["class"], b["source"], b["charge"], b["mass"], b["mz"])
         assert [(n.symbol, n.mass_number) for n in a.isotopes] == [(i["symbol"], i["mass_number"]) for i in b["isotopes"]]
         assert (a.delta, a.delta_ppm, a.resolving_power, a.resolved) == (
             b["delta_mass"], b["delta_ppm"], b["resolving_power"], b.get("resolved"))
@@ -181,3 +183,8 @@ def test_correct(data, args, kwargs):
         equation["text"], equation["ascii"], equation["added_masses"], equation["noise_amplification"])
     assert [(c.interference, c.made, c.reason, c.equation) for c in mine.corrections] == [
         (c["interference"], c["made"], c["reason"], c["equation"]) for c in theirs["corrections"]]
+
+
+def test_classes():
+    assert [(c.name, c.definition, c.example, c.colour) for c in kalvo.classes()] == [
+        (c["name"], c["definition"], c["example"], c["colour"]) for c in tool_json("classes")["classes"]]

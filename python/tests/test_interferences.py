@@ -17,8 +17,9 @@ def test_at_56fe(data):
     argon_oxide = rows["40Ar16O"]
     assert (argon_oxide.source, argon_oxide.charge) == ("components", 1)
     assert argon_oxide.isotopes == (kalvo.Nuclide("Ar", 40), kalvo.Nuclide("O", 16))
-    assert argon_oxide.class_ == "argide"
+    assert argon_oxide.class_ == "plasma"
     assert argon_oxide.mass == pytest.approx(55.9573, abs=1e-4)
+    assert argon_oxide.mz == pytest.approx(argon_oxide.mass - 5.485799090441e-4, abs=1e-12)
     assert argon_oxide.abundance == pytest.approx(0.99358, abs=1e-4)
     assert argon_oxide.delta == pytest.approx(argon_oxide.mass - FE56_MASS, abs=1e-12)
     assert argon_oxide.delta_ppm == pytest.approx(399.8, abs=0.1)
@@ -64,8 +65,10 @@ def test_threshold_and_components(data):
     high = data.interferences("56Fe", threshold=0.01)
     assert all(row.abundance >= 0.01 for row in high)
     assert "40Ar16O" in by_formula(high)
-    # Formulas follow the order of the components.
-    assert "16O40Ar" in by_formula(data.interferences("56Fe", components=("O", "Ar")))
+    # One spelling whatever the order of the components.
+    assert "40Ar16O" in by_formula(data.interferences("56Fe", components=("O", "Ar")))
+    assert [r.formula for r in data.interferences("63Cu", components=("O", "P"))] == [
+        r.formula for r in data.interferences("63Cu", components=("P", "O"))]
     # A component's own minimum abundance: no 2H at 1 %.
     rows = by_formula(data.interferences("56Fe", components=("Ar", "O", "N", ("H", 0.01), "C")))
     assert "40Ar15N1H" in rows and "40Ar14N2H" not in rows
@@ -77,10 +80,29 @@ def test_interference_file_of_ones_own_or_none(data, tmp_path):
     found = data.interferences("56Fe", interference_file=mine)
     assert found.interference_file == str(mine)
     rows = by_formula(found)
-    assert "Test++" in rows and "Far++" not in rows and "112Cd++" not in rows
+    assert "Test++" in rows and "Far++" not in rows
+    # Doubly charged ions of the isotopes come whatever the file lists.
+    assert rows["112Cd++"].source == "elements"
     none = data.interferences("56Fe", interference_file=None)
     assert none.interference_file is None
-    assert "112Cd++" not in by_formula(none) and "40Ar16O" in by_formula(none)
+    assert by_formula(none)["112Cd++"].source == "elements" and "40Ar16O" in by_formula(none)
+
+
+def test_file_entries_whatever_the_components(data):
+    titanium = by_formula(data.interferences("23Na", components=("Ti",)))["46Ti++"]
+    assert (titanium.source, titanium.class_) == ("file", "doubly charged")
+
+
+def test_the_classes_and_a_constants_file_of_ones_own(tmp_path):
+    names = [c.name for c in kalvo.classes()]
+    assert names[0] == "doubly charged" and names[-1] == "other polyatomic" and "plasma" in names
+    mine = tmp_path / "constants.ini"
+    mine.write_text("[Constants]\nElectronMass=0.001\n")
+    with kalvo.Elements.read(constants=mine) as other:
+        iron = by_formula(other.interferences(56.0))["56Fe"]
+        assert iron.mz == pytest.approx(FE56_MASS - 0.001, abs=1e-12)
+    with pytest.raises(kalvo.DataFileError, match="missing.ini"):
+        kalvo.Elements.read(constants=tmp_path / "missing.ini")
 
 
 def test_at_a_mass(data):

@@ -78,6 +78,17 @@ void Context::SetDefaultInterferenceFile(const char* path) {
   DefaultInterferenceFile_ = path == nullptr ? std::nullopt : std::optional<std::string>(path);
 }
 
+Outcome<std::string> Context::ReadConstants(const char* path) {
+  if (path == nullptr) {
+    Constants_.reset();
+    return ConstantsDocument(nullptr);
+  }
+  Outcome<PhysicalConstants> constants = ReadPhysicalConstants(path);
+  if (!constants) return constants.Failure();
+  Constants_ = std::move(*constants);
+  return ConstantsDocument(&*Constants_);
+}
+
 Outcome<std::string> Context::ReadElements(const char* path) {
   std::string file;
   if (path != nullptr) {
@@ -295,6 +306,7 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
   }
   if (resolution > 0.0) query.Resolution = resolution;
   query.Peaks = Peaks_;
+  if (Constants_) query.ElectronMass = Constants_->ElectronMass;
   return query;
 }
 

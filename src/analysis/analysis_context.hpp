@@ -12,6 +12,7 @@
 #include "analysis/answers/element_data.hpp"
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
+#include "analysis/answers/physical_constants.hpp"
 #include "analysis/names/outcome.hpp"
 #include "analysis/answers/settings_facts.hpp"
 #include "analysis/documents/text_sink.hpp"
@@ -89,6 +90,8 @@ class Context {
   // Whether pictures span the whole search window rather than the masses
   // its peaks occupy.
   void SetPictureSpansWindow(bool whole) { PictureSpansWindow_ = whole; }
+  // Null forgets the constants: answers leave out what needs them.
+  Outcome<std::string> ReadConstants(const char* path);
 
   Outcome<std::string> Isotopes(std::string_view element);
   Outcome<std::string> Isotope(std::string_view isotope);
@@ -136,6 +139,7 @@ class Context {
   std::vector<Finding> LastWarnings_;
   std::optional<SettingsFacts> Settings_;
   std::optional<std::string> DefaultInterferenceFile_;
+  std::optional<PhysicalConstants> Constants_;
   // The texts the records point to.
   struct RecordTexts {
     std::string Symbol;

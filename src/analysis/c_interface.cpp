@@ -138,6 +138,11 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetPictureWindow(
   });
 }
 
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadConstants(KalvoAnalysis* context, const char* path,
+                                                                          const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, c.ReadConstants(path), json); });
+}
+
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(KalvoAnalysis* context, const char* path,
                                                                          const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, c.ReadElements(path), json); });
@@ -156,6 +161,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnal
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(KalvoAnalysis* context,
                                                                           const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, kalvo::analysis::PeriodicTableDocument(), json); });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnalysis* context, const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, kalvo::analysis::ClassesDocument(), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopes(KalvoAnalysis* context, const char* element,

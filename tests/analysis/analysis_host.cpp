@@ -7,6 +7,9 @@ namespace kalvo_test {
 AnalysisHost::AnalysisHost() {
   if (KalvoAnalysisCreate(&Context_) != KALVO_ANALYSIS_OK) throw std::runtime_error("no context");
   KalvoAnalysisSetDefaultInterferenceFile(Context_, KALVO_SOURCE_DATA_DIR "/interfer.ils");
+  if (KalvoAnalysisReadConstants(Context_, KALVO_SOURCE_DATA_DIR "/constants.ini", nullptr) != KALVO_ANALYSIS_OK) {
+    throw std::runtime_error(KalvoAnalysisLastError(Context_));
+  }
   if (KalvoAnalysisReadElements(Context_, KALVO_SOURCE_DATA_DIR "/elements.els", nullptr) != KALVO_ANALYSIS_OK) {
     throw std::runtime_error(KalvoAnalysisLastError(Context_));
   }

@@ -21,8 +21,8 @@ struct Answer {
 
 class AnalysisHost {
  public:
-  // Reads the bundled elements file, with the bundled interference file
-  // as the default.
+  // Reads the bundled elements and constants files, with the bundled
+  // interference file as the default.
   AnalysisHost();
   ~AnalysisHost() { KalvoAnalysisDestroy(Context_); }
   AnalysisHost(const AnalysisHost&) = delete;

@@ -194,7 +194,7 @@ TEST(ChooseAnswers, BadArgumentsAreRefusedWithAMessage) {
       {"Fe", 4000.0, "Ca:-1mg/L", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, "Ca:1 furlong", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, "Ca,,Cl", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
-      {"Fe", 4000.0, nullptr, "carbide=1", KALVO_ANALYSIS_BAD_ARGUMENT},
+      {"Fe", 4000.0, nullptr, "argon-cluster=1", KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "oxide=-1", KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "oxide", KALVO_ANALYSIS_BAD_ARGUMENT},
       // Figures whose product leaves the range of numbers.

@@ -2,8 +2,10 @@
 // whatever the components, notation, classes, distances, many targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -48,17 +50,144 @@ TEST(InterferenceAnswers, AnIsobarThatIsAlsoAComponentIsListedOnceAndNeverTheTar
   EXPECT_EQ((*RowOf(answer, "40K"))["source"], "components");
 }
 
-TEST(InterferenceAnswers, FormulasAreWrittenIsotopeByIsotopeInTheComponentsOrder) {
+// The formulas of one target's rows, in order.
+std::vector<std::string> FormulasOf(const Answer& answer) {
+  std::vector<std::string> formulas;
+  for (const Json& row : Rows(answer)) formulas.push_back(row["formula"]);
+  return formulas;
+}
+
+TEST(InterferenceAnswers, EachIonHasOneSpellingWhateverTheOrderOfTheComponents) {
   AnalysisHost host;
   const Answer iron = host.Interferences({"56Fe"});
   ASSERT_NE(RowOf(iron, "40Ar16O"), nullptr);
   ASSERT_NE(RowOf(iron, "40Ar14N2H"), nullptr) << "deuterium is 2H, not a count";
   EXPECT_EQ((*RowOf(iron, "40Ar16O"))["isotopes"], Json::parse(R"([{"symbol":"Ar","mass_number":40},
                                                                     {"symbol":"O","mass_number":16}])"));
-  EXPECT_NE(RowOf(iron, "112Cd++"), nullptr);
-  EXPECT_NE(RowOf(host.Interferences({"56Fe"}, "O,Ar"), "16O40Ar"), nullptr);
-  EXPECT_NE(RowOf(host.Interferences({"80Se"}), "40Ar40Ar"), nullptr);
+  EXPECT_NE(RowOf(host.Interferences({"78Se"}), "38Ar40Ar"), nullptr);
   EXPECT_NE(RowOf(host.Interferences({"56Fe"}, "Fe,H"), "54Fe1H1H"), nullptr);
+  EXPECT_NE(RowOf(host.Interferences({"75As"}, "Ar,Cl"), "35Cl40Ar"), nullptr);
+  struct Orders {
+    const char* Target;
+    std::vector<const char*> Components;
+  };
+  const Orders cases[] = {
+      {"63Cu", {"P,O", "O,P"}},
+      {"56Fe", {"Ar,O,N,H,C", "C,H,N,O,Ar", "H,Ar,C,O,N"}},
+      {"75As", {"Ar,Cl,H", "Cl,H,Ar", "H,Ar,Cl"}},
+      {"57Fe", {"Ca,O,H", "H,O,Ca", "O,Ca,H"}},
+  };
+  for (const Orders& c : cases) {
+    const std::vector<std::string> first = FormulasOf(host.Interferences({c.Target}, c.Components[0]));
+    EXPECT_FALSE(first.empty());
+    for (const char* components : c.Components) {
+      EXPECT_EQ(FormulasOf(host.Interferences({c.Target}, components)), first) << c.Target << " with " << components;
+    }
+  }
+  EXPECT_NE(RowOf(host.Interferences({"63Cu"}, "O,P"), "31P16O16O"), nullptr);
+}
+
+TEST(InterferenceAnswers, FileEntriesComeWhateverTheComponents) {
+  AnalysisHost host;
+  for (const char* components : {"Ti", "Ar,O,N,H,C"}) {
+    const Answer sodium = host.Interferences({"23Na"}, components);
+    ASSERT_EQ(sodium.Status, KALVO_ANALYSIS_OK) << sodium.Error;
+    const Json* titanium = RowOf(sodium, "46Ti++");
+    ASSERT_NE(titanium, nullptr) << "with components " << components;
+    EXPECT_EQ((*titanium)["source"], "file");
+    EXPECT_EQ((*titanium)["class"], "doubly charged");
+  }
+}
+
+TEST(InterferenceAnswers, EveryIsotopeGivesItsDoublyChargedIonOnce) {
+  AnalysisHost host;
+  // Isotopes below 0.1 %, which the bundled file leaves out, and one it
+  // lists: each ++ ion once, at M/2 with the isotope's abundance.
+  struct Doubly {
+    const char* Target;
+    const char* Ion;
+    const char* Source;
+  };
+  const Doubly cases[] = {{"23Na", "46Ca++", "elements"}, {"78Se", "156Dy++", "elements"},
+                          {"79Br", "158Dy++", "elements"}, {"90Zr", "180Ta++", "elements"},
+                          {"92Mo", "184Os++", "elements"}, {"95Mo", "190Pt++", "elements"},
+                          {"117Sn", "234U++", "elements"},  {"56Fe", "112Cd++", "file"}};
+  for (const Doubly& c : cases) {
+    const Answer answer = host.Interferences({c.Target}, "Ar", 0.0, 0.0001);
+    ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
+    const std::vector<std::string> formulas = FormulasOf(answer);
+    EXPECT_EQ(std::count(formulas.begin(), formulas.end(), c.Ion), 1) << c.Ion << " at " << c.Target;
+    const Json* row = RowOf(answer, c.Ion);
+    if (row == nullptr) continue;
+    EXPECT_EQ((*row)["source"], c.Source) << c.Ion;
+    EXPECT_EQ((*row)["charge"], 2) << c.Ion;
+    EXPECT_EQ((*row)["class"], "doubly charged") << c.Ion;
+  }
+  // 46Ca++: half the mass of 46Ca, its 0.004 %; gone under a threshold above it.
+  const Answer sodium = host.Interferences({"23Na"}, "Ar", 0.0, 0.001);
+  const Json& calcium = *RowOf(sodium, "46Ca++");
+  EXPECT_DOUBLE_EQ(calcium["mass"].get<double>(), 45.9536877 / 2);
+  EXPECT_DOUBLE_EQ(calcium["abundance_percent"].get<double>(), 0.004);
+  EXPECT_EQ(RowOf(host.Interferences({"23Na"}, "Ar", 0.0, 0.005), "46Ca++"), nullptr);
+  // Hydrogen has one electron to lose.
+  EXPECT_EQ(RowOf(host.Interferences({"0.5"}, "Ar", 0.0, 0.0), "1H++"), nullptr);
+}
+
+TEST(InterferenceAnswers, TheIonsMzBesideItsNeutralMass) {
+  AnalysisHost host;
+  // 56Fe+ at 55.93493554 u less one electron (CODATA 2022): 55.934387 u,
+  // as a mass scale calibrated on ions reads it.
+  const Answer mass = host.Interferences({"56.0"});
+  const Json& iron = *RowOf(mass, "56Fe");
+  EXPECT_NEAR(iron["mz"].get<double>(), 55.934387, 5e-7);
+  EXPECT_DOUBLE_EQ(iron["mass"].get<double>(), 55.93493554);
+  // A doubly charged ion: (M - 2 me)/2, half the mass less one electron;
+  // distances stay on the neutral scale.
+  const Answer answer = host.Interferences({"56Fe"});
+  const Json& cadmium = *RowOf(answer, "112Cd++");
+  EXPECT_NEAR(cadmium["mz"].get<double>(), cadmium["mass"].get<double>() - 5.485799090441e-4, 1e-12);
+  EXPECT_NEAR(cadmium["delta_mass"].get<double>(), cadmium["mass"].get<double>() - 55.93493554, 1e-9);
+  EXPECT_EQ(answer.Document["electron_mass"], 5.485799090441e-4);
+  // Without constants there is no m/z, and the rest stays.
+  ASSERT_EQ(KalvoAnalysisReadConstants(host.Context(), nullptr, nullptr), KALVO_ANALYSIS_OK);
+  const Answer bare = host.Interferences({"56Fe"});
+  EXPECT_TRUE((*RowOf(bare, "112Cd++"))["mz"].is_null());
+  EXPECT_TRUE(bare.Document["electron_mass"].is_null());
+}
+
+TEST(InterferenceAnswers, AConstantsFileThatCannotServeIsRefused) {
+  AnalysisHost host;
+  const std::string folder = testing::TempDir();
+  struct BadConstants {
+    const char* Name;
+    const char* Text;  // null: no file
+  };
+  const BadConstants cases[] = {{"missing.ini", nullptr},
+                                {"no-key.ini", "[Constants]\nProtonMass=1.007\n"},
+                                {"not-a-number.ini", "[Constants]\nElectronMass=0.00055 u\n"},
+                                {"negative.ini", "[Constants]\nElectronMass=-5.5e-4\n"},
+                                {"not-finite.ini", "[Constants]\nElectronMass=inf\n"}};
+  for (const BadConstants& c : cases) {
+    const std::string path = folder + "/kalvo-constants-" + c.Name;
+    std::remove(path.c_str());
+    if (c.Text) std::ofstream(path) << c.Text;
+    const Answer answer =
+        host.Ask([&](KalvoAnalysis* context, const char** json) { return KalvoAnalysisReadConstants(context, path.c_str(), json); });
+    EXPECT_EQ(answer.Status, KALVO_ANALYSIS_FILE_ERROR) << c.Name;
+    EXPECT_NE(answer.Error.find(path), std::string::npos) << answer.Error;
+  }
+  // The earlier constants stay.
+  const Answer kept = host.Interferences({"56.0"});
+  EXPECT_FALSE((*RowOf(kept, "56Fe"))["mz"].is_null());
+  // A replaced constant is what the answer uses.
+  const std::string other = folder + "/kalvo-constants-other.ini";
+  std::ofstream(other) << "; another value\n[constants]\n  electronmass = 0.001 \n";
+  const Answer read =
+      host.Ask([&](KalvoAnalysis* context, const char** json) { return KalvoAnalysisReadConstants(context, other.c_str(), json); });
+  ASSERT_EQ(read.Status, KALVO_ANALYSIS_OK) << read.Error;
+  EXPECT_EQ(read.Document["electron_mass"], 0.001);
+  const Answer replaced = host.Interferences({"56.0"});
+  EXPECT_DOUBLE_EQ((*RowOf(replaced, "56Fe"))["mz"].get<double>(), 55.93393554);
 }
 
 struct Classified {
@@ -68,20 +197,38 @@ struct Classified {
   const char* Class;
 };
 
-TEST(InterferenceAnswers, EveryRowHasAClass) {
+TEST(InterferenceAnswers, EveryRowHasAClassOfTheClassTable) {
   AnalysisHost host;
   const Classified cases[] = {
       {"87Sr", "Ar", "87Rb", "isobar"},          {"56Fe", "Ar,O", "112Cd++", "doubly charged"},
-      {"56Fe", "Ar,O", "40Ar16O", "argide"},     {"80Se", "Ar", "40Ar40Ar", "argon cluster"},
-      {"63Cu", "Ar,Na", "40Ar23Na", "argide"},   {"57Fe", "Ca,O,H", "40Ca16O1H", "hydroxide"},
-      {"64Zn", "Ca,O", "48Ca16O", "oxide"},      {"56Fe", "Fe,H", "54Fe1H1H", "hydride"},
-      {"28Si", "N,C,O", "14N14N", "other polyatomic"},
+      {"56Fe", "Ar,O", "40Ar16O", "plasma"},     {"80Se", "Ar", "40Ar40Ar", "plasma"},
+      {"63Cu", "Ar,Na", "23Na40Ar", "argide"},   {"57Fe", "Ca,O,H", "40Ca16O1H", "hydroxide"},
+      {"64Zn", "Ca,O", "48Ca16O", "oxide"},      {"63Cu", "P,O", "31P16O16O", "dioxide"},
+      {"56Fe", "Fe,H", "54Fe1H1H", "hydride"},   {"54Fe", "Ca,N", "40Ca14N", "nitride"},
+      {"52Cr", "Ca,C", "12C40Ca", "carbide"},    {"58Ni", "Na,Cl", "23Na35Cl", "chloride"},
+      {"59Co", "Ca,F", "19F40Ca", "fluoride"},   {"64Zn", "S", "32S32S", "sulfide"},
+      {"80Se", "Ca", "40Ca40Ca", "other polyatomic"},
   };
   for (const Classified& c : cases) {
     const Answer answer = host.Interferences({c.Target}, c.Components);
     const Json* row = RowOf(answer, c.Formula);
     ASSERT_NE(row, nullptr) << c.Formula << " at " << c.Target;
     EXPECT_EQ((*row)["class"], c.Class) << c.Formula;
+  }
+  const Answer classes = host.Ask([](KalvoAnalysis* context, const char** json) { return KalvoAnalysisClasses(context, json); });
+  ASSERT_EQ(classes.Status, KALVO_ANALYSIS_OK);
+  std::vector<std::string> names;
+  for (const Json& known : classes.Document["classes"]) {
+    names.push_back(known["name"]);
+    EXPECT_FALSE(known["definition"].get<std::string>().empty());
+    EXPECT_FALSE(known["example"].get<std::string>().empty());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"doubly charged", "doubly charged polyatomic", "isobar", "plasma",
+                                             "argide", "hydroxide", "oxide", "dioxide", "trioxide", "hydride",
+                                             "nitride", "carbide", "chloride", "fluoride", "sulfide",
+                                             "other polyatomic"}));
+  for (const Json& row : Rows(host.Interferences({"56Fe"}))) {
+    EXPECT_NE(std::find(names.begin(), names.end(), row["class"]), names.end()) << row["class"];
   }
 }
 

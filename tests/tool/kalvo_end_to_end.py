@@ -98,19 +98,26 @@ class TestIsobars(unittest.TestCase):
     def test_the_table_shows_them(self):
         status, out, _ = run("interferences", "87Sr")
         self.assertEqual(status, 0)
-        self.assertRegex(out, r"(?m)^87Rb +86\.909181 +27\.83 +isobar ")
+        self.assertRegex(out, r"(?m)^87Rb +86\.909181 +86\.908632 +27\.83 +isobar ")
 
 
 class TestNotation(unittest.TestCase):
-    """2. Isotope by isotope, mass number first, in the order of the components."""
+    """2. One spelling of each ion, whatever the order of the components."""
 
-    def test_conventional_formulas(self):
+    def test_one_spelling_whatever_the_order(self):
         cases = [("56Fe", None, "40Ar16O"), ("56Fe", None, "40Ar14N2H"), ("56Fe", None, "112Cd++"),
-                 ("80Se", None, "40Ar40Ar"), ("56Fe", "O,Ar", "16O40Ar"), ("56Fe", "Fe,H", "54Fe1H1H")]
+                 ("78Se", None, "38Ar40Ar"), ("56Fe", "O,Ar", "40Ar16O"), ("56Fe", "Fe,H", "54Fe1H1H"),
+                 ("63Cu", "O,P", "31P16O16O"), ("75As", "Cl,Ar", "35Cl40Ar")]
         for target, components, formula in cases:
             with self.subTest(formula=formula):
                 extra = ["--components", components] if components else []
                 self.assertIn(formula, by_formula(run_json("interferences", target, *extra)))
+        for target, orders in [("63Cu", ["P,O", "O,P"]), ("75As", ["Ar,Cl,H", "H,Cl,Ar", "Cl,Ar,H"])]:
+            with self.subTest(target=target):
+                spelled = {tuple((r["formula"], r["mass"], r["mz"], r["class"])
+                                 for r in run_csv("interferences", target, "--components", order))
+                           for order in orders}
+                self.assertEqual(len(spelled), 1, spelled)
 
     def test_json_gives_the_library_text_and_the_isotopes(self):
         oxide = by_formula(run_json("interferences", "56Fe"))["40Ar16O"]
@@ -118,14 +125,77 @@ class TestNotation(unittest.TestCase):
                                              {"symbol": "O", "mass_number": 16}])
         self.assertEqual(sorted(re.findall(r"[A-Z][a-z]?\d+", oxide["library_formula"])), ["Ar40", "O16"])
 
+    def test_a_utf8_terminal_sees_raised_mass_numbers(self):
+        import pty
+        if RUNNER:
+            self.skipTest("the runner's console is not a terminal of this system")
+        main, child = pty.openpty()
+        environment = dict(os.environ, LC_ALL="C.UTF-8")
+        environment.pop("KALVO_SETTINGS", None)
+        done = subprocess.run([TOOL, "interferences", "56Fe"], stdout=child, stderr=subprocess.PIPE,
+                              env=environment, timeout=300)
+        os.close(child)
+        out = b""
+        while True:
+            try:
+                piece = os.read(main, 65536)
+            except OSError:
+                break
+            if not piece:
+                break
+            out += piece
+        os.close(main)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        text = out.decode("utf-8")
+        self.assertIn("\u2074\u2070Ar\u00b9\u2076O ", text)          # 40Ar16O raised
+        self.assertIn("\u00b9\u00b9\u00b2Cd\u207a\u207a", text)     # 112Cd++
+        # Raised or not, the columns line up: the mass column starts where its title does.
+        lines = text.replace("\r", "").splitlines()
+        header = next(line for line in lines if line.startswith("formula"))
+        row = next(line for line in lines if "Ar" in line and "O " in line)
+        self.assertEqual(row.index(" 55."), header.index("mass (u)") - 1 + len("mass (u)") - len("55.957298"))
+        # A pipe gets ASCII.
+        self.assertIn("40Ar16O ", run("interferences", "56Fe")[1])
+
+
+class TestRows(unittest.TestCase):
+    """Rows the layer adds: file entries whatever the components, ++ ions of every isotope, m/z."""
+
+    def test_file_entries_come_whatever_the_components(self):
+        titanium = by_formula(run_json("interferences", "23Na", "--components", "Ti"))["46Ti++"]
+        self.assertEqual((titanium["source"], titanium["class"]), ("file", "doubly charged"))
+
+    def test_a_doubly_charged_ion_the_file_lacks(self):
+        rows_ = by_formula(run_json("interferences", "78Se", "--threshold", "0.05"))
+        self.assertEqual((rows_["156Dy++"]["source"], rows_["156Dy++"]["charge"]), ("elements", 2))
+
+    def test_mz_beside_the_neutral_mass(self):
+        iron = by_formula(run_json("interferences", "56.0"))["56Fe"]
+        self.assertAlmostEqual(iron["mz"], 55.934387, places=6)
+        _, out, _ = run("interferences", "56.0")
+        self.assertRegex(out, r"(?m)^56Fe +55\.934936 +55\.934387 ")
+        csv_row = next(r for r in run_csv("interferences", "56.0") if r["formula"] == "56Fe")
+        self.assertAlmostEqual(float(csv_row["mz"]), 55.934387, places=6)
+        # Another constants file, another m/z; one that cannot serve is refused.
+        files = TempFiles(self)
+        constants = files.write("c.ini", "[Constants]\nElectronMass=0.001\n")
+        moved = by_formula(run_json("--constants", constants, "interferences", "56.0"))["56Fe"]
+        self.assertAlmostEqual(moved["mz"], FE56_MASS - 0.001, places=9)
+        status, out, err = run("interferences", "56.0", "--constants", files.write("bad.ini", "[Constants]\n"))
+        self.assertEqual((status, out), (1, ""))
+        self.assertIn("ElectronMass", err)
+
 
 class TestClasses(unittest.TestCase):
     """3. A class for each row, in the table, JSON, CSV and the help."""
 
     CASES = [("87Sr", "Ar", "87Rb", "isobar"), ("56Fe", "Ar,O", "112Cd++", "doubly charged"),
-             ("56Fe", "Ar,O", "40Ar16O", "argide"), ("80Se", "Ar", "40Ar40Ar", "argon cluster"),
+             ("56Fe", "Ar,O", "40Ar16O", "plasma"), ("80Se", "Ar", "40Ar40Ar", "plasma"),
+             ("75As", "Ar,Cl", "35Cl40Ar", "argide"),
              ("57Fe", "Ca,O,H", "40Ca16O1H", "hydroxide"), ("64Zn", "Ca,O", "48Ca16O", "oxide"),
-             ("56Fe", "Fe,H", "54Fe1H1H", "hydride"), ("28Si", "N", "14N14N", "other polyatomic")]
+             ("63Cu", "P,O", "31P16O16O", "dioxide"),
+             ("56Fe", "Fe,H", "54Fe1H1H", "hydride"), ("58Ni", "Na,Cl", "23Na35Cl", "chloride"),
+             ("80Se", "Ca", "40Ca40Ca", "other polyatomic")]
 
     def test_every_output_carries_the_class(self):
         for target, components, formula, klass in self.CASES:
@@ -138,10 +208,16 @@ class TestClasses(unittest.TestCase):
                 _, out, _ = run("interferences", target, "--components", components)
                 self.assertRegex(out, rf"(?m)^{re.escape(formula)} .* {klass} ")
 
-    def test_help_defines_every_class(self):
-        _, out, _ = run("interferences", "--help")
-        for _, _, _, klass in self.CASES:
-            self.assertRegex(out, rf"(?m)^  {klass} ")
+    def test_the_class_table_and_the_help_define_every_class(self):
+        classes = run_json("classes")["classes"]
+        self.assertEqual([c["name"] for c in classes][:3], ["doubly charged", "doubly charged polyatomic", "isobar"])
+        self.assertEqual(classes[-1]["name"], "other polyatomic")
+        _, table, _ = run("classes")
+        _, help_text, _ = run("interferences", "--help")
+        for known in classes:
+            self.assertRegex(table, rf"(?m)^{re.escape(known['name'])} +{re.escape(known['definition'])} ")
+            self.assertRegex(help_text, rf"(?m)^  {re.escape(known['name'])} +{re.escape(known['definition'])}: ")
+        self.assertEqual([r["name"] for r in run_csv("classes")], [c["name"] for c in classes])
 
 
 class TestSettings(unittest.TestCase):
@@ -155,7 +231,7 @@ class TestSettings(unittest.TestCase):
             status, out, err = run(*args)
             self.assertEqual(status, 0, err)
             self.assertIn("components: Ar, O:0.1, Cl;", out)
-            self.assertIn("40Ar35Cl", out)
+            self.assertIn("35Cl40Ar", out)
         status, out, _ = run("interferences", "75As", env={"KALVO_SETTINGS": settings})
         self.assertIn("components: Ar, O:0.1, Cl;", out)
         self.assertIn("components: Ar, O;", run("interferences", "75As", "--settings", settings,

@@ -125,7 +125,7 @@ class TestChoose(unittest.TestCase):
             (["choose", "--resolution", "4000"], USAGE),                 # no element
             (["choose", "Xx", "--resolution", "4000"], USAGE),
             (["choose", "Fe", "--resolution", "4000", "--matrix", "Ca:-1"], USAGE),
-            (["choose", "Fe", "--resolution", "4000", "--formation", "carbide=1"], USAGE),
+            (["choose", "Fe", "--resolution", "4000", "--formation", "argon-cluster=1"], USAGE),
             (["choose", "Fe", "--resolution", "4000", "--analyte", "1"], USAGE),         # no unit
             (["choose", "Fe", "--resolution", "4000", "--tune", "CeO=0.02"], USAGE),
             (["choose", "Fe", "--resolution", "4000", "--instrument", "orbitrap"], USAGE),
@@ -233,10 +233,10 @@ class TestPicture(unittest.TestCase):
 
     def test_one_panel_per_target_or_isotope_with_its_labels_and_legend(self):
         cases = [
-            (["interferences", "80Se", "--resolution", "10000"], ["80Se"], {"isobar", "argon cluster", "sum of the peaks"}),
-            (["interferences", "56Fe", "75As", "87.0"], ["56Fe", "75As", "87 u"], {"argide", "isobar"}),
+            (["interferences", "80Se", "--resolution", "10000"], ["80Se"], {"isobar", "plasma", "sum of the peaks"}),
+            (["interferences", "56Fe", "75As", "87.0"], ["56Fe", "75As", "87 u"], {"plasma", "isobar"}),
             (["choose", "Fe", "--resolution", "4000"], ["54Fe", "56Fe", "57Fe", "58Fe"],
-             {"argide", "predicted signal (counts/s)"}),
+             {"plasma", "predicted signal (counts/s)"}),
         ]
         for args, panels, legend in cases:
             with self.subTest(args=args):
@@ -278,7 +278,7 @@ class TestPicture(unittest.TestCase):
     @unittest.skipUnless(svg_picture.chromium(), "chromium is not installed (scripts/install-dependencies --all)")
     def test_a_browser_draws_it(self):
         for args, colours in [
-            (["choose", "Fe", "--resolution", "4000", "--matrix", "Ni:10ug/L,Cd:10ug/L"], ["#D55E00", "#CC79A7", "#0072B2"]),
+            (["choose", "Fe", "--resolution", "4000", "--matrix", "Ni:10ug/L,Cd:10ug/L"], ["#D55E00", "#CC79A7", "#56B4E9"]),
             (["interferences", "80Se"], ["#D55E00", "#56B4E9"]),
             # The README's picture: the isobar, the argon dimer and their sum.
             (["interferences", "80Se", "--resolution", "10000"], ["#D55E00", "#56B4E9", "#000000"]),

@@ -76,8 +76,16 @@ std::string CsvField(const Json& value) {
   return quoted;
 }
 
+// The columns a text takes: a character each (every byte of UTF-8 but the
+// continuation bytes starts one).
+std::size_t WidthOf(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 void WritePadded(std::ostream& out, const std::string& text, std::size_t width, bool alignRight) {
-  const std::string padding(width > text.size() ? width - text.size() : 0, ' ');
+  const std::size_t used = WidthOf(text);
+  const std::string padding(width > used ? width - used : 0, ' ');
   if (alignRight) {
     out << padding << text;
   } else {
@@ -149,9 +157,9 @@ std::size_t ProseWidth() {
 void WriteTable(const Table& table, std::ostream& out) {
   const std::vector<std::size_t> shown = Shown(table);
   std::vector<std::size_t> widths;
-  for (const std::size_t i : shown) widths.push_back(table.Columns[i].Title.size());
+  for (const std::size_t i : shown) widths.push_back(WidthOf(table.Columns[i].Title));
   for (const auto& row : table.Rows) {
-    for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], row[shown[j]].Text.size());
+    for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], WidthOf(row[shown[j]].Text));
   }
   std::size_t total = 0;
   for (const std::size_t width : widths) total += width + (total > 0 ? std::char_traits<char>::length(kColumnGap) : 0);
@@ -180,7 +188,7 @@ void WriteTable(const Table& table, std::ostream& out) {
 
 void WriteRecord(const Table& table, std::ostream& out) {
   std::size_t width = 0;
-  for (const std::size_t i : Shown(table)) width = std::max(width, table.Columns[i].Title.size());
+  for (const std::size_t i : Shown(table)) width = std::max(width, WidthOf(table.Columns[i].Title));
   for (const auto& row : table.Rows) {
     for (const std::size_t i : Shown(table)) {
       WritePadded(out, table.Columns[i].Title, width, false);
@@ -214,6 +222,34 @@ void WriteAnswer(OutputFormat format, const Document& answer, const Table& table
     case OutputFormat::kTable:
       forPeople();
   }
+}
+
+std::string RaisedFormula(const std::string& formula) {
+  static constexpr const char* kRaisedDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  // Of the form: (digits, letters)+, then '+'s.
+  std::size_t i = 0;
+  bool any = false;
+  while (i < formula.size() && isDigit(formula[i])) {
+    while (i < formula.size() && isDigit(formula[i])) ++i;
+    if (i == formula.size() || !isLetter(formula[i])) return formula;
+    while (i < formula.size() && isLetter(formula[i])) ++i;
+    any = true;
+  }
+  while (i < formula.size() && formula[i] == '+') ++i;
+  if (!any || i != formula.size()) return formula;
+  std::string raised;
+  for (const char c : formula) {
+    if (isDigit(c)) {
+      raised += kRaisedDigits[c - '0'];
+    } else if (c == '+') {
+      raised += "⁺";
+    } else {
+      raised.push_back(c);
+    }
+  }
+  return raised;
 }
 
 std::string NumberText(const Json& value) { return value.is_null() ? "-" : ShortestText(value); }

@@ -43,7 +43,8 @@ std::string Utf8Path(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-Session::Session(const Request& request, const Invocation& invocation, std::ostream& err) : Err_(err) {
+Session::Session(const Request& request, const Invocation& invocation, std::ostream& err)
+    : Err_(err), Utf8Output_(invocation.Utf8Output) {
   if (KalvoAnalysisCreate(&Context_) != KALVO_ANALYSIS_OK) throw DataError("out of memory");
   Candidates_ = DataFolders(invocation.ExecutablePath);
   Folder_ = FirstWithElements(Candidates_);
@@ -52,14 +53,32 @@ Session::Session(const Request& request, const Invocation& invocation, std::ostr
     KalvoAnalysisSetDefaultInterferenceFile(Context_, interference.c_str());
   }
   ElementsFile_ = request.ElementsFile;
-  // A settings file that does not read ends the session before it is
-  // whole, and no destructor runs: the context goes here.
+  // A settings or constants file that does not read ends the session
+  // before it is whole, and no destructor runs: the context goes here.
   try {
     UseSettings(request, invocation);
+    UseConstants(request);
   } catch (...) {
     KalvoAnalysisDestroy(Context_);
     throw;
   }
+}
+
+// --constants, else the bundled constants; without either, answers leave
+// out what needs a constant (the m/z).
+void Session::UseConstants(const Request& request) {
+  std::string path;
+  if (request.ConstantsFile) {
+    path = *request.ConstantsFile;
+  } else if (Folder_) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*Folder_ / kConstantsFileName, error)) return;
+    path = Utf8Path(*Folder_ / kConstantsFileName);
+  } else {
+    return;
+  }
+  Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisReadConstants(c, path.c_str(), json); },
+      Context_);
 }
 
 Session::~Session() { KalvoAnalysisDestroy(Context_); }

@@ -27,6 +27,7 @@ struct Document {
 
 inline constexpr const char* kElementsFileName = "elements.els";
 inline constexpr const char* kInterferenceFileName = "interfer.ils";
+inline constexpr const char* kConstantsFileName = "constants.ini";
 
 class Session {
  public:
@@ -55,18 +56,23 @@ class Session {
   // Each warning of a document, a line on standard error.
   void Warn(const Json& warnings);
 
+  // Whether tables for people may raise mass numbers.
+  bool Utf8Output() const { return Utf8Output_; }
+
   // The folders looked in for the bundled data, and the one found.
   const std::vector<std::filesystem::path>& DataCandidates() const { return Candidates_; }
   const std::optional<std::filesystem::path>& DataFolder() const { return Folder_; }
 
  private:
   void UseSettings(const Request& request, const Invocation& invocation);
+  void UseConstants(const Request& request);
 
   KalvoAnalysis* Context_ = nullptr;
   std::ostream& Err_;
   std::optional<std::string> ElementsFile_;
   std::optional<std::string> SettingsElementsFile_;
   bool Read_ = false;
+  bool Utf8Output_ = false;
   std::vector<std::filesystem::path> Candidates_;
   std::optional<std::filesystem::path> Folder_;
 };

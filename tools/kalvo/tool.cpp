@@ -17,7 +17,8 @@ namespace {
 std::vector<Subcommand> Subcommands() {
   return {
       IsotopesCommand(), IsotopeCommand(), MainCommand(), MassCommand(),   ElementCommand(),
-      TableCommand(),    InterferencesCommand(), ChooseCommand(), CorrectCommand(), CheckCommand(), VersionCommand(),
+      TableCommand(),    ClassesCommand(),  InterferencesCommand(), ChooseCommand(), CorrectCommand(),
+      CheckCommand(),    VersionCommand(),
   };
 }
 
@@ -33,7 +34,7 @@ constexpr const char* kFooter =
     "  kalvo isotopes chlorine\n"
     "  kalvo mass 40 --json\n"
     "  kalvo check my.els\n"
-    "--elements, --settings, --json and --csv go before or after the subcommand.\n"
+    "--elements, --settings, --constants, --json and --csv go before or after the subcommand.\n"
     "A settings file (--settings, else the file KALVO_SETTINGS names) is read as the library\n"
     "reads it: its Setup/Librpath names the data folder, its [interference] entries the\n"
     "components; the command line goes over it.\n"
@@ -42,7 +43,8 @@ constexpr const char* kFooter =
     "Run 'kalvo SUBCOMMAND --help' for a subcommand's arguments and options.";
 
 constexpr const char* kCommonOptions =
-    "Also: --elements FILE, --settings FILE, --json, --csv (before or after the subcommand).\n";
+    "Also: --elements FILE, --settings FILE, --constants FILE, --json, --csv (before or after the\n"
+    "subcommand).\n";
 
 struct Formats {
   bool Json = false;
@@ -144,11 +146,15 @@ std::optional<Request> Parse(const std::vector<std::string>& arguments, const st
   app.add_option("--settings", request.SettingsFile, "Settings file (INI) as the library reads it")
       ->type_name("FILE")
       ->group("Data");
+  app.add_option("--constants", request.ConstantsFile,
+                 "Physical constants (INI: [Constants] ElectronMass) instead of the bundled ones")
+      ->type_name("FILE")
+      ->group("Data");
 
   std::vector<CLI::App*> commands;
   for (const Subcommand& subcommand : subcommands) {
     CLI::App* command = app.add_subcommand(subcommand.Name, subcommand.Summary);
-    command->footer(std::string(subcommand.Details) + kCommonOptions);
+    command->footer(subcommand.Details + kCommonOptions);
     subcommand.Define(*command, request);
     commands.push_back(command);
   }

@@ -52,6 +52,7 @@ struct Request {
   OutputFormat Format = OutputFormat::kTable;
   std::optional<std::string> ElementsFile;
   std::optional<std::string> SettingsFile;
+  std::optional<std::string> ConstantsFile;
   // The search's options.
   std::optional<std::string> InterferenceFile;
   std::optional<std::string> Components;
@@ -85,6 +86,9 @@ struct Invocation {
   // The width tables fit in: COLUMNS when set, else the terminal's when the
   // output is one; none (tables as wide as they are) for files and pipes.
   std::optional<std::size_t> TerminalColumns;
+  // Whether the output takes UTF-8 beyond ASCII: tables for people then
+  // raise mass numbers (⁴⁰Ar¹⁶O).
+  bool Utf8Output = false;
 };
 
 // COLUMNS as a width, when it is a number of at least 20.
@@ -98,7 +102,7 @@ class Session;
 struct Subcommand {
   const char* Name;
   const char* Summary;  // the line in kalvo --help
-  const char* Details;  // the end of its own help
+  std::string Details;  // the end of its own help
   std::function<void(CLI::App& command, Request& request)> Define;
   std::function<ExitStatus(const Request& request, Session& session, std::ostream& out)> Run;
 };
@@ -109,6 +113,7 @@ Subcommand MainCommand();
 Subcommand MassCommand();
 Subcommand ElementCommand();
 Subcommand TableCommand();
+Subcommand ClassesCommand();
 Subcommand InterferencesCommand();
 Subcommand ChooseCommand();
 Subcommand CorrectCommand();

@@ -30,9 +30,9 @@ Subcommand VersionCommand() {
           [](const Request& request, Session& session, std::ostream& out) {
             Table table;
             table.Columns = {
-                {"version", "kalvo", false, false, false},
-                {"library_version", "library", false, false, false},
-                {"analysis_version", "analysis library", false, false, false},
+                {"version", "kalvo tool version", false, false, false},
+                {"library_version", "C interface version text (KALVO_GetVersion)", false, false, false},
+                {"analysis_version", "analysis library version (KalvoAnalysisVersion)", false, false, false},
                 {"masses", "masses", false, false, false},
                 {"abundances", "abundances", false, false, false},
                 {"data_folder", "bundled data", false, false, false},

@@ -82,6 +82,18 @@ export class Analysis {
     return this.withOptionalText(path, (p) => this.document((out) => this.x.KalvoAnalysisReadElements(this.context, p, out)));
   }
 
+  // The physical constants answers compute with (the electron mass of the
+  // m/z); null forgets them.
+  readConstants(path) {
+    return this.withOptionalText(path, (p) => this.document((out) => this.x.KalvoAnalysisReadConstants(this.context, p, out)));
+  }
+
+  // The classes of interference: [{name, definition, example, colour}], in
+  // the order they are tried.
+  classes() {
+    return this.document((out) => this.x.KalvoAnalysisClasses(this.context, out)).classes;
+  }
+
   setDefaultInterferenceFile(path) {
     this.withOptionalText(path, (p) => this.check(this.x.KalvoAnalysisSetDefaultInterferenceFile(this.context, p)));
   }

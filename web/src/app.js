@@ -241,7 +241,8 @@ function watchFiles(session, schedule) {
 async function main() {
   writeQuestion(questionFromAddress(location.search));
   const session = new Session(inlineBytes("kalvo-module"),
-    { elements: inlineBytes("kalvo-elements"), interferences: inlineBytes("kalvo-interferences") });
+    { elements: inlineBytes("kalvo-elements"), interferences: inlineBytes("kalvo-interferences"),
+      constants: inlineBytes("kalvo-constants") });
   let timer = null;
   const schedule = (delay) => {
     clearTimeout(timer);

@@ -7,6 +7,7 @@ import { createWasiHost } from "./wasi-host.js";
 
 export const BUNDLED_ELEMENTS = "/bundled/elements.els";
 export const BUNDLED_INTERFERENCES = "/bundled/interfer.ils";
+export const BUNDLED_CONSTANTS = "/bundled/constants.ini";
 
 // A user's file lives under a name of its own; separators and length are
 // kept within what the library takes as a path.
@@ -22,10 +23,12 @@ const MEBIBYTE = 1024 * 1024;
 const MOST_FILE_BYTES = 16 * MEBIBYTE;
 
 export class Session {
-  // bundled: { elements, interferences }, the bytes of the bundled files.
+  // bundled: { elements, interferences, constants }, the bytes of the
+  // bundled files.
   constructor(moduleBytes, bundled) {
     this.moduleBytes = moduleBytes;
-    this.files = new Map([[BUNDLED_ELEMENTS, bundled.elements], [BUNDLED_INTERFERENCES, bundled.interferences]]);
+    this.files = new Map([[BUNDLED_ELEMENTS, bundled.elements], [BUNDLED_INTERFERENCES, bundled.interferences],
+                          [BUNDLED_CONSTANTS, bundled.constants]]);
     this.elements = { path: BUNDLED_ELEMENTS, name: "bundled" };
     this.interferences = { path: BUNDLED_INTERFERENCES, name: "bundled" };
     this.analysis = null;
@@ -36,6 +39,7 @@ export class Session {
     const host = createWasiHost({ onOutput: (fd, text) => console.warn(text) });
     const analysis = await Analysis.instantiate(this.moduleBytes, host);
     for (const [path, bytes] of this.files) analysis.module.putFile(path, bytes);
+    analysis.readConstants(BUNDLED_CONSTANTS);
     analysis.readElements(this.elements.path);
     this.analysis = analysis;
     return analysis;

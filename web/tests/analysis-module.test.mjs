@@ -14,6 +14,7 @@ import { dataFile, nodeWasiHost, requiredPath, withFileNames } from "./support/n
 
 const ELEMENTS = "/bundled/elements.els";
 const INTERFERENCES = "/bundled/interfer.ils";
+const CONSTANTS = "/bundled/constants.ini";
 
 // The tool's answer: its exit status, its JSON document where it wrote one
 // (check writes one also when it finds problems), its messages.
@@ -30,6 +31,8 @@ before(async () => {
   analysis = await Analysis.instantiate(readFileSync(requiredPath("KALVO_PAGE_MODULE")), nodeWasiHost());
   analysis.module.putFile(ELEMENTS, dataFile("elements.els"));
   analysis.module.putFile(INTERFERENCES, dataFile("interfer.ils"));
+  analysis.module.putFile(CONSTANTS, dataFile("constants.ini"));
+  analysis.readConstants(CONSTANTS);
   analysis.readElements(ELEMENTS);
   analysis.setDefaultInterferenceFile(INTERFERENCES);
 });
@@ -41,6 +44,7 @@ describe("interferences as the tool answers them", () => {
     { args: ["58Fe", "40Ar", "112Cd"], ask: { targets: ["58Fe", "40Ar", "112Cd"] } },
     { args: ["Fe", "--threshold", "0.001"], ask: { targets: ["Fe"], thresholdPercent: 0.001 } },
     { args: ["56.0", "75As", "--components", "Ar,O:0.1,Cl"], ask: { targets: ["56.0", "75As"], components: "Ar,O:0.1,Cl" } },
+    { args: ["63Cu", "23Na", "--components", "O,P"], ask: { targets: ["63Cu", "23Na"], components: "O,P" } },
     // Every isotope of the bundled data with every element as a component:
     // the whole search, native against WebAssembly.
     { args: ["--all", "--components", "H,C,N,O,Na,Mg,Cl,Ar,K,Ca", "--threshold", "0.01"],
@@ -54,6 +58,10 @@ describe("interferences as the tool answers them", () => {
       assert.deepEqual(withFileNames(got), withFileNames(expected.json));
     });
   }
+
+  test("the classes", () => {
+    assert.deepEqual(analysis.classes(), tool(["classes"]).json.classes);
+  });
 
   const refused = [
     { args: ["1000"], ask: { targets: ["1000"] } },

@@ -11,6 +11,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
+import { raisedFormula } from "../src/formula-text.js";
 import { launchBrowser } from "./support/browser.mjs";
 import { requiredPath, withFileNames } from "./support/node-host.mjs";
 
@@ -29,9 +30,11 @@ function toolRefusal(args) {
   return run.stderr.trim().replace(/^kalvo: (error: )?/, "");
 }
 
-// The tool's table rows, each as the words of its cells.
+// The tool's table rows, each as the words of its cells, the formula raised
+// as the page (and the tool on a UTF-8 terminal) shows it.
 function toolRows(args) {
-  return toolOutput(args).split("\n").map((line) => line.trim().split(/\s+/));
+  return toolOutput(args).split("\n").map((line) => line.trim().split(/\s+/))
+    .map(([formula, ...rest]) => [raisedFormula(formula), ...rest]);
 }
 
 let chromium;
@@ -82,7 +85,7 @@ describe("the page in headless Chromium", () => {
     assert.equal(await page.$eval("#status", (status) => status.classList.contains("error")), false);
     const shown = await rowsOf(page);
     const expected = toolRows(["interferences", "56Fe", "--resolution", "3000"]);
-    for (const formula of ["40Ar16O", "112Cd++"]) {
+    for (const formula of ["⁴⁰Ar¹⁶O", "¹¹²Cd⁺⁺"]) {
       const row = shown.find((cells) => cells[0] === formula);
       assert.ok(row, `${formula} among ${shown.map((cells) => cells[0]).join(", ")}`);
       const toolRow = expected.find((cells) => cells[0] === formula);
@@ -124,7 +127,7 @@ describe("the page in headless Chromium", () => {
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.querySelector(".interferences")?.dataset.target === "75As");
     assert.equal(await page.evaluate(() => location.search), "?target=75As&components=Ar%2CO%2CN%2CH%2CC%2CCl");
-    assert.ok((await rowsOf(page)).some((cells) => cells[0] === "40Ar35Cl"));
+    assert.ok((await rowsOf(page)).some((cells) => cells[0] === raisedFormula("35Cl40Ar")));
 
     // A column header is a button: Enter sorts by it, and says so.
     await page.focus(".interferences thead th:nth-child(4) button");
@@ -159,7 +162,7 @@ describe("the page in headless Chromium", () => {
     });
     await page.waitForFunction(() => document.querySelector("#interference-file-status").textContent.includes("mine.txt"));
     await page.waitForFunction(() => [...document.querySelectorAll(".interferences tbody tr")]
-      .some((row) => row.cells[0].textContent === "112Cd++" && row.textContent.includes("55.950000")));
+      .some((row) => row.cells[0].textContent === "¹¹²Cd⁺⁺" && row.textContent.includes("55.950000")));
     assert.deepEqual(requests, []);
     await page.close();
   });

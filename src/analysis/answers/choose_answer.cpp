@@ -5,13 +5,23 @@
 
 #include "analysis/names/argument_text.hpp"
 #include "analysis/names/figures.hpp"
-#include "analysis/names/notation.hpp"
+#include "analysis/names/ion_classes.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
-constexpr const char* kClasses[] = {kIsobar, kDoublyCharged, kArgonCluster, kArgide,
-                                    kHydroxide, kOxide,      kHydride,      kOtherPolyatomic};
+// The class names as a formation argument writes them: a hyphen for a
+// space ("doubly-charged").
+std::string ClassNamesText() {
+  std::string text;
+  for (const IonClass& known : IonClasses()) {
+    if (!text.empty()) text += ", ";
+    std::string name(known.Name);
+    std::replace(name.begin(), name.end(), ' ', '-');
+    text += name;
+  }
+  return text;
+}
 
 // Splits "a,b,c" into its trimmed entries; an empty entry is an error.
 Outcome<std::vector<std::string_view>> Entries(std::string_view text, std::string_view what) {
@@ -86,12 +96,9 @@ Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text) {
     }
     std::string name = LowerAscii(Trimmed(entry.substr(0, equals)));
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
-    const auto known = std::find_if(std::begin(kClasses), std::end(kClasses),
-                                    [&](const char* candidate) { return name == candidate; });
-    if (known == std::end(kClasses)) {
-      return BadArgument("formation: " + Quoted(Trimmed(entry.substr(0, equals))) +
-                         " is no class (isobar, doubly-charged, argon-cluster, argide, hydroxide, oxide, hydride, "
-                         "other-polyatomic)");
+    if (ClassNamed(name) == nullptr) {
+      return BadArgument("formation: " + Quoted(Trimmed(entry.substr(0, equals))) + " is no class (" +
+                         ClassNamesText() + ")");
     }
     const std::string_view number = Trimmed(entry.substr(equals + 1));
     const std::optional<double> factor = ParseNumber(number);

@@ -1,15 +1,14 @@
 #include "analysis/answers/interference_answer.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
-#include <iterator>
 
 #include "analysis/answers/component_isotopes.hpp"
 #include "common/utf8_encoding.hpp"
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/answers/tail_rows.hpp"
+#include "interference/interference_file.hpp"
 #include "interference/interference_search.hpp"
 
 namespace kalvo::analysis {
@@ -19,18 +18,20 @@ bool SameIsotope(SymbolCode codeA, double massA, SymbolCode codeB, double massB)
   return FoldSymbol(codeA) == FoldSymbol(codeB) && std::bit_cast<std::uint64_t>(massA) == std::bit_cast<std::uint64_t>(massB);
 }
 
-void Measure(InterferenceRow& row, const Target& target) {
-  row.Class = ClassOf(row.Written);
+void Measure(InterferenceRow& row, const Target& target, const InterferenceQuery& query) {
   row.Away = DistanceBetween(target.Mass, row.Mass);
+  if (query.ElectronMass) row.Mz = MassFigure(row.Mass - *query.ElectronMass);
   row.Signal = row.AbundancePercent;
 }
 
-// A file entry, written as the file writes it.
+// A file entry that reads as a formula is written the one way; one that
+// does not, as the file writes it.
 InterferenceRow RowOfEntry(const InterferenceItem& item) {
   InterferenceRow row;
   row.LibraryFormula = EncodeUtf8(item.Formula);
   row.Written = ReadFormula(*row.LibraryFormula);
-  row.Notation = *row.LibraryFormula;
+  row.Notation = row.Written.Isotopes.empty() ? *row.LibraryFormula : row.Written.Text();
+  row.Class = &ClassOf(row.Written);
   row.Mass = MassFigure(item.Mass);
   row.AbundancePercent = PercentFigure(item.Abundance);
   row.LibraryAbundancePercent = row.AbundancePercent;
@@ -38,16 +39,22 @@ InterferenceRow RowOfEntry(const InterferenceItem& item) {
   return row;
 }
 
-InterferenceRow RowOfIsotope(const IsotopeFacts& isotope) {
-  InterferenceRow row;
-  row.Written.Isotopes.push_back({isotope.Of.Symbol, isotope.MassNumber});
-  row.Notation = row.Written.Text();
-  row.Mass = isotope.Mass;
-  row.AbundancePercent = isotope.AbundancePercent;
-  row.Source = "elements";
+FormulaIsotope FormulaIsotopeOf(const IsotopeFacts& isotope) {
+  return {isotope.Of.Symbol, isotope.MassNumber, isotope.Of.Number};
+}
+
+// An isotope of the elements file, singly or doubly charged, with its own
+// abundance.
+InterferenceRow RowOfIsotope(const IsotopeFacts& isotope, int charge) {
+  InterferenceRow row =
+      RowOfIon({FormulaIsotopeOf(isotope)}, charge, isotope.Mass / charge, isotope.AbundancePercent, "elements");
   row.IsotopeCount = 1;
   return row;
 }
+
+// Doubly charged ions need two electrons to lose: hydrogen has one, and a
+// symbol of no element is left out.
+constexpr int kLeastAtomicNumberTwiceCharged = 2;
 
 // A multiset of isotopes as the library's items and the layer's
 // combinations both name it: folded symbol and exact mass, sorted.
@@ -75,18 +82,14 @@ CombinationKey KeyOfCombination(const Combination& combination, const ComponentI
 }
 
 InterferenceRow RowOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
-  InterferenceRow row;
-  for (const Atom& atom : combination.Written()) {
-    const IsotopeFacts& facts = isotopes.Facts[atom.Element][atom.Isotope];
-    row.Written.Isotopes.push_back({facts.Of.Symbol, facts.MassNumber});
-  }
-  row.Written.Charge = combination.Charge;
-  row.Notation = row.Written.Text();
-  row.Mass = combination.AtomCount == 1 && combination.Charge == 1 ? combination.Mass : MassFigure(combination.Mass);
-  row.AbundancePercent = PercentFigure(combination.Abundance);
+  std::vector<FormulaIsotope> atoms;
+  atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
+  for (const Atom& atom : combination.Written()) atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
+  InterferenceRow row = RowOfIon(std::move(atoms), combination.Charge,
+                                 combination.AtomCount == 1 && combination.Charge == 1 ? combination.Mass
+                                                                                       : MassFigure(combination.Mass),
+                                 PercentFigure(combination.Abundance), "components");
   row.Orderings = static_cast<int>(combination.Orderings);
-  row.Source = "components";
-  row.IsotopeCount = combination.AtomCount;
   return row;
 }
 
@@ -95,6 +98,19 @@ bool IsTarget(const Target& target, SymbolCode code, double mass) {
 }
 
 }  // namespace
+
+InterferenceRow RowOfIon(std::vector<FormulaIsotope> isotopes, int charge, double mass, double abundancePercent,
+                         std::string source) {
+  InterferenceRow row;
+  row.Written = SpelledFormula(std::move(isotopes), charge);
+  row.Notation = row.Written.Text();
+  row.Class = &ClassOf(row.Written);
+  row.Mass = mass;
+  row.AbundancePercent = abundancePercent;
+  row.Source = std::move(source);
+  row.IsotopeCount = static_cast<int>(row.Written.Isotopes.size());
+  return row;
+}
 
 Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::vector<std::string>& texts) {
   std::vector<Target> targets;
@@ -125,11 +141,24 @@ Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::
 }
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target) {
+  const SearchWindow window = WindowAround(target.Mass, query.ThresholdPercent);
+  TargetAnswer answer;
+  answer.Of = target;
+  std::vector<InterferenceRow>& rows = answer.Rows;
+
+  // The interference file's entries, whatever the components.
+  if (query.InterferencePath) {
+    for (const InterferenceItem& item :
+         ReadIntfFile(DecodeUtf8(*query.InterferencePath), window.LowMass, window.HighMass, window.MinAbundance)) {
+      InterferenceRow row = RowOfEntry(item);
+      if (row.Written.Charge == 1 ? query.SinglyCharged : query.DoublyCharged) rows.push_back(std::move(row));
+    }
+  }
+  const std::size_t fileRows = rows.size();
+
+  // The library's own text and plain product of the combinations it lists.
   InterferenceSetup setup;
-  if (query.InterferencePath) setup.InterferencePath = DecodeUtf8(*query.InterferencePath);
   setup.Entries = EntriesOf(query.Components);
-  // The library's search gives the file entries, and its own text and
-  // plain product of the combinations it lists.
   const InterferenceSearch search = SearchInterferences(setup, data.List(), target.Mass, query.ThresholdPercent);
   std::vector<std::pair<CombinationKey, const InterferenceItem*>> library;
   for (const InterferenceItem& item : search.Items) {
@@ -137,7 +166,7 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
   }
   std::sort(library.begin(), library.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  const SearchWindow window = WindowAround(target.Mass, query.ThresholdPercent);
+  // The combinations of the components, by the layer's own search.
   const ComponentIsotopes isotopes = IsotopesOfComponents(data, query.Components);
   CombinationQuery combinations;
   combinations.Elements = isotopes.Elements;
@@ -148,17 +177,7 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
   combinations.SinglyCharged = query.SinglyCharged;
   combinations.DoublyCharged = query.DoublyCharged;
   const std::vector<Combination> found = SearchCombinations(combinations);
-
-  TargetAnswer answer;
-  answer.Of = target;
-  answer.Rows.reserve(found.size() + search.Items.size());
-  for (const InterferenceItem& item : search.Items) {
-    if (item.IsotopeCount != 0) continue;
-    InterferenceRow row = RowOfEntry(item);
-    if ((row.Written.Charge == 1 ? query.SinglyCharged : query.DoublyCharged)) answer.Rows.push_back(std::move(row));
-  }
-  std::vector<InterferenceRow> combined;
-  combined.reserve(found.size());
+  rows.reserve(rows.size() + found.size());
   for (const Combination& combination : found) {
     if (combination.AtomCount == 1 && combination.Charge == 1) {
       const IsotopeFacts& facts = isotopes.Facts[combination.Atoms[0].Element][combination.Atoms[0].Isotope];
@@ -172,56 +191,58 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
       row.LibraryFormula = EncodeUtf8(match->second->Formula);
       row.LibraryAbundancePercent = PercentFigure(match->second->Abundance);
     }
-    combined.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
-  // File entries first among equal masses, as the library orders them.
-  {
-    std::vector<InterferenceRow> merged;
-    merged.reserve(answer.Rows.size() + combined.size());
-    std::merge(std::make_move_iterator(answer.Rows.begin()), std::make_move_iterator(answer.Rows.end()),
-               std::make_move_iterator(combined.begin()), std::make_move_iterator(combined.end()),
-               std::back_inserter(merged),
-               [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
-    answer.Rows = std::move(merged);
-  }
+
   // Every isotope in the window, whatever the components; once, when the
-  // search has it already as a single component.
-  std::vector<InterferenceRow> isobars;
+  // search has it already as a single component.  Its abundance is the
+  // isotope's, and the threshold applies to it.
+  const auto reaches = [&](const IsotopeFacts& isotope) {
+    return !(isotope.AbundancePercent / 100.0 < window.MinAbundance);
+  };
   if (query.SinglyCharged) {
     for (const IsotopeFacts& isotope : data.IsotopesWithin(window.LowMass, window.HighMass)) {
-      if (IsTarget(target, isotope.Code, isotope.Mass)) continue;
-      if (isotope.AbundancePercent / 100.0 < window.MinAbundance) continue;
-      const bool found1 = std::any_of(found.begin(), found.end(), [&](const Combination& c) {
+      if (IsTarget(target, isotope.Code, isotope.Mass) || !reaches(isotope)) continue;
+      const bool combined = std::any_of(found.begin(), found.end(), [&](const Combination& c) {
         if (c.AtomCount != 1 || c.Charge != 1) return false;
         const IsotopeFacts& facts = isotopes.Facts[c.Atoms[0].Element][c.Atoms[0].Isotope];
         return SameIsotope(facts.Code, facts.Mass, isotope.Code, isotope.Mass);
       });
-      if (!found1) isobars.push_back(RowOfIsotope(isotope));
+      if (!combined) rows.push_back(RowOfIsotope(isotope, 1));
     }
   }
-  // Both lists are in ascending mass; an isobar goes after the search's
-  // rows of its mass.
-  if (!isobars.empty()) {
-    std::vector<InterferenceRow> merged;
-    merged.reserve(answer.Rows.size() + isobars.size());
-    std::merge(std::make_move_iterator(answer.Rows.begin()), std::make_move_iterator(answer.Rows.end()),
-               std::make_move_iterator(isobars.begin()), std::make_move_iterator(isobars.end()),
-               std::back_inserter(merged),
-               [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
-    answer.Rows = std::move(merged);
+
+  // Every isotope whose doubly charged ion, at M/2, lies in the window,
+  // with the isotope's abundance, as the file writes its entries; once,
+  // when the file lists the ion too.
+  if (query.DoublyCharged) {
+    for (const IsotopeFacts& isotope : data.IsotopesWithin(2.0 * window.LowMass, 2.0 * window.HighMass)) {
+      const double half = isotope.Mass / 2.0;
+      if (isotope.Of.Number < kLeastAtomicNumberTwiceCharged || !reaches(isotope)) continue;
+      if (!(half >= window.LowMass && half <= window.HighMass)) continue;
+      InterferenceRow row = RowOfIsotope(isotope, 2);
+      const bool listed = std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(fileRows),
+                                      [&](const InterferenceRow& file) { return file.Notation == row.Notation; });
+      if (!listed) rows.push_back(std::move(row));
+    }
   }
+
+  // In ascending mass; among equal masses file entries, combinations,
+  // isotopes, doubly charged isotopes.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
   // The rows beside the window, after those of its masses.
   std::vector<InterferenceRow> tails = TailRows(data, query, target);
   if (!tails.empty()) {
     std::vector<InterferenceRow> merged;
-    merged.reserve(answer.Rows.size() + tails.size());
-    std::merge(std::make_move_iterator(answer.Rows.begin()), std::make_move_iterator(answer.Rows.end()),
+    merged.reserve(rows.size() + tails.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
                std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()),
                std::back_inserter(merged),
                [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
-    answer.Rows = std::move(merged);
+    rows = std::move(merged);
   }
-  for (InterferenceRow& row : answer.Rows) Measure(row, target);
+  for (InterferenceRow& row : rows) Measure(row, target, query);
   if (query.Predict) PredictRows(*query.Predict, answer);
   if (query.SortByPrediction) {
     std::stable_sort(answer.Rows.begin(), answer.Rows.end(), [](const InterferenceRow& a, const InterferenceRow& b) {

@@ -1,7 +1,8 @@
-// What shows up within the search window of a target: the library's
-// search (file entries and combinations of the components) merged with
-// every isotope of the elements file inside the window, each in
-// conventional notation, with its class and its distance from the target.
+// What shows up within the search window of a target: the interference
+// file's entries, the combinations of the components, every isotope of the
+// elements file inside the window and every isotope whose doubly charged
+// ion falls in it, each ion written the one way (notation.hpp), with its
+// class, its m/z and its distance from the target.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@
 #include "analysis/names/components.hpp"
 #include "analysis/answers/element_data.hpp"
 #include "analysis/names/figures.hpp"
+#include "analysis/names/ion_classes.hpp"
 #include "analysis/names/notation.hpp"
 #include "analysis/names/outcome.hpp"
 #include "analysis/peaks/separation.hpp"
@@ -28,6 +30,7 @@ struct InterferenceQuery {
   std::optional<std::string> InterferencePath;  // none: no file entries
   double ThresholdPercent = 0.01;
   std::optional<double> Resolution;             // the instrument's R, as Peaks defines it
+  std::optional<double> ElectronMass;           // u; none: no m/z
   int MaxAtoms = kDefaultAtoms;                 // atoms of a combination, 1 to kMostAtoms
   // The charges asked for: ions of charge 1 (isobars, combinations, file
   // entries) and of charge 2 (doubly charged isotopes and polyatomics).
@@ -59,12 +62,19 @@ struct Target {
 };
 
 struct InterferenceRow {
-  std::string Notation;        // conventional notation: "40Ar16O"
+  // The one spelling ("35Cl40Ar"); a file entry that does not read as the
+  // file writes it.
+  std::string Notation;
   Formula Written;             // its isotopes; none for a file entry that does not read
   // The library's own text ("Ar40O16"); none for an isotope that only the
   // elements file puts in the window.
   std::optional<std::string> LibraryFormula;
-  double Mass = 0.0;           // u
+  // u, on the neutral-atom scale: the atoms' masses over the charge (a
+  // doubly charged ion at M/2), on which a difference of two rows is the
+  // difference of their m/z.
+  double Mass = 0.0;
+  // The ion's m/z, (M - z me)/z: Mass less one electron mass.
+  std::optional<double> Mz;
   // Of the ion among the molecules of its elements: for a combination the
   // product of its isotopes' abundances times their distinct orderings.
   double AbundancePercent = 0.0;
@@ -72,8 +82,10 @@ struct InterferenceRow {
   // (KalvoInterferenceAbundance); none where the library does not list it.
   std::optional<double> LibraryAbundancePercent;
   int Orderings = 1;           // distinct orderings of a combination's isotopes
-  std::string Class;
-  std::string Source;          // "file", "components" or "elements"
+  const IonClass* Class = nullptr;
+  // "file", "components", or "elements" (an isotope of the elements file,
+  // singly or doubly charged).
+  std::string Source;
   int IsotopeCount = 0;        // 0 for a file entry
   Distance Away;
   // What its peak is weighed by: its abundance in percent, or with a
@@ -98,6 +110,11 @@ struct TargetAnswer {
 // The targets of texts: masses, isotopes, every isotope of a named
 // element; with no texts, every isotope of the elements file.
 Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::vector<std::string>& texts);
+
+// The row of an ion of these isotopes with this charge: written the one
+// way and classed; its distance from a target comes with AnswerTarget.
+InterferenceRow RowOfIon(std::vector<FormulaIsotope> isotopes, int charge, double mass, double abundancePercent,
+                         std::string source);
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target);
 

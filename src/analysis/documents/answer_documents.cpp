@@ -124,10 +124,11 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution,
   json.EndArray();
   json.Key("charge").Integer(row.Written.Charge);
   json.Key("mass").Number(row.Mass);
+  json.Key("mz").OptionalNumber(row.Mz);
   json.Key("abundance_percent").Number(row.AbundancePercent);
   json.Key("library_abundance_percent").OptionalNumber(row.LibraryAbundancePercent);
   json.Key("orderings").Integer(row.Orderings);
-  json.Key("class").String(row.Class);
+  json.Key("class").String(row.Class->Name);
   json.Key("source").String(row.Source);
   json.Key("isotope_count").Integer(row.IsotopeCount);
   json.Key("delta_mass").Number(row.Away.DeltaMass);
@@ -248,6 +249,7 @@ InterferencesDocumentStream::InterferencesDocumentStream(const ElementData& data
   if (query.DoublyCharged) Json_.Integer(2);
   Json_.EndArray();
   Json_.Key("resolution").OptionalNumber(query.Resolution);
+  Json_.Key("electron_mass").OptionalNumber(query.ElectronMass);
   WritePeakModel(Json_, PeakModelOf(query));
   if (query.Predict) {
     Json_.Key("sample");
@@ -280,6 +282,31 @@ bool InterferencesDocumentStream::Finish() {
 }
 
 std::optional<Error> InterferencesDocumentStream::Problem() const { return Json_.Problem(); }
+
+std::string ConstantsDocument(const PhysicalConstants* constants) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("constants_file").OptionalString(constants ? std::optional<std::string>(constants->Path) : std::nullopt);
+  json.Key("electron_mass").OptionalNumber(constants ? std::optional<double>(constants->ElectronMass) : std::nullopt);
+  json.EndObject();
+  return json.Finish();
+}
+
+std::string ClassesDocument() {
+  JsonWriter json;
+  json.BeginObject().Key("classes").BeginArray();
+  for (const IonClass& known : IonClasses()) {
+    json.BeginObject(JsonWriter::Layout::kOneLine);
+    json.Key("name").String(std::string(known.Name));
+    json.Key("definition").String(std::string(known.Definition));
+    json.Key("example").String(std::string(known.Example));
+    json.Key("colour").String(std::string(known.Colour));
+    json.EndObject();
+  }
+  json.EndArray().EndObject();
+  return json.Finish();
+}
+
 
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
                                            const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {

@@ -9,6 +9,7 @@
 #include "analysis/answers/element_data.hpp"
 #include "analysis/answers/finding.hpp"
 #include "analysis/answers/interference_answer.hpp"
+#include "analysis/answers/physical_constants.hpp"
 #include "analysis/answers/settings_facts.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/text_sink.hpp"
@@ -32,6 +33,13 @@ Outcome<std::string> ReadDocument(const ElementData& data, const std::vector<Fin
 // {"settings_file", "elements_file", "interference_file", "components",
 // "warnings": [...]}; all null and no warnings without a settings file.
 Outcome<std::string> SettingsDocument(const SettingsFacts* facts);
+
+// {"constants_file", "electron_mass"}; both null without a constants file.
+std::string ConstantsDocument(const PhysicalConstants* constants);
+
+// {"classes": [{"name", "definition", "example", "colour"}]}, in the order
+// they are tried.
+std::string ClassesDocument();
 
 // The search's configuration, then {"targets": [{"target", "interferences"}]}.
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,

@@ -17,7 +17,7 @@ void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_
   const InterferenceRow& row = window.Answer.Rows[index];
   json.BeginObject();
   json.Key("formula").String(row.Notation);
-  json.Key("class").String(row.Class);
+  json.Key("class").String(row.Class->Name);
   json.Key("mass").Number(row.Mass);
   json.Key("abundance_percent").Number(row.AbundancePercent);
   json.Key("resolving_power").OptionalNumber(row.Away.ResolvingPower);

@@ -1,10 +1,38 @@
 #include "analysis/names/notation.hpp"
 
 #include <algorithm>
+#include <tuple>
 
+#include "analysis/names/element_names.hpp"
 #include "common/character_classes.hpp"
 
 namespace kalvo::analysis {
+namespace {
+
+constexpr int kHydrogen = 1;
+constexpr int kNitrogen = 7;
+constexpr int kOxygen = 8;
+constexpr int kArgon = 18;
+
+// Where an element stands in a formula: the elements other than Ar, N, O
+// and H first (by atomic number, a symbol of no element before them all),
+// then Ar, N, O, H.
+int GroupOf(int atomicNumber) {
+  switch (atomicNumber) {
+    case kArgon: return 1;
+    case kNitrogen: return 2;
+    case kOxygen: return 3;
+    case kHydrogen: return 4;
+    default: return 0;
+  }
+}
+
+bool WrittenBefore(const FormulaIsotope& a, const FormulaIsotope& b) {
+  return std::forward_as_tuple(GroupOf(a.AtomicNumber), a.AtomicNumber, a.Symbol, a.MassNumber) <
+         std::forward_as_tuple(GroupOf(b.AtomicNumber), b.AtomicNumber, b.Symbol, b.MassNumber);
+}
+
+}  // namespace
 
 std::string Formula::Text() const {
   std::string text;
@@ -13,8 +41,13 @@ std::string Formula::Text() const {
   return text;
 }
 
+Formula SpelledFormula(std::vector<FormulaIsotope> isotopes, int charge) {
+  std::sort(isotopes.begin(), isotopes.end(), WrittenBefore);
+  return {std::move(isotopes), charge};
+}
+
 Formula ReadFormula(std::string_view text) {
-  Formula formula;
+  std::vector<FormulaIsotope> isotopes;
   std::size_t i = 0;
   while (i < text.size() && IsDigit(text[i])) {
     int massNumber = 0;
@@ -23,33 +56,16 @@ Formula ReadFormula(std::string_view text) {
     if (i >= text.size() || !IsUpperCase(text[i])) return {};
     std::string symbol(1, text[i++]);
     if (i < text.size() && IsLowerCase(text[i])) symbol.push_back(text[i++]);
-    formula.Isotopes.push_back({std::move(symbol), massNumber});
+    const std::optional<Element> element = ElementOfSymbol(symbol);
+    // A symbol is read with its letter case as written: "CO" is carbon
+    // and oxygen, never cobalt.
+    const int number = element && element->Symbol == symbol ? element->Number : 0;
+    isotopes.push_back({std::move(symbol), massNumber, number});
   }
   int charge = 0;
   while (i < text.size() && text[i] == '+') ++charge, ++i;
-  if (i != text.size() || formula.Isotopes.empty()) return {};
-  formula.Charge = std::max(charge, 1);
-  return formula;
-}
-
-std::string ClassOf(const Formula& formula) {
-  const std::vector<FormulaIsotope>& isotopes = formula.Isotopes;
-  if (formula.Charge == 2) return kDoublyCharged;
-  if (isotopes.empty()) return kOtherPolyatomic;
-  if (isotopes.size() == 1) return formula.Charge == 1 ? kIsobar : kOtherPolyatomic;
-  const auto count = [&](const char* symbol) {
-    return std::count_if(isotopes.begin(), isotopes.end(), [&](const FormulaIsotope& i) { return i.Symbol == symbol; });
-  };
-  const auto size = static_cast<std::ptrdiff_t>(isotopes.size());
-  const auto argon = count("Ar");
-  const auto oxygen = count("O");
-  const auto hydrogen = count("H");
-  if (argon == size) return kArgonCluster;
-  if (argon > 0) return kArgide;
-  if (oxygen > 0 && hydrogen > 0) return kHydroxide;
-  if (oxygen > 0 && oxygen < size) return kOxide;
-  if (hydrogen > 0 && hydrogen < size) return kHydride;
-  return kOtherPolyatomic;
+  if (i != text.size() || isotopes.empty()) return {};
+  return SpelledFormula(std::move(isotopes), std::max(charge, 1));
 }
 
 }  // namespace kalvo::analysis

@@ -1,6 +1,10 @@
-// What an interference is made of, written as chemists write it (isotope
-// by isotope, mass number first: "40Ar16O", "40Ar14N2H", "112Cd++"), and
-// the class of interference it belongs to.
+// What an interference is made of, written the one way this layer writes
+// every ion: isotope by isotope, mass number first, repeated atoms written
+// out and never counted ("40Ar16O", "31P16O16O", "40Ar14N2H" with 2H the
+// deuterium atom, "112Cd++").  Whatever order the atoms come in, an ion has
+// one text: the elements other than Ar, N, O and H first, in ascending
+// atomic number, then Ar, N, O, H; the isotopes of one element in
+// ascending mass number.
 #pragma once
 
 #include <string>
@@ -10,35 +14,26 @@
 namespace kalvo::analysis {
 
 struct FormulaIsotope {
-  std::string Symbol;  // "Ar"
-  int MassNumber = 0;  // 40
+  std::string Symbol;    // "Ar"
+  int MassNumber = 0;    // 40
+  int AtomicNumber = 0;  // 18; 0 when the symbol names no element
 };
 
 struct Formula {
   std::vector<FormulaIsotope> Isotopes;  // in the order written
   int Charge = 1;                        // 2 for "++"
+  // ASCII: "40Ar14N2H", "112Cd++".  People may be shown it with the mass
+  // numbers and charge signs raised (⁴⁰Ar¹⁴N²H, ¹¹²Cd⁺⁺): the same text.
   std::string Text() const;
 };
 
-// A formula in conventional notation read back ("112Cd++", "40Ar16O");
-// empty isotopes when the text is not of that form, as a file entry may be.
+// The ion of these isotopes and this charge, its isotopes in the one order
+// of writing.
+Formula SpelledFormula(std::vector<FormulaIsotope> isotopes, int charge);
+
+// A formula in this notation read back ("112Cd++", "16O40Ar") and put in
+// the one order; empty isotopes when the text is not of that form, as a
+// file entry may be.  A symbol of no element reads with atomic number 0.
 Formula ReadFormula(std::string_view text);
-
-// The classes, in the order they are tried.
-inline constexpr const char* kIsobar = "isobar";
-inline constexpr const char* kDoublyCharged = "doubly charged";
-inline constexpr const char* kArgonCluster = "argon cluster";
-inline constexpr const char* kArgide = "argide";
-inline constexpr const char* kHydroxide = "hydroxide";
-inline constexpr const char* kOxide = "oxide";
-inline constexpr const char* kHydride = "hydride";
-inline constexpr const char* kOtherPolyatomic = "other polyatomic";
-
-// doubly charged: a charge of 2; isobar: one singly charged isotope;
-// argon cluster: argon alone, two or three atoms; argide: argon with
-// another element; hydroxide: oxygen and hydrogen (with or without a third
-// element); oxide: oxygen with another element; hydride: hydrogen with
-// another element; other polyatomic: the rest, and what does not read.
-std::string ClassOf(const Formula& formula);
 
 }  // namespace kalvo::analysis

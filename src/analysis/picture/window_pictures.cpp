@@ -38,7 +38,7 @@ PlotPanel PanelOf(const TargetAnswer& answer, const std::optional<double>& resol
   if (predicted) panel.Axis = "predicted signal (counts/s)";
   // Each peak as high as the signal the verdicts weigh it by.
   for (const InterferenceRow& row : answer.Rows) {
-    panel.Peaks.push_back({row.Mass, row.Signal, row.Class, row.Notation, row.Tail});
+    panel.Peaks.push_back({row.Mass, row.Signal, std::string(row.Class->Name), row.Notation, row.Tail});
   }
   return panel;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "analysis/names/ion_classes.hpp"
 #include "analysis/peaks/peak_data.hpp"
 #include "analysis/picture/label_layout.hpp"
 #include "analysis/picture/svg_text.hpp"
@@ -41,26 +42,16 @@ constexpr double kRangeMargin = 4.0;
 // Horizontal step of the sampled curves, in pixels.
 constexpr double kCurveStep = 2.0;
 
-// Colours that stay apart for readers with the common colour-vision
-// deficiencies, one per class, in the legend's order.
-struct ClassStyle {
-  const char* Name;
-  const char* Colour;
-};
-constexpr ClassStyle kClassStyles[] = {
-    {"isobar", "#D55E00"},          {"doubly charged", "#CC79A7"}, {"argide", "#0072B2"},
-    {"argon cluster", "#56B4E9"},   {"oxide", "#E69F00"},          {"hydroxide", "#009E73"},
-    {"hydride", "#8C7E00"},         {"other polyatomic", "#7F7F7F"},
-};
+// Each class has its colour in the class table; text that names no class
+// is drawn grey.
 constexpr const char* kOtherColour = "#7F7F7F";
 constexpr const char* kTargetColour = "#4D4D4D";
 constexpr const char* kSumColour = "#000000";
 
+// The table's colours are literals, so their text ends in a zero.
 const char* ColourOf(const std::string& className) {
-  for (const ClassStyle& style : kClassStyles) {
-    if (className == style.Name) return style.Colour;
-  }
-  return kOtherColour;
+  const IonClass* known = ClassNamed(className);
+  return known ? known->Colour.data() : kOtherColour;
 }
 
 // A tail row stands outside the window: only its tail is drawn.
@@ -511,13 +502,13 @@ std::vector<LegendEntry> LegendOf(std::span<const PlotPanel> panels) {
     }
   }
   if (target) entries.push_back({"target", kTargetColour});
-  for (const ClassStyle& style : kClassStyles) {
-    if (std::find(seen.begin(), seen.end(), style.Name) != seen.end()) entries.push_back({style.Name, style.Colour});
+  for (const IonClass& known : IonClasses()) {
+    if (std::find(seen.begin(), seen.end(), known.Name) != seen.end()) {
+      entries.push_back({std::string(known.Name), known.Colour.data()});
+    }
   }
   for (const std::string& name : seen) {
-    if (ColourOf(name) == kOtherColour && name != "other polyatomic") {
-      entries.push_back({name.empty() ? "unclassified" : name, kOtherColour});
-    }
+    if (ClassNamed(name) == nullptr) entries.push_back({name.empty() ? "unclassified" : name, kOtherColour});
   }
   if (curve) entries.push_back({"sum of the peaks", kSumColour, true});
   return entries;

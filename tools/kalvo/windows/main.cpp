@@ -55,6 +55,10 @@ int wmain(int argc, wchar_t** argv) {
   if (!invocation.TerminalColumns && GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &console) != 0) {
     invocation.TerminalColumns = static_cast<std::size_t>(console.srWindow.Right - console.srWindow.Left + 1);
   }
+  // The console takes UTF-16 and shows raised digits; pipes and files get
+  // ASCII tables, as scripts expect.
+  DWORD mode = 0;
+  invocation.Utf8Output = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
   kalvo::tool::HandleStreamBuffer outBuffer(GetStdHandle(STD_OUTPUT_HANDLE));
   kalvo::tool::HandleStreamBuffer errBuffer(GetStdHandle(STD_ERROR_HANDLE));
   std::ostream out(&outBuffer);

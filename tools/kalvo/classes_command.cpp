@@ -1,0 +1,37 @@
+// The classes of interference as the library defines them, in the order
+// they are tried.
+#include <CLI/CLI.hpp>
+
+#include "output.hpp"
+#include "session.hpp"
+
+namespace kalvo::tool {
+
+Subcommand ClassesCommand() {
+  return {"classes", "The classes of interference, each with its definition and an example",
+          "An interference's class is the first of these whose definition fits. The plasma atoms\n"
+          "are Ar, N, O, H and C (the gas, air, water, carbon); \"another element\" is any other.\n"
+          "An ion of plasma atoms alone is plasma; one with another element is named after what\n"
+          "that element is bound to.\n",
+          [](CLI::App&, Request&) {},
+          [](const Request& request, Session& session, std::ostream& out) {
+            const Document answer =
+                session.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisClasses(c, json); },
+                            session.Context());
+            Table table;
+            table.Columns = {
+                {"name", "class", false, false, false},
+                {"definition", "definition", false, false, false},
+                {"example", "example", false, false, false},
+                {"colour", "colour", false, true, false},
+            };
+            for (const Json& known : answer.Value["classes"]) {
+              table.Rows.push_back({TextCell(known["name"]), TextCell(known["definition"]), TextCell(known["example"]),
+                                    TextCell(known["colour"])});
+            }
+            WriteAnswer(request.Format, answer, table, out, [&] { WriteTable(table, out); });
+            return ExitStatus::kSuccess;
+          }};
+}
+
+}  // namespace kalvo::tool
