@@ -67,7 +67,7 @@ class Elements:
                 context.call(lib.SetDefaultInterferenceFile, _native.path(interference_file, "interference file"),
                              answers=False)
             elif not isinstance(named.get("interference_file"), str):
-                # Searches would find no doubly charged ions: say so once.
+                # Searches would read no interference file: say so once.
                 said += (Finding(None, None, not_found(INTERFERENCE_FILE) +
                                  ": searches read no interference file unless given one"),)
             constants_file = constants if constants is not None else bundled(CONSTANTS_FILE)
@@ -172,11 +172,13 @@ class Elements:
         components: the elements combined, each a symbol, number or name,
             or a pair (element, minimum abundance of each of its isotopes as
             a fraction of 1), also written 'O:0.001'; one text 'Ar,O' names
-            each element between its commas.  None: the settings' components, else
+            each element between its commas; in any order: a formula is
+            spelled one way whatever the order.  None: the settings'
+            components, else
             kalvo.DEFAULT_COMPONENTS.
-        interference_file: a file of entries such as doubly charged ions;
-            kalvo.BUNDLED (the settings' file, else the one that comes with
-            kalvo), or None for no file.
+        interference_file: a file of entries such as doubly charged ions,
+            listed whatever the components; kalvo.BUNDLED (the settings'
+            file, else the one that comes with kalvo), or None for no file.
         resolution: the instrument's resolving power m/dm; each interference
             then says whether it is separated from the target.
         atoms: the most atoms of a combination, 1 to 6.
@@ -199,7 +201,8 @@ class Elements:
             in place of the bundled one.
 
         Every isotope of the elements file inside the window is listed as
-        an isobar, whatever the components.  For an element, or many
+        an isobar, and every isotope whose doubly charged ion (at M/2) is
+        inside it, whatever the components.  For an element, or many
         targets at once, see interferences_many().
         """
         found = self.interferences_many((target,), threshold=threshold, components=components,

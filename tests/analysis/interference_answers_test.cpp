@@ -227,7 +227,8 @@ TEST(InterferenceAnswers, EveryRowHasAClassOfTheClassTable) {
                                              "argide", "hydroxide", "oxide", "dioxide", "trioxide", "hydride",
                                              "nitride", "carbide", "chloride", "fluoride", "sulfide",
                                              "other polyatomic"}));
-  for (const Json& row : Rows(host.Interferences({"56Fe"}))) {
+  const Answer iron = host.Interferences({"56Fe"});
+  for (const Json& row : Rows(iron)) {
     EXPECT_NE(std::find(names.begin(), names.end(), row["class"]), names.end()) << row["class"];
   }
 }

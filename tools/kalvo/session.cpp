@@ -46,6 +46,7 @@ std::string Utf8Path(const std::filesystem::path& path) {
 Session::Session(const Request& request, const Invocation& invocation, std::ostream& err)
     : Err_(err), Utf8Output_(invocation.Utf8Output) {
   if (KalvoAnalysisCreate(&Context_) != KALVO_ANALYSIS_OK) throw DataError("out of memory");
+  Owner_.reset(Context_);
   Candidates_ = DataFolders(invocation.ExecutablePath);
   Folder_ = FirstWithElements(Candidates_);
   if (Folder_) {
@@ -54,14 +55,9 @@ Session::Session(const Request& request, const Invocation& invocation, std::ostr
   }
   ElementsFile_ = request.ElementsFile;
   // A settings or constants file that does not read ends the session
-  // before it is whole, and no destructor runs: the context goes here.
-  try {
-    UseSettings(request, invocation);
-    UseConstants(request);
-  } catch (...) {
-    KalvoAnalysisDestroy(Context_);
-    throw;
-  }
+  // before it is whole; Owner_ frees the context then.
+  UseSettings(request, invocation);
+  UseConstants(request);
 }
 
 // --constants, else the bundled constants; without either, answers leave
@@ -81,7 +77,7 @@ void Session::UseConstants(const Request& request) {
       Context_);
 }
 
-Session::~Session() { KalvoAnalysisDestroy(Context_); }
+Session::~Session() = default;
 
 void Session::UseSettings(const Request& request, const Invocation& invocation) {
   const auto use = [&](const std::string& path) {

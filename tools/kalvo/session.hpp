@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -67,6 +68,12 @@ class Session {
   void UseSettings(const Request& request, const Invocation& invocation);
   void UseConstants(const Request& request);
 
+  // Destroyed however the session ends, also when its constructor throws
+  // (a settings or constants file that cannot serve).
+  struct ContextDeleter {
+    void operator()(KalvoAnalysis* context) const { KalvoAnalysisDestroy(context); }
+  };
+  std::unique_ptr<KalvoAnalysis, ContextDeleter> Owner_;
   KalvoAnalysis* Context_ = nullptr;
   std::ostream& Err_;
   std::optional<std::string> ElementsFile_;

@@ -30,11 +30,12 @@ function toolRefusal(args) {
   return run.stderr.trim().replace(/^kalvo: (error: )?/, "");
 }
 
-// The tool's table rows, each as the words of its cells, the formula raised
-// as the page (and the tool on a UTF-8 terminal) shows it.
-function toolRows(args) {
+// The tool's table rows, each as the words of its cells; with `raised`,
+// the first (the formula) raised as the page (and the tool on a UTF-8
+// terminal) shows it.
+function toolRows(args, { raised = false } = {}) {
   return toolOutput(args).split("\n").map((line) => line.trim().split(/\s+/))
-    .map(([formula, ...rest]) => [raisedFormula(formula), ...rest]);
+    .map(([first, ...rest]) => [raised ? raisedFormula(first) : first, ...rest]);
 }
 
 let chromium;
@@ -84,7 +85,7 @@ describe("the page in headless Chromium", () => {
     const { page, requests } = await open("?target=56Fe&resolution=3000");
     assert.equal(await page.$eval("#status", (status) => status.classList.contains("error")), false);
     const shown = await rowsOf(page);
-    const expected = toolRows(["interferences", "56Fe", "--resolution", "3000"]);
+    const expected = toolRows(["interferences", "56Fe", "--resolution", "3000"], { raised: true });
     for (const formula of ["⁴⁰Ar¹⁶O", "¹¹²Cd⁺⁺"]) {
       const row = shown.find((cells) => cells[0] === formula);
       assert.ok(row, `${formula} among ${shown.map((cells) => cells[0]).join(", ")}`);
@@ -323,7 +324,7 @@ describe("the page in headless Chromium", () => {
       await page.goto(`${address}?target=56Fe&resolution=3000`);
       await page.waitForFunction(() => document.documentElement.dataset.firstAnswerMs);
       assert.equal(await page.evaluate(() => typeof Uint8Array.fromBase64), "undefined");
-      assert.ok((await rowsOf(page)).some((cells) => cells[0] === "40Ar16O"));
+      assert.ok((await rowsOf(page)).some((cells) => cells[0] === raisedFormula("40Ar16O")));
       assert.deepEqual([...new Set(requests)], [address]);
     } finally {
       await page.close();
