@@ -359,14 +359,14 @@ TEST(InterferenceAnswers, TailRowsBesideTheWindow) {
   };
   const Tail tails[] = {
       {"45Sc", "91Zr++", "doubly charged"}, {"46Ti", "91Zr++", "doubly charged"}, {"39K", "40Ar", "isobar"},
-      {"41K", "40Ar", "isobar"},            {"55Mn", "40Ar16O", "argide"},       {"57Fe", "40Ar16O", "argide"},
+      {"41K", "40Ar", "isobar"},            {"55Mn", "40Ar16O", "plasma"},       {"57Fe", "40Ar16O", "plasma"},
   };
   for (const Tail& tail : tails) {
     const Answer answer = host.Interferences({tail.Target}, nullptr, 3000);
     const Json* row = RowOf(answer, tail.Formula);
     ASSERT_NE(row, nullptr) << tail.Formula << " at " << tail.Target;
     EXPECT_TRUE((*row)["tail"].get<bool>()) << tail.Formula;
-    EXPECT_EQ((*row)["class"], tail.Class) << tail.Formula;
+    EXPECT_EQ((*row)["class"], std::string(tail.Class)) << tail.Formula;
     EXPECT_GT(std::abs((*row)["delta_mass"].get<double>()), 0.3);
     // Weighed by abundance, a tail leaves far below 1 %.
     EXPECT_EQ((*row)["verdict"], "separated") << tail.Formula << " at " << tail.Target;

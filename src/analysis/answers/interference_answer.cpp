@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "analysis/answers/component_isotopes.hpp"
 #include "common/utf8_encoding.hpp"
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/answers/tail_rows.hpp"
-#include "interference/interference_file.hpp"
+#include "interference/interference_file_cache.hpp"
 #include "interference/interference_search.hpp"
 
 namespace kalvo::analysis {
@@ -148,8 +150,11 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
 
   // The interference file's entries, whatever the components.
   if (query.InterferencePath) {
-    for (const InterferenceItem& item :
-         ReadIntfFile(DecodeUtf8(*query.InterferencePath), window.LowMass, window.HighMass, window.MinAbundance)) {
+    const std::shared_ptr<const IntfEntries> file =
+        IntfEntriesFor(DecodeUtf8(*query.InterferencePath), window.LowMass, window.HighMass, window.MinAbundance);
+    std::vector<InterferenceItem> entries;
+    if (file) file->AppendWithin(window.LowMass, window.HighMass, window.MinAbundance, entries);
+    for (const InterferenceItem& item : entries) {
       InterferenceRow row = RowOfEntry(item);
       if (row.Written.Charge == 1 ? query.SinglyCharged : query.DoublyCharged) rows.push_back(std::move(row));
     }
