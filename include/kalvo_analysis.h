@@ -420,15 +420,21 @@ typedef int32_t(KALVO_ANALYSIS_CALL *KalvoAnalysisWrite)(void *user, const char 
  * signal, the largest first, instead of by mass, when a sample is set
  * (KalvoAnalysisSetSample). */
 #define KALVO_ANALYSIS_SORT_PREDICTED 2
+/* The TEXT form raises the formulas' mass numbers and charge signs
+ * (superscript digits and plus signs of Unicode), for an output that shows
+ * UTF-8; without it the text keeps the ASCII formulas.  A table document's texts are always raised;
+ * CSV, JSON and every cell's value keep the ASCII form. */
+#define KALVO_ANALYSIS_RAISED_TEXT 4
 
 /* The question of KalvoAnalysisInterferenceSearch, its answer handed to `write`
  * in `format` target by target as each is answered, so that no answer
  * stands whole in memory (every isotope against every element runs to
  * hundreds of megabytes).  The JSON form is the document
  * KalvoAnalysisInterferenceSearch gives, byte for byte.  flags: 0, or
- * KALVO_ANALYSIS_KEEP_ANSWER and KALVO_ANALYSIS_SORT_PREDICTED or'd.
- * FILE_ERROR when `write` stops the writing (what it took stays taken); on
- * an error before the first piece nothing is written.  The warnings are KalvoAnalysisWarnings'. */
+ * KALVO_ANALYSIS_KEEP_ANSWER, KALVO_ANALYSIS_SORT_PREDICTED and
+ * KALVO_ANALYSIS_RAISED_TEXT or'd.  FILE_ERROR when `write` stops the
+ * writing (what it took stays taken); on an error before the first piece
+ * nothing is written.  The warnings are KalvoAnalysisWarnings'. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterferences(
     KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
     const char *interference_file, double threshold_percent, double resolution, int32_t atoms, const char *charges,

@@ -357,7 +357,7 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
 }
 
 Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments, AnswerFormat format, bool keep,
-                                          const TextSink& sink) {
+                                          bool raisedText, const TextSink& sink) {
   // A failure leaves no earlier answer to be taken for this one's.
   LastWarnings_.clear();
   Picture_ = LastAnswerPicture();
@@ -378,11 +378,12 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
     switch (format) {
       case AnswerFormat::kJson: written = document.Target(answer); break;
-      case AnswerFormat::kCsv: written = WriteCsvRows(columns, InterferenceSection(*query, answer), sink); break;
+      case AnswerFormat::kCsv: written = WriteCsvRows(columns, InterferenceSection(*query, answer, false), sink); break;
       case AnswerFormat::kText:
-        written = (i == 0 || sink("\n")) && WriteTextSection(columns, InterferenceSection(*query, answer), sink);
+        written =
+            (i == 0 || sink("\n")) && WriteTextSection(columns, InterferenceSection(*query, answer, raisedText), sink);
         break;
-      case AnswerFormat::kTable: written = table.Section(InterferenceSection(*query, answer)); break;
+      case AnswerFormat::kTable: written = table.Section(InterferenceSection(*query, answer, true)); break;
     }
     if (keep) kept.push_back(std::move(answer));
   }
@@ -407,7 +408,8 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   if (format == AnswerFormat::kCsv) WriteCsvHeader(columns, sink);
   bool first = true;
   for (const TargetAnswer& answer : kept->Answers) {
-    const TableSection section = InterferenceSection(kept->Query, answer);
+    // A table document is for a renderer, which shows UTF-8.
+    const TableSection section = InterferenceSection(kept->Query, answer, format == AnswerFormat::kTable);
     switch (format) {
       case AnswerFormat::kCsv: WriteCsvRows(columns, section, sink); break;
       case AnswerFormat::kText:

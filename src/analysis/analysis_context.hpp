@@ -100,8 +100,9 @@ class Context {
   Outcome<std::string> Interferences(const InterferenceArguments& arguments);
   // The same answer handed to `sink` in `format` target by target, as each
   // is answered; kept for the picture and the table only with `keep`.
+  // raisedText: the text table's formulas with their mass numbers raised.
   Outcome<Done> WriteInterferences(const InterferenceArguments& arguments, AnswerFormat format, bool keep,
-                                   const TextSink& sink);
+                                   bool raisedText, const TextSink& sink);
   // The warnings of the last interference or choice question.
   Outcome<std::string> LastWarnings() const;
   // The table of the last interference answer kept, in a table format.

@@ -259,7 +259,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
       return write(user, piece.data(), piece.size()) == 0;
     };
     Outcome<kalvo::analysis::Done> written = c.WriteInterferences(
-        arguments, static_cast<kalvo::analysis::AnswerFormat>(format), (flags & KALVO_ANALYSIS_KEEP_ANSWER) != 0, sink);
+        arguments, static_cast<kalvo::analysis::AnswerFormat>(format), (flags & KALVO_ANALYSIS_KEEP_ANSWER) != 0,
+        (flags & KALVO_ANALYSIS_RAISED_TEXT) != 0, sink);
     if (!written) return Answer(c, written.Failure(), nullptr);
     c.LastError.clear();
     c.Document.clear();

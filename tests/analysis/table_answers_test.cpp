@@ -84,7 +84,7 @@ TEST(TableAnswers, TheStreamedAnswerIsTheKeptOneInEveryForm) {
   const std::vector<std::string> csvLines = LinesOf(csv);
   ASSERT_EQ(csvLines.size(), rows + 1);
   EXPECT_EQ(csvLines[0],
-            "target,target_mass,formula,library_formula,mass,abundance_percent,library_abundance_percent,orderings,class,tail,source,isotope_count,delta_mass,"
+            "target,target_mass,formula,library_formula,mass,mz,abundance_percent,library_abundance_percent,orderings,class,tail,source,isotope_count,delta_mass,"
             "delta_ppm,resolving_power,needed_resolution,resolved,verdict");
   ASSERT_EQ(table["sections"].size(), targets.size());
   const Json& first = parsed["targets"][0]["interferences"][0];
@@ -97,7 +97,16 @@ TEST(TableAnswers, TheStreamedAnswerIsTheKeptOneInEveryForm) {
       ++keyed;
     }
   }
-  EXPECT_GE(keyed, 9U);
+  EXPECT_GE(keyed, 10U);
+  // People read formulas raised in a table document, and in text when asked;
+  // programs get the ASCII text.
+  const Json& formula = table["sections"][0]["rows"][0]["cells"][2];
+  EXPECT_EQ(formula["value"], first["formula"]);
+  EXPECT_EQ(first["formula"], "40Ar14N1H");
+  EXPECT_EQ(formula["text"], "⁴⁰Ar¹⁴N¹H");
+  EXPECT_EQ(text.find("¹¹²Cd⁺⁺"), std::string::npos);
+  EXPECT_NE(Write(host, targets, KALVO_ANALYSIS_FORMAT_TEXT, 3000, KALVO_ANALYSIS_RAISED_TEXT).Out.Text.find("⁴⁰Ar¹⁶O "),
+            std::string::npos);
   EXPECT_EQ(table["sections"][3]["rows"].size(), 0U);
   EXPECT_EQ(table["sections"][3]["when_empty"], "no interferences found");
   EXPECT_NE(text.find("R 3000, "), std::string::npos);

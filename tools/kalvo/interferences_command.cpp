@@ -1,4 +1,5 @@
 // The interference search: what shows up within 0.2 u of each target.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <streambuf>
@@ -58,51 +59,73 @@ int32_t AtomsOption(const std::string& text) {
   return static_cast<int32_t>(atoms);
 }
 
+// The help's account of the rows, with the classes as the library defines
+// them.
+std::string Details() {
+  std::string text =
+      "Lists for each target, in ascending mass: every isotope of the elements file in the\n"
+      "window (isobars); every isotope whose doubly charged ion, at half its mass, is in the\n"
+      "window; the interference file's entries (the bundled one holds doubly charged ions),\n"
+      "whatever the components; every combination of one to --atoms isotopes of the\n"
+      "components (default 4); and the doubly charged ions of a component element with argon\n"
+      "or oxygen (138Ba40Ar++ at half its mass); each whose abundance reaches the threshold.\n"
+      "An element target stands for each of its isotopes.\n"
+      "Formulas are written one way whatever the order of --components: isotope by isotope,\n"
+      "mass number first; elements other than Ar, N, O and H first, by atomic number, then\n"
+      "Ar, N, O, H; the isotopes of an element by mass number; a repeated atom written\n"
+      "again, never counted: 31P16O16O, 38Ar40Ar, 35Cl40Ar, 112Cd++, and 40Ar14N2H, where 2H\n"
+      "is deuterium. Tables for a UTF-8 terminal raise the mass numbers (⁴⁰Ar¹⁴N²H); CSV and\n"
+      "JSON keep the ASCII text.\n"
+      "Abundance: of an isotope or its doubly charged ion, the isotope's; of a file entry,\n"
+      "the file's; of a combination, its isotopologue's: the product of its isotopes'\n"
+      "abundances times the number of distinct orderings of the isotopes of each element\n"
+      "(38Ar40Ar: 2 x 0.996035 x 0.000629 = 0.1253 %). The threshold applies to it; a\n"
+      "component's own minimum (O:0.1) applies to each of its isotopes. JSON and CSV also\n"
+      "carry library_abundance_percent, the plain product the library's own search gives\n"
+      "(empty where it lists no such ion). None of these says how much of an ion a plasma\n"
+      "forms.\n"
+      "mass is on the neutral-atom scale (a doubly charged ion at M/2), as are delta and\n"
+      "m/dm; m/z is the ion's, (M - z me)/z, with the electron mass of the constants file.\n"
+      "Each row has a class, the first of these that fits (kalvo classes):\n";
+  KalvoAnalysis* context = nullptr;
+  const char* json = nullptr;
+  if (KalvoAnalysisCreate(&context) == KALVO_ANALYSIS_OK && KalvoAnalysisClasses(context, &json) == KALVO_ANALYSIS_OK) {
+    std::size_t width = 0;
+    const Json classes = Json::parse(json)["classes"];
+    for (const Json& known : classes) width = std::max(width, known["name"].get<std::string>().size());
+    for (const Json& known : classes) {
+      const std::string name = known["name"];
+      text += "  " + name + std::string(width + 2 - name.size(), ' ') + known["definition"].get<std::string>() +
+              ": " + known["example"].get<std::string>() + "\n";
+    }
+  }
+  KalvoAnalysisDestroy(context);
+  return text +
+         "Each row also shows its distance from the target in u and in ppm, and the resolving\n"
+         "power m/dm that separates two equal peaks (the figure published tables give), and the\n"
+         "R the row needs: the R at which what it leaves in the target's integration window,\n"
+         "weighed by abundance, falls below --tolerance of the target's signal, rounded up\n"
+         "(\"any\" for a row too small to matter, \"none\" where no R is enough: coinciding masses,\n"
+         "or tails). R means what --instrument says. Rows marked \"tail\" stand beside the window\n"
+         "and reach it through their peaks' tails (abundance sensitivity): the argon ions one mass\n"
+         "unit away (40Ar beside 39K, 40Ar16O beside 57Fe) and doubly charged ions half a mass unit\n"
+         "away (91Zr++ beside 45Sc). With --resolution each row's verdict:\n"
+         "  separated      below the tolerance, its peak apart from the target's with a valley\n"
+         "  within tolerance  below the tolerance, though its peak does not stand apart\n"
+         "                 (a small peak, or one whose flank the window misses)\n"
+         "  not separated  at or above the tolerance\n"
+         "With a sample (--matrix, --analyte, --tune, --blank) each row also gets its predicted\n"
+         "signal: counts per second, and the concentration of the analyte it alone would read\n"
+         "as, with the model's range; rows are then weighed by these signals, and --sort\n"
+         "predicted lists the largest first.\n"
+         "JSON and CSV carry every target: CSV has a target column on every row.\n";
+}
+
 }  // namespace
 
 Subcommand InterferencesCommand() {
   return {"interferences", "What else shows up within 0.2 u of a mass, an isotope or an element",
-          "Lists for each target, in ascending mass: every isotope of the elements file in the\n"
-          "window (isobars), the interference file's entries (the bundled one holds doubly\n"
-          "charged ions), every combination of one to --atoms isotopes of the components\n"
-          "(default 4), and the doubly charged ions of a component element with argon or\n"
-          "oxygen (138Ba40Ar++ at half its mass), whose abundance reaches the threshold.\n"
-          "A combination's abundance is that of its isotopologue among the molecules of its\n"
-          "elements: the product of its isotopes' abundances times the number of distinct\n"
-          "orderings of the isotopes of each element (38Ar40Ar: 2 x 0.996035 x 0.000629 =\n"
-          "0.1253 %). The threshold applies to it; a component's own minimum (O:0.1) applies\n"
-          "to each of its isotopes. JSON and CSV also carry library_abundance_percent, the\n"
-          "plain product the library's own search gives (empty where it lists no such ion).\n"
-          "Neither says how much of an ion a plasma forms. An element target stands for each\n"
-          "of its isotopes. Formulas are written isotope by isotope, mass number first, in the\n"
-          "order of --components: 40Ar16O, 40Ar14N2H (2H is deuterium), 112Cd++.\n"
-          "Each row has a class:\n"
-          "  isobar            an isotope of another element at the same nominal mass\n"
-          "  doubly charged    an ion of twice the mass with two charges (M++)\n"
-          "  argon cluster     argon alone: 40Ar40Ar\n"
-          "  argide            argon with another element: 40Ar16O\n"
-          "  hydroxide         oxygen and hydrogen: 40Ca16O1H\n"
-          "  oxide             oxygen with another element: 48Ca16O\n"
-          "  hydride           hydrogen with another element: 54Fe1H1H\n"
-          "  other polyatomic  the rest: 14N14N\n"
-          "Each row also shows its distance from the target in u and in ppm, and the resolving\n"
-          "power m/dm that separates two equal peaks (the figure published tables give), and the\n"
-          "R the row needs: the R at which what it leaves in the target's integration window,\n"
-          "weighed by abundance, falls below --tolerance of the target's signal, rounded up\n"
-          "(\"any\" for a row too small to matter, \"none\" where no R is enough: coinciding masses,\n"
-          "or tails). R means what --instrument says. Rows marked \"tail\" stand beside the window\n"
-          "and reach it through their peaks' tails (abundance sensitivity): the argon ions one mass\n"
-          "unit away (40Ar beside 39K, 40Ar16O beside 57Fe) and doubly charged ions half a mass unit\n"
-          "away (91Zr++ beside 45Sc). With --resolution each row's verdict:\n"
-          "  separated      below the tolerance, its peak apart from the target's with a valley\n"
-          "  within tolerance  below the tolerance, though its peak does not stand apart\n"
-          "                 (a small peak, or one whose flank the window misses)\n"
-          "  not separated  at or above the tolerance\n"
-          "With a sample (--matrix, --analyte, --tune, --blank) each row also gets its predicted\n"
-          "signal: counts per second, and the concentration of the analyte it alone would read\n"
-          "as, with the model's range; rows are then weighed by these signals, and --sort\n"
-          "predicted lists the largest first.\n"
-          "JSON and CSV carry every target: CSV has a target column on every row.\n",
+          Details(),
           [](CLI::App& command, Request& request) {
             command.add_option("TARGET", request.Arguments, "Mass in u (56.0), isotope (56Fe) or element (Fe)")
                 ->type_name("");
@@ -199,7 +222,8 @@ Subcommand InterferencesCommand() {
             // at a time, from the kept answer's table document.
             const bool toTerminal = request.Format == OutputFormat::kTable && TableWidth() && !PicturesToOutput(request.PlotFile);
             const int32_t flags = (request.PlotFile || toTerminal ? KALVO_ANALYSIS_KEEP_ANSWER : 0) |
-                                  (byPrediction ? KALVO_ANALYSIS_SORT_PREDICTED : 0);
+                                  (byPrediction ? KALVO_ANALYSIS_SORT_PREDICTED : 0) |
+                                  (session.Utf8Output() ? KALVO_ANALYSIS_RAISED_TEXT : 0);
             CheckPictureFolder(request.PlotFile);
             // With --plot - the picture is the output: the answer is made
             // for it and goes nowhere.
@@ -222,7 +246,7 @@ Subcommand InterferencesCommand() {
                   KalvoAnalysisTable(session.Elements(), KALVO_ANALYSIS_FORMAT_TABLE, &table) != KALVO_ANALYSIS_OK) {
                 out << screen.str();
               } else {
-                WriteTableDocumentAsRecords(Json::parse(table), out);
+                WriteTableDocumentAsRecords(Json::parse(table), session.Utf8Output(), out);
               }
             }
             WritePictureIfAsked(request.PlotFile, session, out);

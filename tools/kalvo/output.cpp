@@ -118,13 +118,17 @@ std::size_t WidestLine(const std::string& text) {
   std::size_t widest = 0;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    widest = std::max(widest, end - start);
+    // Characters, not bytes: raised digits take two or three bytes.
+    const auto characters = std::count_if(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                          text.begin() + static_cast<std::ptrdiff_t>(end),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    widest = std::max(widest, static_cast<std::size_t>(characters));
     start = end + 1;
   }
   return widest;
 }
 
-void WriteTableDocumentAsRecords(const Json& document, std::ostream& out) {
+void WriteTableDocumentAsRecords(const Json& document, bool raised, std::ostream& out) {
   Table table;
   for (const Json& column : document["columns"]) {
     const std::string audience = column.value("for", "everyone");
@@ -142,7 +146,10 @@ void WriteTableDocumentAsRecords(const Json& document, std::ostream& out) {
     for (const Json& row : section["rows"]) {
       out << '\n';
       Table one{table.Columns, {{}}};
-      for (const Json& cell : row["cells"]) one.Rows[0].push_back({cell.value("text", ""), cell.value("value", Json())});
+      for (const Json& cell : row["cells"]) {
+        const Json value = cell.value("value", Json());
+        one.Rows[0].push_back({!raised && value.is_string() ? value.get<std::string>() : cell.value("text", ""), value});
+      }
       one.Rows[0].resize(one.Columns.size());
       WriteRecord(one, out);
     }
@@ -222,34 +229,6 @@ void WriteAnswer(OutputFormat format, const Document& answer, const Table& table
     case OutputFormat::kTable:
       forPeople();
   }
-}
-
-std::string RaisedFormula(const std::string& formula) {
-  static constexpr const char* kRaisedDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  // Of the form: (digits, letters)+, then '+'s.
-  std::size_t i = 0;
-  bool any = false;
-  while (i < formula.size() && isDigit(formula[i])) {
-    while (i < formula.size() && isDigit(formula[i])) ++i;
-    if (i == formula.size() || !isLetter(formula[i])) return formula;
-    while (i < formula.size() && isLetter(formula[i])) ++i;
-    any = true;
-  }
-  while (i < formula.size() && formula[i] == '+') ++i;
-  if (!any || i != formula.size()) return formula;
-  std::string raised;
-  for (const char c : formula) {
-    if (isDigit(c)) {
-      raised += kRaisedDigits[c - '0'];
-    } else if (c == '+') {
-      raised += "⁺";
-    } else {
-      raised.push_back(c);
-    }
-  }
-  return raised;
 }
 
 std::string NumberText(const Json& value) { return value.is_null() ? "-" : ShortestText(value); }

@@ -44,7 +44,9 @@ std::size_t WidestLine(const std::string& text);
 // The analysis library's table document ({"columns", "sections": [{"lines",
 // "when_empty", "rows": [{"cells": [{"text"}]}]}]}) a row at a time, a
 // column a line ("title  text"), for a terminal narrower than the table.
-void WriteTableDocumentAsRecords(const Json& document, std::ostream& out);
+// raised: the document's texts as they are (formulas raised, for UTF-8);
+// otherwise a text cell shows its ASCII value.
+void WriteTableDocumentAsRecords(const Json& document, bool raised, std::ostream& out);
 
 // An aligned table: a line of titles, a line a row, no blanks at line ends.
 // A table wider than the width set is written a row at a time instead, a

@@ -120,7 +120,7 @@ class RowWorld final : public CorrectionWorld {
         return std::find(Query_.Plasma.begin(), Query_.Plasma.end(), part.Symbol) != Query_.Plasma.end();
       });
       entry.Rows.push_back(RowOf(row));
-      entry.Class = row.Class;
+      entry.Class = std::string(row.Class->Name);
       entry.Matters = entry.Present.Plasma || share * 100.0 >= Query_.Search.ThresholdPercent;
       found.push_back(std::move(entry));
     }

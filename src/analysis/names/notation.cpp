@@ -46,6 +46,23 @@ Formula SpelledFormula(std::vector<FormulaIsotope> isotopes, int charge) {
   return {std::move(isotopes), charge};
 }
 
+std::string RaisedFormula(std::string_view text) {
+  static constexpr const char* kRaisedDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  static constexpr const char* kRaisedPlus = "⁺";
+  if (ReadFormula(text).Isotopes.empty()) return std::string(text);
+  std::string raised;
+  for (const char c : text) {
+    if (IsDigit(c)) {
+      raised += kRaisedDigits[c - '0'];
+    } else if (c == '+') {
+      raised += kRaisedPlus;
+    } else {
+      raised.push_back(c);
+    }
+  }
+  return raised;
+}
+
 Formula ReadFormula(std::string_view text) {
   std::vector<FormulaIsotope> isotopes;
   std::size_t i = 0;

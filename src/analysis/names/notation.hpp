@@ -31,6 +31,11 @@ struct Formula {
 // of writing.
 Formula SpelledFormula(std::vector<FormulaIsotope> isotopes, int charge);
 
+// The display form of a text in this notation, for people (UTF-8): its
+// mass numbers and charge signs raised ("40Ar14N2H" as "⁴⁰Ar¹⁴N²H",
+// "112Cd++" as "¹¹²Cd⁺⁺"); text of another form as it is.
+std::string RaisedFormula(std::string_view text);
+
 // A formula in this notation read back ("112Cd++", "16O40Ar") and put in
 // the one order; empty isotopes when the text is not of that form, as a
 // file entry may be.  A symbol of no element reads with atomic number 0.

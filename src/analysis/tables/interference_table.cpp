@@ -63,6 +63,7 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
       {"formula", "formula", false, Audience::kEveryone},
       {"library_formula", "library formula", false, Audience::kPrograms},
       {"mass", "mass (u)", true, Audience::kEveryone},
+      {"mz", "m/z (u)", true, Audience::kEveryone},
       {"abundance_percent", "abundance (%)", true, Audience::kEveryone},
       {"library_abundance_percent", "library abundance (%)", true, Audience::kPrograms},
       {"orderings", "orderings", true, Audience::kPrograms},
@@ -89,7 +90,7 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
   return columns;
 }
 
-TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer) {
+TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised) {
   TableSection section;
   const Target& target = answer.Of;
   std::string heading = "Interferences within " + ShortestNumber(kWindowHalfWidth) + " u of " + target.Text;
@@ -125,15 +126,16 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
     TableRow cells = {
         TextOf(target.Text),
         NumberOf(target.Mass, ShortestNumber(target.Mass)),
-        TextOf(row.Notation),
+        {raised ? RaisedFormula(row.Notation) : row.Notation, row.Notation},
         row.LibraryFormula ? TextOf(*row.LibraryFormula) : TableCell{},
         NumberOf(row.Mass, FixedText(row.Mass, kMassPlaces)),
+        row.Mz ? NumberOf(*row.Mz, FixedText(*row.Mz, kMassPlaces)) : TableCell{"-", std::monostate{}},
         NumberOf(row.AbundancePercent, SignificantText(row.AbundancePercent, kAbundanceDigits)),
         row.LibraryAbundancePercent
             ? NumberOf(*row.LibraryAbundancePercent, ShortestNumber(*row.LibraryAbundancePercent))
             : TableCell{},
         {std::to_string(row.Orderings), static_cast<std::int64_t>(row.Orderings)},
-        TextOf(row.Class),
+        TextOf(std::string(row.Class->Name)),
         {row.Tail ? "tail" : "", row.Tail},
         TextOf(row.Source),
         {std::to_string(row.IsotopeCount), static_cast<std::int64_t>(row.IsotopeCount)},

@@ -11,6 +11,8 @@ namespace kalvo::analysis {
 
 std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query);
 
-TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer);
+// raised: formulas for people with their mass numbers raised (⁴⁰Ar¹⁶O),
+// for an output that takes UTF-8; programs get the ASCII text either way.
+TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised);
 
 }  // namespace kalvo::analysis
