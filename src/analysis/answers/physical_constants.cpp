@@ -5,14 +5,15 @@
 #include "analysis/answers/element_data.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "common/decimal_number.hpp"
+#include "platform/file_limits.hpp"
 #include "common/utf8_encoding.hpp"
 #include "settings/ini_settings.hpp"
 
 namespace kalvo::analysis {
 
 Outcome<PhysicalConstants> ReadPhysicalConstants(std::string_view path) {
-  const std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) return FileError("cannot open the constants file " + std::string(path));
+  const Outcome<std::string> text = ReadWholeFile(path, "constants file", platform::kSettingsFileLimit);
+  if (!text) return text.Failure();
   PhysicalConstants constants;
   constants.Path = std::string(path);
   const std::optional<WString> value = FindIniValue(*text, Widen("Constants"), Widen("ElectronMass"));

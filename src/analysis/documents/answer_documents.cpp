@@ -283,7 +283,7 @@ bool InterferencesDocumentStream::Finish() {
 
 std::optional<Error> InterferencesDocumentStream::Problem() const { return Json_.Problem(); }
 
-std::string ConstantsDocument(const PhysicalConstants* constants) {
+Outcome<std::string> ConstantsDocument(const PhysicalConstants* constants) {
   JsonWriter json;
   json.BeginObject();
   json.Key("constants_file").OptionalString(constants ? std::optional<std::string>(constants->Path) : std::nullopt);
@@ -292,7 +292,7 @@ std::string ConstantsDocument(const PhysicalConstants* constants) {
   return json.Finish();
 }
 
-std::string ClassesDocument() {
+Outcome<std::string> ClassesDocument() {
   JsonWriter json;
   json.BeginObject().Key("classes").BeginArray();
   for (const IonClass& known : IonClasses()) {

@@ -35,11 +35,11 @@ Outcome<std::string> ReadDocument(const ElementData& data, const std::vector<Fin
 Outcome<std::string> SettingsDocument(const SettingsFacts* facts);
 
 // {"constants_file", "electron_mass"}; both null without a constants file.
-std::string ConstantsDocument(const PhysicalConstants* constants);
+Outcome<std::string> ConstantsDocument(const PhysicalConstants* constants);
 
 // {"classes": [{"name", "definition", "example", "colour"}]}, in the order
 // they are tried.
-std::string ClassesDocument();
+Outcome<std::string> ClassesDocument();
 
 // The search's configuration, then {"targets": [{"target", "interferences"}]}.
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
