@@ -13,7 +13,7 @@ Ion IonOf(const InterferenceRow& row) {
   // its charge times that.
   ion.Mass = row.Mass * row.Written.Charge;
   ion.Abundance = row.AbundancePercent / 100.0;
-  ion.Class = row.Class;
+  ion.Class = std::string(row.Class->Name);
   return ion;
 }
 
