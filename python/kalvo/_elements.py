@@ -163,6 +163,11 @@ class Elements:
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
         peak_file: Optional[PathLike] = None,
+        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str, None] = None,
+        analyte: Union[float, str, None] = None,
+        tune: Union[Mapping[str, float], str, None] = None,
+        blank: Optional[PathLike] = None,
+        signal_data: Optional[PathLike] = None,
     ) -> Interferences:
         """What shows up within 0.2 u of a target.
 
@@ -199,6 +204,10 @@ class Elements:
             instrument's, from data/peaks.ini.
         peak_file: a file of peak constants in the form of data/peaks.ini
             in place of the bundled one.
+        matrix, analyte, tune, blank, signal_data: a sample, as choose()
+            takes it; with any of them each interference carries its
+            predicted signal (Interference.predicted), and the verdicts
+            weigh the rows by it.
 
         Every isotope of the elements file inside the window is listed as
         an isobar, and every isotope whose doubly charged ion (at M/2) is
@@ -208,7 +217,9 @@ class Elements:
         found = self.interferences_many((target,), threshold=threshold, components=components,
                                         interference_file=interference_file, resolution=resolution, atoms=atoms,
                                         charges=charges, instrument=instrument, tolerance=tolerance,
-                                        abundance_sensitivity=abundance_sensitivity, peak_file=peak_file)
+                                        abundance_sensitivity=abundance_sensitivity, peak_file=peak_file,
+                                        matrix=matrix, analyte=analyte, tune=tune, blank=blank,
+                                        signal_data=signal_data)
         if len(found) != 1:
             raise InvalidArgumentError(
                 f"{target!r} names {len(found)} targets; interferences_many() answers for each of them")
@@ -228,6 +239,11 @@ class Elements:
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
         peak_file: Optional[PathLike] = None,
+        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str, None] = None,
+        analyte: Union[float, str, None] = None,
+        tune: Union[Mapping[str, float], str, None] = None,
+        blank: Optional[PathLike] = None,
+        signal_data: Optional[PathLike] = None,
     ) -> List[Interferences]:
         """interferences() for many targets at once, one answer a target.
 
@@ -240,7 +256,8 @@ class Elements:
             return []
         peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
         answer, _ = self._search(chosen, threshold, components, interference_file, resolution, atoms, charges,
-                                 picture=False, peaks=peaks)
+                                 picture=False, peaks=peaks,
+                                 sample=_sample_arguments(matrix, analyte, tune, blank, signal_data))
         return [_answers.interferences(answer, target) for target in answer["targets"]]
 
     def interferences_svg(
@@ -257,6 +274,11 @@ class Elements:
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
         peak_file: Optional[PathLike] = None,
+        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str, None] = None,
+        analyte: Union[float, str, None] = None,
+        tune: Union[Mapping[str, float], str, None] = None,
+        blank: Optional[PathLike] = None,
+        signal_data: Optional[PathLike] = None,
         whole_window: bool = False,
     ) -> str:
         """The picture of interferences(), or of interferences_many() for
@@ -269,20 +291,26 @@ class Elements:
         In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
         peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
         _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file, resolution,
-                              atoms, charges, picture=True, peaks=peaks, whole_window=whole_window)
+                              atoms, charges, picture=True, peaks=peaks, whole_window=whole_window,
+                              sample=_sample_arguments(matrix, analyte, tune, blank, signal_data))
         return svg or ""
 
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
                 components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
                 resolution: Optional[float], atoms: int, charges: Iterable[int],
                 picture: bool, peaks: Tuple[Any, ...] = (None, 0.0, None, None),
-                whole_window: bool = False) -> Tuple[Any, Optional[str]]:
+                whole_window: bool = False,
+                sample: Tuple[Any, ...] = (None, None, None, None, None)) -> Tuple[Any, Optional[str]]:
         texts = [] if targets is None else [_arguments.target_text(t) for t in targets]
         lib = self._context.library
         # The instrument is the context's: set under the same lock as the
         # question, so that no other thread's comes between.
         setup = [(lib.need("SetInstrument"), peaks, True),
                  (lib.need("SetPictureWindow"), (1 if whole_window else 0,), False)]
+        after = []
+        if any(part is not None for part in sample):
+            setup.append((lib.need("SetSample"), sample, True))
+            after.append((lib.need("SetSample"), (None, None, None, None, None)))
         answer, svg = self._context.call_with_picture(
             lib.need("InterferenceSearch"),
             _native.text_array(texts), len(texts),
@@ -294,6 +322,7 @@ class Elements:
             _arguments.charges_text(charges),
             picture=picture,
             setup=setup,
+            after=after,
         )
         _warn(answer)
         return answer, svg
@@ -455,6 +484,15 @@ class Elements:
         )
         _warn(answer)
         return _answers.correction(answer, json.dumps(answer, ensure_ascii=False))
+
+
+def _sample_arguments(matrix: Any, analyte: Any, tune: Any, blank: Any, signal_data: Any) -> Tuple[Any, ...]:
+    """KalvoAnalysisSetSample's texts of a sample's keywords."""
+    return (None if matrix is None else _arguments.matrix_text(matrix),
+            None if analyte is None else _arguments.analyte_text(analyte),
+            None if tune is None else _arguments.tune_text(tune),
+            None if blank is None else _native.path(blank, "blank"),
+            None if signal_data is None else _native.path(signal_data, "signal data"))
 
 
 def _warn(answer: Any) -> None:

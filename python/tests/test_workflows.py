@@ -63,3 +63,15 @@ def test_pictures_are_svg_documents_with_a_panel_each(data, draw, panels):
     assert root.tag == SVG
     text = " ".join(t for t in root.itertext())
     assert all(panel in text for panel in panels)
+
+
+def test_interferences_carry_predicted_signals_with_a_sample(data):
+    plain = data.interferences("75As", components=["Ar", "Cl"])
+    assert all(row.predicted is None for row in plain.interferences)
+    chloride = data.interferences("75As", components=["Ar", "Cl"], matrix={"Cl": "1%"}, instrument="quadrupole")
+    argide = next(row for row in chloride.interferences if row.formula in ("40Ar35Cl", "35Cl40Ar"))
+    assert argide.predicted.basis == "argide"
+    assert 0.3 < argide.predicted.apparent < 30
+    assert argide.predicted.low < argide.predicted.apparent < argide.predicted.high
+    # Each question sets its own sample: the next one has none.
+    assert data.interferences("75As", components=["Ar", "Cl"]).interferences[0].predicted is None
