@@ -384,6 +384,7 @@ TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
   EXPECT_EQ(set["instrument"], "quadrupole");
   EXPECT_NE(set["resolution_definition"].get<std::string>().find("10 % of its height"), std::string::npos);
   EXPECT_EQ(set["tolerance_percent"], 1.0);
+  EXPECT_NE(set["peak_note"].get<std::string>().find("weighed by abundance"), std::string::npos);
   EXPECT_EQ(host.Interferences({"56Fe"}, nullptr, 300).Document["instrument"], "quadrupole");
 
   // An abundance sensitivity of 10^-3 each side: 40Ar's tail at 39K leaves

@@ -107,6 +107,7 @@ void WritePeakModel(JsonWriter& json, const PeakModel& model) {
   json.Key("high").Number(model.Constants.AbundanceSensitivityHigh);
   json.EndObject();
   json.Key("peak_file").OptionalString(model.File);
+  json.Key("peak_note").String(kPeakModelNote);
 }
 
 void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution, const TargetAnswer& answer,

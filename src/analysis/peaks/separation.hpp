@@ -16,6 +16,12 @@ namespace kalvo::analysis {
 // when a question names none.
 inline constexpr double kDefaultTolerancePercent = 1.0;
 
+// What the verdicts leave out, as every answer says it.
+inline constexpr const char* kPeakModelNote =
+    "Peaks are modelled (trapezoids or Gaussians with tails of an assumed shape) and weighed by abundance, not by "
+    "how much of each ion the plasma and the sample make: a needed R is good to about 20 %, a tail's share to a "
+    "factor of 10, and a big plasma ion beside a trace analyte needs more than this says.";
+
 // The peaks a question is about: an instrument's constants and the share
 // it tolerates.
 struct PeakModel {
