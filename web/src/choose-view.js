@@ -10,18 +10,8 @@ import { scrollingTable, sortableTable } from "./sortable-table.js";
 const ABUNDANCE_DIGITS = 5;
 const FIGURE_DIGITS = 2;
 
-<<<<<<< HEAD
 // "2500", "any" where no R is needed, "none" where no R is enough.
 const neededText = (needed) => (needed === null ? "none" : needed === 0 ? "any" : fixed(needed, 0));
-=======
-// "3401"; "none" where the masses coincide.  The "set by" column beside it
-// names what sets it and its class (an isobar's need is beyond any
-// instrument).
-function neededText(isotope) {
-  if (isotope.hardest === null) return "-";
-  return isotope.needed_resolving_power === null ? "none" : fixed(isotope.needed_resolving_power, 0);
-}
->>>>>>> 912a086 (Every row chemically spelled and classed: one spelling whatever the components' order, the class table (16 classes) defined once in the layer, doubly charged ions of every isotope, file entries whatever the components, the ion's m/z from a constants file)
 
 const interferenceText = (interference) =>
   interference === null ? "-" : `${interference.formula}${interference.predicted ? ` (${interference.predicted.basis})` : ""}`;
