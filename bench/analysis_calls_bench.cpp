@@ -4,6 +4,7 @@
 // tell what the package adds.  The one argument is the data folder.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,11 @@
 namespace {
 
 std::string g_data_dir;
+// Workload A's components: every element of the elements file, "H,He,...".
+std::string g_every_element;
+// Ions of up to three atoms, as the whole-table benchmark asks for (with
+// every element a component, four give tens of thousands of rows a target).
+constexpr int32_t kWorkloadAAtoms = 3;
 
 // A context with the bundled elements file read, as Elements.read() makes it.
 class Context {
@@ -58,6 +64,33 @@ void Isotope56Fe(benchmark::State& state) {
   Measure(state, [](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotope(c, "56Fe", json); });
 }
 
+// Every element of the file that has isotopes, as Python's periodic_table()
+// and isotopes() find them.
+std::string EveryElement(KalvoAnalysis* context) {
+  std::string symbols;
+  for (int number = 1; number <= 118; ++number) {
+    const char* json = nullptr;
+    const KalvoAnalysisIsotopeRecord* records = nullptr;
+    size_t count = 0;
+    if (KalvoAnalysisIsotopes(context, std::to_string(number).c_str(), &json) != KALVO_ANALYSIS_OK ||
+        KalvoAnalysisIsotopeRecords(context, &records, &count) != KALVO_ANALYSIS_OK || count == 0) {
+      continue;
+    }
+    if (!symbols.empty()) symbols += ',';
+    symbols += records[0].Symbol;
+  }
+  return symbols;
+}
+
+void InterferencesA250(benchmark::State& state) {
+  Measure(state, [](KalvoAnalysis* c, const char** json) {
+    if (g_every_element.empty()) g_every_element = EveryElement(c);
+    const char* targets[] = {"250"};
+    return KalvoAnalysisInterferenceSearch(c, targets, 1, g_every_element.c_str(), nullptr,
+                                           KALVO_ANALYSIS_DEFAULT_THRESHOLD, 0.0, kWorkloadAAtoms, nullptr, json);
+  });
+}
+
 void Interferences56Fe(benchmark::State& state) {
   Measure(state, [](KalvoAnalysis* c, const char** json) {
     const char* targets[] = {"56Fe"};
@@ -71,6 +104,7 @@ void Interferences56Fe(benchmark::State& state) {
 BENCHMARK(IsotopesFe)->Name("isotopes Fe");
 BENCHMARK(Isotope56Fe)->Name("isotope 56Fe");
 BENCHMARK(Interferences56Fe)->Name("interferences 56Fe");
+BENCHMARK(InterferencesA250)->Name("interferences A 250");
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -125,7 +125,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * "isotopologues" (abundances that count the orderings of isotopes),
  * "instrument" (KalvoAnalysisSetInstrument), "tables",
  * "corrections" (KalvoAnalysisCorrect), "sample" (KalvoAnalysisSetSample
- * and predicted signals).
+ * and predicted signals), "table-cells" (KalvoAnalysisTableRecords,
+ * KALVO_ANALYSIS_FORMAT_HEADS).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -408,6 +409,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
 #define KALVO_ANALYSIS_FORMAT_CSV 1
 #define KALVO_ANALYSIS_FORMAT_TEXT 2
 #define KALVO_ANALYSIS_FORMAT_TABLE 3
+/* For KalvoAnalysisTable: the JSON document of the last interference
+ * answer with every target's "interferences" left empty, what a binding
+ * that reads the rows from KalvoAnalysisTableRecords still needs. */
+#define KALVO_ANALYSIS_FORMAT_HEADS 4
 
 /* Takes the next piece of a written answer: `size` bytes of UTF-8 at
  * `text` (not zero-terminated).  Returns 0 when it took them; anything
@@ -433,19 +438,64 @@ typedef int32_t(KALVO_ANALYSIS_CALL *KalvoAnalysisWrite)(void *user, const char 
  * hundreds of megabytes).  The JSON form is the document
  * KalvoAnalysisInterferenceSearch gives, byte for byte.  flags: 0, or
  * KALVO_ANALYSIS_KEEP_ANSWER, KALVO_ANALYSIS_SORT_PREDICTED and
- * KALVO_ANALYSIS_RAISED_TEXT or'd.  FILE_ERROR when `write` stops the
- * writing (what it took stays taken); on an error before the first piece
- * nothing is written.  The warnings are KalvoAnalysisWarnings'. */
+ * KALVO_ANALYSIS_RAISED_TEXT or'd; with KEEP_ANSWER `write` may be null,
+ * and the answer is kept and not written.  FILE_ERROR when `write` stops
+ * the writing (what it took stays taken); on an error before the first
+ * piece nothing is written.  The warnings are KalvoAnalysisWarnings'. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterferences(
     KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
     const char *interference_file, double threshold_percent, double resolution, int32_t atoms, const char *charges,
     int32_t format, int32_t flags, KalvoAnalysisWrite write, void *user);
 
 /* The table of the last interference answer (of KalvoAnalysisInterferences,
- * or kept by KalvoAnalysisWriteInterferences) in `format`: CSV, TEXT or
- * TABLE.  *text stays valid as a document does.  NOT_FOUND before any. */
+ * or kept by KalvoAnalysisWriteInterferences) in `format`: CSV, TEXT,
+ * TABLE or HEADS.  *text stays valid as a document does.  NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis *context, int32_t format,
                                                                   const char **text);
+
+/* The cells of the last interference answer's table as arrays a binding
+ * reads without parsing text, in the layer's columns (so a new column
+ * needs no new function): the same rows, keys and values as the CSV. */
+#define KALVO_ANALYSIS_CELL_NONE 0   /* no value: CSV's empty field, JSON's null */
+#define KALVO_ANALYSIS_CELL_NUMBER 1
+#define KALVO_ANALYSIS_CELL_INTEGER 2
+#define KALVO_ANALYSIS_CELL_TRUTH 3  /* Numbers holds 1 or 0 */
+#define KALVO_ANALYSIS_CELL_TEXT 4
+
+#define KALVO_ANALYSIS_AUDIENCE_EVERYONE 0
+#define KALVO_ANALYSIS_AUDIENCE_PEOPLE 1
+#define KALVO_ANALYSIS_AUDIENCE_PROGRAMS 2
+
+typedef struct KalvoAnalysisTableColumn {
+  const char *Key;    /* the CSV header's: "mass" */
+  const char *Title;  /* the heading people see: "mass (u)" */
+  int32_t Numeric;    /* 1: aligned right, sorted as numbers */
+  int32_t Audience;   /* KALVO_ANALYSIS_AUDIENCE_... */
+} KalvoAnalysisTableColumn;
+
+/* Every array is RowCount x ColumnCount cells, row by row, the sections'
+ * rows one after the other (a section a target, in the answer's order). */
+typedef struct KalvoAnalysisTableCells {
+  const KalvoAnalysisTableColumn *Columns;
+  size_t ColumnCount;
+  const size_t *SectionRows;  /* the rows of each section */
+  size_t SectionCount;
+  size_t RowCount;
+  const uint8_t *Kinds;       /* KALVO_ANALYSIS_CELL_... of each cell */
+  const double *Numbers;      /* a number, integer or truth cell's value; NaN for the others */
+  /* Each cell's value as text (empty unless a text cell), and each cell's
+   * text as people read it, every one followed by a zero byte: TextsSize
+   * and ShownSize bytes in all. */
+  const char *Texts;
+  size_t TextsSize;
+  const char *Shown;
+  size_t ShownSize;
+} KalvoAnalysisTableCells;
+
+/* *cells: the table of the last interference answer (as KalvoAnalysisTable
+ * gives it), valid until the context's next question.  NOT_FOUND before any. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis *context,
+                                                                         const KalvoAnalysisTableCells **cells);
 
 /* The warnings of the last interference or choice question, as its
  * document gives them: {"warnings": [{"file", "line", "message"}]}. */

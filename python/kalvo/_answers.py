@@ -2,8 +2,9 @@
 turned into fractions of 1, numbers that JSON wrote whole made floats."""
 from __future__ import annotations
 
+from collections.abc import Sequence
 from functools import lru_cache
-from typing import Any, Optional, Tuple
+from typing import Any, Dict, Iterator, List, Optional, Tuple
 
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
                        Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction, Sample)
@@ -55,7 +56,110 @@ def interference(row: Any) -> Interference:
     )
 
 
-def interferences(answer: Any, one: Any) -> Interferences:
+@lru_cache(maxsize=1024)
+def nuclide_of_text(text: str) -> Nuclide:
+    # "40Ar": the mass number, then the symbol.
+    digits = len(text) - len(text.lstrip("0123456789"))
+    return nuclide(text[digits:], int(text[:digits]))
+
+
+def _isotopes_of_list(text: Optional[str]) -> Tuple[Nuclide, ...]:
+    return tuple(nuclide_of_text(t) for t in text.split(" ")) if text else ()
+
+
+class InterferenceRows(Sequence):  # type: ignore[type-arg]
+    """One target's interferences, made from the table's cells when first
+    reached: a tuple to its reader (indexing, slicing, len(), iteration,
+    equality with a tuple of the same rows)."""
+
+    __slots__ = ("_cells", "_index", "_start", "_count", "_made")
+
+    def __init__(self, cells: Any, index: Dict[str, int], start: int, count: int) -> None:
+        self._cells = cells
+        self._index = index
+        self._start = start
+        self._count = count
+        self._made: List[Optional[Interference]] = [None] * count
+
+    def __len__(self) -> int:
+        return self._count
+
+    def __getitem__(self, at: Any) -> Any:
+        if isinstance(at, slice):
+            return tuple(self[i] for i in range(*at.indices(self._count)))
+        at = at.__index__()
+        if at < 0:
+            at += self._count
+        if not 0 <= at < self._count:
+            raise IndexError("interference index out of range")
+        made = self._made[at]
+        if made is None:
+            made = self._made[at] = interference_of_cells(self._cells, self._index, self._start + at)
+        return made
+
+    def __iter__(self) -> Iterator[Interference]:
+        for at in range(self._count):
+            yield self[at]
+
+    def __eq__(self, other: object) -> bool:
+        if isinstance(other, (tuple, InterferenceRows)):
+            return tuple(self) == tuple(other)
+        return NotImplemented
+
+    def __hash__(self) -> int:
+        return hash(tuple(self))
+
+    def __repr__(self) -> str:
+        return repr(tuple(self))
+
+    def __reduce__(self) -> Any:
+        return (tuple, (tuple(self),))
+
+
+def interference_of_cells(cells: Any, index: Dict[str, int], row: int) -> Interference:
+    """The interference of one row of the table's cells, by column key."""
+    base = row * cells.width
+    value = cells.value
+
+    def cell(key: str) -> Any:
+        at = index.get(key)
+        return None if at is None else value(base + at)
+
+    library_abundance = cell("library_abundance_percent")
+    return Interference(
+        formula=cell("formula"),
+        library_formula=cell("library_formula"),
+        mass=cell("mass"),
+        abundance=percent_to_fraction(cell("abundance_percent")),
+        class_=cell("class"),
+        isotopes=_isotopes_of_list(cell("isotope_list")),
+        charge=cell("charge"),
+        source=cell("source"),
+        delta=cell("delta_mass"),
+        delta_ppm=cell("delta_ppm"),
+        resolving_power=optional_float(cell("resolving_power")),
+        resolved=cell("resolved"),
+        needed_resolution=optional_float(cell("needed_resolution")),
+        tail=bool(cell("tail")),
+        verdict=cell("verdict"),
+        library_abundance=None if library_abundance is None else percent_to_fraction(library_abundance),
+        orderings=cell("orderings"),
+    )
+
+
+def interferences_of_cells(heads: Any, cells: Any) -> List[Interferences]:
+    """The answers of an interference question: each target's heads from
+    the document without rows, its rows from the table's cells."""
+    index = {key: i for i, key in enumerate(cells.keys)}
+    found = []
+    start = 0
+    for one, count in zip(heads["targets"], cells.section_rows):
+        found.append(interferences(heads, one, InterferenceRows(cells, index, start, count)))
+        start += count
+    return found
+
+
+def interferences(answer: Any, one: Any, rows: Any = None) -> Interferences:
     target = one["target"]
     isotope = target["isotope"]
     return Interferences(
@@ -74,7 +178,7 @@ def interferences(answer: Any, one: Any) -> Interferences:
         interference_file=answer["interference_file"],
         resolution=optional_float(answer["resolution"]),
         resolved_count=one.get("resolved_count"),
-        interferences=tuple(interference(row) for row in one["interferences"]),
+        interferences=tuple(interference(row) for row in one["interferences"]) if rows is None else rows,
     )
 
 

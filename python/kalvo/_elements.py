@@ -4,7 +4,7 @@ from __future__ import annotations
 import json
 import warnings
 from collections.abc import Mapping
-from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
 from . import _answers, _arguments, _native
 from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike, Target
@@ -17,6 +17,8 @@ DEFAULT_THRESHOLD = 0.0001
 DEFAULT_ATOMS = 4
 DEFAULT_CHARGES: Tuple[int, ...] = (1, 2)
 """The smallest abundance an interference query lists unless told: 0.0001, that is 0.01 %."""
+# How many names of isotopes and elements an Elements remembers the answer to.
+_REMEMBERED = 4096
 
 
 class Elements:
@@ -34,6 +36,13 @@ class Elements:
         self._path: str = read["elements_file"]
         self._isotope_count: int = read["isotope_count"]
         self._warnings = tuple(settings_warnings) + _answers.findings(read.get("warnings"))
+        # The isotope answers by the name asked, kept on this side: the file
+        # is read once and never changes, so the library's answer to a name
+        # stays its answer.  Only texts (and numbers for elements) are keys,
+        # so that no two arguments that compare equal share an entry.
+        self._isotope_of: Dict[str, Isotope] = {}
+        self._isotopes_of: Dict[Any, Tuple[Isotope, ...]] = {}
+        self._main_isotope_of: Dict[Any, Isotope] = {}
 
     @classmethod
     def read(cls, path: Optional[PathLike] = None, *, settings: Optional[PathLike] = None,
@@ -105,6 +114,8 @@ class Elements:
     def close(self) -> None:
         """Frees the data; later queries raise kalvo.Error.  Closing twice is harmless."""
         self._context.close()
+        for kept in (self._isotope_of, self._isotopes_of, self._main_isotope_of):
+            kept.clear()
 
     def __enter__(self) -> "Elements":
         return self
@@ -121,21 +132,42 @@ class Elements:
         element: a symbol ('Fe'), an atomic number (26) or a name ('iron').
         An element of which the file holds no isotope gives [].
         """
-        return self._isotopes(self._context.library.Isotopes, _arguments.element_text(element))
+        kind = element.__class__
+        found = self._isotopes_of.get(element) if kind is str or kind is int else None
+        if found is None:
+            found = tuple(self._isotopes(self._context.library.Isotopes, _arguments.element_text(element)))
+            self._remember(self._isotopes_of, element, found)
+        return list(found)
 
     def isotope(self, name: str) -> Isotope:
         """One isotope: '56Fe', 'Fe56', 'Fe-56' or 'iron-56'.
 
         kalvo.NotFoundError when the file does not hold it.
         """
-        return self._isotopes(self._context.library.Isotope, _native.text(name, "isotope"))[0]
+        found = self._isotope_of.get(name) if name.__class__ is str else None
+        if found is None:
+            found = self._isotopes(self._context.library.Isotope, _native.text(name, "isotope"))[0]
+            self._remember(self._isotope_of, name, found)
+        return found
 
     def main_isotope(self, element: ElementName) -> Isotope:
         """The most abundant isotope of an element (the first of equals).
 
         kalvo.NotFoundError when the file holds no isotope of it.
         """
-        return self._isotopes(self._context.library.MainIsotope, _arguments.element_text(element))[0]
+        kind = element.__class__
+        found = self._main_isotope_of.get(element) if kind is str or kind is int else None
+        if found is None:
+            found = self._isotopes(self._context.library.MainIsotope, _arguments.element_text(element))[0]
+            self._remember(self._main_isotope_of, element, found)
+        return found
+
+    def _remember(self, kept: Dict[Any, Any], name: Any, found: Any) -> None:
+        # Only while the data are open (a closed Elements answers nothing),
+        # and no more than a bound: names come from callers.
+        kind = name.__class__
+        if (kind is str or kind is int) and len(kept) < _REMEMBERED and self._context._handle is not None:
+            kept[name] = found
 
     def nominal_mass(self, mass: Union[float, str]) -> List[Isotope]:
         """Every isotope of the nominal mass of `mass` (in u, rounded to the
@@ -255,10 +287,12 @@ class Elements:
         if chosen is not None and not chosen:
             return []
         peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
-        answer, _ = self._search(chosen, threshold, components, interference_file, resolution, atoms, charges,
-                                 picture=False, peaks=peaks,
-                                 sample=_sample_arguments(matrix, analyte, tune, blank, signal_data))
-        return [_answers.interferences(answer, target) for target in answer["targets"]]
+        answer, cells, _ = self._search(chosen, threshold, components, interference_file, resolution, atoms,
+                                        charges, picture=False, peaks=peaks,
+                                        sample=_sample_arguments(matrix, analyte, tune, blank, signal_data))
+        if cells is None:
+            return [_answers.interferences(answer, target) for target in answer["targets"]]
+        return _answers.interferences_of_cells(answer, cells)
 
     def interferences_svg(
         self,
@@ -290,9 +324,9 @@ class Elements:
         the peaks occupy, or with whole_window the whole window.
         In a notebook: IPython.display.SVG(data.interferences_svg("56Fe"))."""
         peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
-        _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file, resolution,
-                              atoms, charges, picture=True, peaks=peaks, whole_window=whole_window,
-                              sample=_sample_arguments(matrix, analyte, tune, blank, signal_data))
+        _, _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file,
+                                 resolution, atoms, charges, picture=True, peaks=peaks, whole_window=whole_window,
+                                 sample=_sample_arguments(matrix, analyte, tune, blank, signal_data))
         return svg or ""
 
     def _search(self, targets: Optional[Sequence[Target]], threshold: float,
@@ -300,7 +334,7 @@ class Elements:
                 resolution: Optional[float], atoms: int, charges: Iterable[int],
                 picture: bool, peaks: Tuple[Any, ...] = (None, 0.0, None, None),
                 whole_window: bool = False,
-                sample: Tuple[Any, ...] = (None, None, None, None, None)) -> Tuple[Any, Optional[str]]:
+                sample: Tuple[Any, ...] = (None, None, None, None, None)) -> Tuple[Any, Any, Optional[str]]:
         texts = [] if targets is None else [_arguments.target_text(t) for t in targets]
         lib = self._context.library
         # The instrument is the context's: set under the same lock as the
@@ -308,11 +342,11 @@ class Elements:
         setup = [(lib.need("SetInstrument"), peaks, True),
                  (lib.need("SetPictureWindow"), (1 if whole_window else 0,), False)]
         after = []
-        if any(part is not None for part in sample):
+        predicting = any(part is not None for part in sample)
+        if predicting:
             setup.append((lib.need("SetSample"), sample, True))
             after.append((lib.need("SetSample"), (None, None, None, None, None)))
-        answer, svg = self._context.call_with_picture(
-            lib.need("InterferenceSearch"),
+        question = (
             _native.text_array(texts), len(texts),
             None if components is None else _arguments.components_text(components),
             _arguments.interference_file_text(interference_file),
@@ -320,12 +354,26 @@ class Elements:
             _arguments.resolution_number(resolution),
             _arguments.atoms_number(atoms),
             _arguments.charges_text(charges),
+        )
+        if predicting:
+            # A predicted signal carries more than the table's cells (its
+            # share, factor and whether it is the analyte's own): those
+            # rows come from the document.
+            answer, svg = self._context.call_with_picture(lib.need("InterferenceSearch"), *question,
+                                                          picture=picture, setup=setup, after=after)
+            _warn(answer)
+            return answer, None, svg
+        # The answer is kept, not written: its rows come as the table's
+        # cells, and only its heads as a document.
+        answer, cells, svg = self._context.cells_with_picture(
+            lib.need("WriteInterferences"), *question,
+            0,  # the format: none is written
+            _native.KEEP_ANSWER, None, None,
             picture=picture,
             setup=setup,
-            after=after,
         )
         _warn(answer)
-        return answer, svg
+        return answer, cells, svg
 
     def choose(
         self,

@@ -11,7 +11,8 @@ from __future__ import annotations
 import json
 import os
 import threading
-from ctypes import POINTER, Structure, byref, c_char_p, c_double, c_int32, c_size_t, c_void_p
+from array import array
+from ctypes import POINTER, Structure, byref, c_char_p, c_double, c_int32, c_size_t, c_uint8, c_void_p, string_at
 from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
 
 from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
@@ -42,6 +43,70 @@ class IsotopeRecord(Structure):
         ("Isotope", c_char_p),
         ("Element", c_char_p),
     ]
+
+
+class TableColumn(Structure):
+    """KalvoAnalysisTableColumn: a column of an answer's table."""
+
+    _fields_ = [("Key", c_char_p), ("Title", c_char_p), ("Numeric", c_int32), ("Audience", c_int32)]
+
+
+class TableCells(Structure):
+    """KalvoAnalysisTableCells: an answer's table as arrays, a cell a column a row."""
+
+    _fields_ = [
+        ("Columns", POINTER(TableColumn)),
+        ("ColumnCount", c_size_t),
+        ("SectionRows", POINTER(c_size_t)),
+        ("SectionCount", c_size_t),
+        ("RowCount", c_size_t),
+        ("Kinds", POINTER(c_uint8)),
+        ("Numbers", POINTER(c_double)),
+        ("Texts", c_void_p),
+        ("TextsSize", c_size_t),
+        ("Shown", c_void_p),
+        ("ShownSize", c_size_t),
+    ]
+
+
+FORMAT_HEADS = 4
+KEEP_ANSWER = 1
+CELL_NONE, CELL_NUMBER, CELL_INTEGER, CELL_TRUTH, CELL_TEXT = range(5)
+
+
+class Cells:
+    """A copy of an answer's table cells, the package's own: the column
+    keys, and per cell its kind, number and text, row by row; rows are
+    read from it when asked for."""
+
+    __slots__ = ("keys", "section_rows", "kinds", "numbers", "texts", "width")
+
+    def __init__(self, view: TableCells) -> None:
+        width = view.ColumnCount
+        count = view.RowCount * width
+        self.width = width
+        self.keys = [view.Columns[i].Key.decode() for i in range(width)]
+        self.section_rows = [view.SectionRows[i] for i in range(view.SectionCount)]
+        self.kinds = string_at(view.Kinds, count) if count else b""
+        numbers = array("d")
+        if count:
+            numbers.frombytes(string_at(view.Numbers, count * 8))
+        self.numbers = numbers
+        # A zero byte ends each cell's text: one split gives a text a cell.
+        self.texts = string_at(view.Texts, view.TextsSize).decode("utf-8").split("\0") if count else []
+
+    def value(self, cell: int) -> Any:
+        """A cell's value as the table document gives it."""
+        kind = self.kinds[cell]
+        if kind == CELL_TEXT:
+            return self.texts[cell]
+        if kind == CELL_NUMBER:
+            return self.numbers[cell]
+        if kind == CELL_INTEGER:
+            return int(self.numbers[cell])
+        if kind == CELL_TRUTH:
+            return self.numbers[cell] == 1.0
+        return None
 
 
 _TEXT_OUT = (c_void_p, c_char_p, POINTER(c_char_p))
@@ -92,6 +157,15 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
         c_int32, (c_void_p, POINTER(c_char_p), c_size_t, c_int32, POINTER(c_char_p))),
     "KalvoAnalysisReadConstants": (c_int32, _TEXT_OUT),
     "KalvoAnalysisClasses": (c_int32, (c_void_p, POINTER(c_char_p))),
+    # The writer is a function pointer; the package passes none, and keeps the answer.
+    "KalvoAnalysisWriteInterferences": (
+        c_int32,
+        (c_void_p, POINTER(c_char_p), c_size_t, c_char_p, c_char_p, c_double, c_double, c_int32, c_char_p, c_int32,
+         c_int32, c_void_p, c_void_p),
+    ),
+    "KalvoAnalysisTable": (c_int32, (c_void_p, c_int32, POINTER(c_char_p))),
+    "KalvoAnalysisTableRecords": (c_int32, (c_void_p, POINTER(POINTER(TableCells)))),
+    "KalvoAnalysisWarnings": (c_int32, (c_void_p, POINTER(c_char_p))),
 }
 
 
@@ -229,6 +303,37 @@ class Context:
             self._check(self.library.IsotopeRecords(self._handle, self._records_ref, self._count_ref))
             records = self._records
             return [make(records[i]) for i in range(self._count.value)]
+
+    def cells_with_picture(self, function: Callable[..., int], *args: Any, picture: bool,
+                           setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]] = ()
+                           ) -> Tuple[Any, Cells, Optional[str]]:
+        """Asks an interference question that keeps its answer and writes
+        nothing (`function(context, *args)`), then takes that answer's heads
+        (the document without rows), a copy of its table's cells and, with
+        `picture`, its SVG, all under the lock."""
+        lib = self.library
+        with self._lock:
+            if self._handle is None:
+                raise Error("the elements data are closed")
+            self._setup(setup)
+            self._check(function(self._handle, *args))
+            self._check(lib.Table(self._handle, FORMAT_HEADS, self._answer_ref))
+            heads = self._answer.value or b"{}"
+            view = POINTER(TableCells)()
+            self._check(lib.TableRecords(self._handle, byref(view)))
+            cells = Cells(view.contents)
+            svg = None
+            if picture:
+                self._check(lib.need("Picture")(self._handle, self._answer_ref))
+                svg = (self._answer.value or b"").decode("utf-8")
+        return json.loads(heads), cells, svg
+
+    def _setup(self, setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]]) -> None:
+        for step, step_args, step_answers in setup:
+            if step_answers:
+                self._check(step(self._handle, *step_args, self._answer_ref))
+            else:
+                self._check(step(self._handle, *step_args))
 
     def call_with_picture(self, function: Callable[..., int], *args: Any, answers: bool = True,
                           picture: bool = True,

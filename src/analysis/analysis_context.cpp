@@ -373,10 +373,13 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   InterferencesDocumentStream document(**data, *query, warnings, sink);
   TableDocumentWriter table(columns, sink);
   std::vector<TargetAnswer> kept;
-  bool written = format != AnswerFormat::kCsv || WriteCsvHeader(columns, sink);
+  // Without a sink the answer is only kept.
+  const bool quiet = !sink;
+  bool written = quiet || format != AnswerFormat::kCsv || WriteCsvHeader(columns, sink);
   for (std::size_t i = 0; written && i < targets->size(); ++i) {
     TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
-    switch (format) {
+    switch (quiet ? AnswerFormat::kHeads : format) {
+      case AnswerFormat::kHeads: break;
       case AnswerFormat::kJson: written = document.Target(answer); break;
       case AnswerFormat::kCsv: written = WriteCsvRows(columns, InterferenceSection(*query, answer, false), sink); break;
       case AnswerFormat::kText:
@@ -387,8 +390,8 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     }
     if (keep) kept.push_back(std::move(answer));
   }
-  if (written && format == AnswerFormat::kJson) written = document.Finish();
-  if (written && format == AnswerFormat::kTable) written = table.Finish();
+  if (written && !quiet && format == AnswerFormat::kJson) written = document.Finish();
+  if (written && !quiet && format == AnswerFormat::kTable) written = table.Finish();
   if (std::optional<Error> problem = document.Problem()) return std::move(*problem);
   if (!written) return Error{Status::kFileError, "the answer could not be written whole"};
   if (keep) Picture_.Keep(std::move(*query), std::move(kept), PictureSpansWindow_);
@@ -404,6 +407,16 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   const std::vector<TableColumn> columns = InterferenceColumns(kept->Query);
   std::string text;
   const TextSink sink = SinkInto(text);
+  if (format == AnswerFormat::kHeads) {
+    if (!Data_) return NotFound("no interference answer to give as a table yet");
+    InterferencesDocumentStream heads(*Data_, kept->Query, LastWarnings_, sink);
+    heads.LeaveRowsOut();
+    bool written = true;
+    for (const TargetAnswer& answer : kept->Answers) written = written && heads.Target(answer);
+    if (written) heads.Finish();
+    if (std::optional<Error> problem = heads.Problem()) return std::move(*problem);
+    return text;
+  }
   TableDocumentWriter table(columns, sink);
   if (format == AnswerFormat::kCsv) WriteCsvHeader(columns, sink);
   bool first = true;
@@ -417,12 +430,21 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
         WriteTextSection(columns, section, sink);
         break;
       case AnswerFormat::kTable: table.Section(section); break;
+      case AnswerFormat::kHeads:
       case AnswerFormat::kJson: return BadArgument("a table is given as CSV, text or a table document, not JSON");
     }
     first = false;
   }
   if (format == AnswerFormat::kTable) table.Finish();
   return text;
+}
+
+Outcome<const KalvoAnalysisTableCells*> Context::CellsOfLastAnswer() {
+  const auto* kept = Picture_.KeptInterferences();
+  if (kept == nullptr) return NotFound("no interference answer to give as a table yet");
+  Cells_.Start(InterferenceColumns(kept->Query));
+  for (const TargetAnswer& answer : kept->Answers) Cells_.Add(InterferenceSection(kept->Query, answer, true));
+  return &Cells_.View();
 }
 
 Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {

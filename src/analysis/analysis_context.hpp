@@ -18,6 +18,7 @@
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
+#include "analysis/tables/table_cells.hpp"
 #include "kalvo_analysis.h"
 
 namespace kalvo::analysis {
@@ -48,7 +49,7 @@ struct ChooseArguments {
 };
 
 // The forms an answer is given in.
-enum class AnswerFormat { kJson = 0, kCsv = 1, kText = 2, kTable = 3 };
+enum class AnswerFormat { kJson = 0, kCsv = 1, kText = 2, kTable = 3, kHeads = 4 };
 
 // What a correction question is asked with; empty members as for an
 // interference question, "" texts for none.
@@ -105,8 +106,11 @@ class Context {
                                    bool raisedText, const TextSink& sink);
   // The warnings of the last interference or choice question.
   Outcome<std::string> LastWarnings() const;
-  // The table of the last interference answer kept, in a table format.
+  // The table of the last interference answer kept, in a table format,
+  // or its document without rows (kHeads).
   Outcome<std::string> TableOfLastAnswer(AnswerFormat format) const;
+  // The same table's cells as arrays, valid until the next call.
+  Outcome<const KalvoAnalysisTableCells*> CellsOfLastAnswer();
   Outcome<std::string> Choose(const ChooseArguments& arguments);
   Outcome<std::string> Correct(const CorrectArguments& arguments);
   // The SVG picture of the last interference or choice answer.
@@ -162,6 +166,7 @@ class Context {
   // matrix in its place when `matrix` is given, the instrument's kind.
   SampleSignal SampleSignalFor(const ElementData* data, const std::vector<MatrixEntry>* matrix) const;
   std::optional<KeptSample> Sample_;
+  TableCells Cells_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
   bool PictureSpansWindow_ = false;
 };

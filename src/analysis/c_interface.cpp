@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
-                                     "sample"};
+                                     "sample", "table-cells"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -238,7 +238,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     const char* interference_file, double threshold_percent, double resolution, int32_t atoms, const char* charges,
     int32_t format, int32_t flags, KalvoAnalysisWrite write, void* user) {
   return OnContext(context, nullptr, [&](Context& c) {
-    if (write == nullptr) return MissingText(c, "writer", nullptr);
+    const bool keep = (flags & KALVO_ANALYSIS_KEEP_ANSWER) != 0;
+    if (write == nullptr && !keep) return MissingText(c, "writer", nullptr);
     if (format < KALVO_ANALYSIS_FORMAT_JSON || format > KALVO_ANALYSIS_FORMAT_TABLE) {
       return Answer(c, kalvo::analysis::BadArgument("unknown answer format " + std::to_string(format)), nullptr);
     }
@@ -255,12 +256,13 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     arguments.Atoms = atoms;
     if (charges != nullptr) arguments.Charges = charges;
     arguments.SortByPrediction = (flags & KALVO_ANALYSIS_SORT_PREDICTED) != 0;
-    const kalvo::analysis::TextSink sink = [&](std::string_view piece) {
-      return write(user, piece.data(), piece.size()) == 0;
-    };
-    Outcome<kalvo::analysis::Done> written = c.WriteInterferences(
-        arguments, static_cast<kalvo::analysis::AnswerFormat>(format), (flags & KALVO_ANALYSIS_KEEP_ANSWER) != 0,
-        (flags & KALVO_ANALYSIS_RAISED_TEXT) != 0, sink);
+    kalvo::analysis::TextSink sink;  // none: the answer is only kept
+    if (write != nullptr) {
+      sink = [&](std::string_view piece) { return write(user, piece.data(), piece.size()) == 0; };
+    }
+    Outcome<kalvo::analysis::Done> written =
+        c.WriteInterferences(arguments, static_cast<kalvo::analysis::AnswerFormat>(format), keep,
+                             (flags & KALVO_ANALYSIS_RAISED_TEXT) != 0, sink);
     if (!written) return Answer(c, written.Failure(), nullptr);
     c.LastError.clear();
     c.Document.clear();
@@ -271,10 +273,23 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis* context, int32_t format,
                                                                   const char** text) {
   return OnContext(context, text, [&](Context& c) {
-    if (format < KALVO_ANALYSIS_FORMAT_CSV || format > KALVO_ANALYSIS_FORMAT_TABLE) {
-      return Answer(c, kalvo::analysis::BadArgument("a table is given as CSV, text or a table document"), text);
+    if (format < KALVO_ANALYSIS_FORMAT_CSV || format > KALVO_ANALYSIS_FORMAT_HEADS) {
+      return Answer(c, kalvo::analysis::BadArgument("a table is given as CSV, text, a table document or heads"), text);
     }
     return Answer(c, c.TableOfLastAnswer(static_cast<kalvo::analysis::AnswerFormat>(format)), text);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis* context,
+                                                                         const KalvoAnalysisTableCells** cells) {
+  return OnContext(context, nullptr, [&](Context& c) {
+    if (cells == nullptr) return MissingText(c, "cells", nullptr);
+    *cells = nullptr;
+    Outcome<const KalvoAnalysisTableCells*> made = c.CellsOfLastAnswer();
+    if (!made) return Answer(c, made.Failure(), nullptr);
+    *cells = *made;
+    c.LastError.clear();
+    return Code(Status::kOk);
   });
 }
 

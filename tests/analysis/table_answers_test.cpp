@@ -3,6 +3,7 @@
 // rows, and a writer that stops gets an error, not a success.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ TEST(TableAnswers, TheStreamedAnswerIsTheKeptOneInEveryForm) {
   const std::vector<std::string> csvLines = LinesOf(csv);
   ASSERT_EQ(csvLines.size(), rows + 1);
   EXPECT_EQ(csvLines[0],
-            "target,target_mass,formula,library_formula,mass,mz,abundance_percent,library_abundance_percent,orderings,class,tail,source,isotope_count,delta_mass,"
+            "target,target_mass,formula,library_formula,mass,mz,abundance_percent,library_abundance_percent,orderings,class,tail,source,isotope_count,charge,isotope_list,delta_mass,"
             "delta_ppm,resolving_power,needed_resolution,resolved,verdict");
   ASSERT_EQ(table["sections"].size(), targets.size());
   const Json& first = parsed["targets"][0]["interferences"][0];
@@ -113,6 +114,81 @@ TEST(TableAnswers, TheStreamedAnswerIsTheKeptOneInEveryForm) {
   EXPECT_NE(text.find("\n\nInterferences within 0.2 u of 75As"), std::string::npos) << "a blank line between targets";
 }
 
+// A zero-ended text each, as the cells' texts are laid out.
+std::vector<std::string> ZeroEnded(const char* texts, std::size_t size) {
+  std::vector<std::string> split;
+  std::string current;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (texts[i] == '\0') {
+      split.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += texts[i];
+    }
+  }
+  EXPECT_EQ(current, "") << "the last text ends with a zero";
+  return split;
+}
+
+TEST(TableAnswers, CellsAndHeadsAreTheTableWithoutItsText) {
+  AnalysisHost host;
+  const std::vector<const char*> targets = {"56Fe", "80Se", "0.3"};
+  // With KEEP_ANSWER and no writer the answer is kept and nothing written.
+  ASSERT_EQ(KalvoAnalysisWriteInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr,
+                                            KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000, KALVO_ANALYSIS_DEFAULT_ATOMS,
+                                            nullptr, KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_KEEP_ANSWER, nullptr,
+                                            nullptr),
+            KALVO_ANALYSIS_OK);
+  const Json table = Json::parse(Table(host, KALVO_ANALYSIS_FORMAT_TABLE));
+  const Json heads = Json::parse(Table(host, KALVO_ANALYSIS_FORMAT_HEADS));
+  const KalvoAnalysisTableCells* cells = nullptr;
+  ASSERT_EQ(KalvoAnalysisTableRecords(host.Context(), &cells), KALVO_ANALYSIS_OK);
+  ASSERT_NE(cells, nullptr);
+
+  const Json& columns = table["columns"];
+  ASSERT_EQ(cells->ColumnCount, columns.size());
+  for (std::size_t c = 0; c < cells->ColumnCount; ++c) {
+    EXPECT_EQ(cells->Columns[c].Key, columns[c]["key"].get<std::string>());
+    EXPECT_EQ(cells->Columns[c].Title, columns[c]["title"].get<std::string>());
+    EXPECT_EQ(cells->Columns[c].Numeric != 0, columns[c]["numeric"].get<bool>());
+  }
+  const std::vector<std::string> texts = ZeroEnded(cells->Texts, cells->TextsSize);
+  const std::vector<std::string> shown = ZeroEnded(cells->Shown, cells->ShownSize);
+  ASSERT_EQ(texts.size(), cells->RowCount * cells->ColumnCount);
+  ASSERT_EQ(shown.size(), texts.size());
+  ASSERT_EQ(cells->SectionCount, targets.size());
+  std::size_t at = 0;
+  for (std::size_t s = 0; s < cells->SectionCount; ++s) {
+    const Json& rows = table["sections"][s]["rows"];
+    ASSERT_EQ(cells->SectionRows[s], rows.size()) << s;
+    for (const Json& row : rows) {
+      for (std::size_t c = 0; c < cells->ColumnCount; ++c, ++at) {
+        const Json& cell = row["cells"][c];
+        const std::string key = columns[c]["key"];
+        EXPECT_EQ(shown[at], cell["text"].get<std::string>()) << key;
+        switch (cells->Kinds[at]) {
+          case KALVO_ANALYSIS_CELL_NONE: EXPECT_TRUE(cell["value"].is_null()) << key; break;
+          case KALVO_ANALYSIS_CELL_NUMBER:
+          case KALVO_ANALYSIS_CELL_INTEGER: EXPECT_EQ(cells->Numbers[at], cell["value"].get<double>()) << key; break;
+          case KALVO_ANALYSIS_CELL_TRUTH: EXPECT_EQ(cells->Numbers[at] == 1.0, cell["value"].get<bool>()) << key; break;
+          case KALVO_ANALYSIS_CELL_TEXT: EXPECT_EQ(texts[at], cell["value"].get<std::string>()) << key; break;
+          default: ADD_FAILURE() << "kind " << int{cells->Kinds[at]};
+        }
+      }
+    }
+  }
+  EXPECT_EQ(at, texts.size());
+
+  // The heads are the document with each target's rows left out.
+  const char* document = nullptr;
+  ASSERT_EQ(KalvoAnalysisInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr,
+                                       KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000, &document),
+            KALVO_ANALYSIS_OK);
+  Json whole = Json::parse(document);
+  for (Json& target : whole["targets"]) target["interferences"] = Json::array();
+  EXPECT_EQ(heads, whole);
+}
+
 TEST(TableAnswers, AWriterThatStopsGetsAnErrorAndNothingIsKept) {
   AnalysisHost host;
   ASSERT_EQ(host.Interferences({"80Se"}).Status, KALVO_ANALYSIS_OK);
@@ -125,6 +201,9 @@ TEST(TableAnswers, AWriterThatStopsGetsAnErrorAndNothingIsKept) {
   }
   const char* text = nullptr;
   EXPECT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_CSV, &text), KALVO_ANALYSIS_NOT_FOUND);
+  const KalvoAnalysisTableCells* cells = nullptr;
+  EXPECT_EQ(KalvoAnalysisTableRecords(host.Context(), &cells), KALVO_ANALYSIS_NOT_FOUND);
+  EXPECT_EQ(cells, nullptr);
 }
 
 TEST(TableAnswers, BadQuestionsWriteNothing) {

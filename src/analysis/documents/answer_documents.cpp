@@ -268,7 +268,9 @@ bool InterferencesDocumentStream::Target(const TargetAnswer& answer) {
   if (answer.ResolvedCount) Json_.Key("resolved_count").Integer(static_cast<std::int64_t>(*answer.ResolvedCount));
   if (AnalyteUgPerL_) Json_.Key("signal_cps").OptionalNumber(answer.Of.Signal);
   Json_.Key("interferences").BeginArray();
-  for (const InterferenceRow& row : answer.Rows) WriteRow(Json_, row, WithResolution_, answer, AnalyteUgPerL_);
+  if (WithRows_) {
+    for (const InterferenceRow& row : answer.Rows) WriteRow(Json_, row, WithResolution_, answer, AnalyteUgPerL_);
+  }
   Json_.EndArray();
   Json_.EndObject();
   // A number that is not finite stops the document where it is.

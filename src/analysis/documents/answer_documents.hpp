@@ -59,12 +59,16 @@ class InterferencesDocumentStream {
   bool Finish();
   // A number that is not finite, which stopped the document.
   std::optional<Error> Problem() const;
+  // From here on each target's "interferences" are left empty: the heads
+  // a binding that reads the rows as cells needs.
+  void LeaveRowsOut() { WithRows_ = false; }
 
  private:
   bool WithResolution_ = false;
   // The analyte's concentration of the sample the rows are predicted for;
   // none without one.
   std::optional<double> AnalyteUgPerL_;
+  bool WithRows_ = true;
   JsonWriter Json_;
   TextSink Sink_;
 };

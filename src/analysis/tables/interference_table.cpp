@@ -29,6 +29,16 @@ std::string ComponentsText(const std::vector<ComponentChoice>& components) {
   return text.empty() ? "none" : text;
 }
 
+// The formula's isotopes in its order, a space between: "40Ar 16O".
+std::string IsotopeList(const Formula& formula) {
+  std::string text;
+  for (const FormulaIsotope& isotope : formula.Isotopes) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(isotope.MassNumber) + isotope.Symbol;
+  }
+  return text;
+}
+
 // Predictions are orders of magnitude: two figures say what they know.
 constexpr int kPredictionDigits = 2;
 
@@ -71,6 +81,8 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
       {"tail", "tail", false, Audience::kEveryone},
       {"source", "source", false, Audience::kPrograms},
       {"isotope_count", "isotopes", true, Audience::kPrograms},
+      {"charge", "charge", true, Audience::kPrograms},
+      {"isotope_list", "isotope list", false, Audience::kPrograms},
       {"delta_mass", "delta (u)", true, Audience::kEveryone},
       {"delta_ppm", "delta (ppm)", true, Audience::kEveryone},
       {"resolving_power", "m/dm", true, Audience::kEveryone},
@@ -139,6 +151,8 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
         {row.Tail ? "tail" : "", row.Tail},
         TextOf(row.Source),
         {std::to_string(row.IsotopeCount), static_cast<std::int64_t>(row.IsotopeCount)},
+        {std::to_string(row.Written.Charge), static_cast<std::int64_t>(row.Written.Charge)},
+        TextOf(IsotopeList(row.Written)),
         NumberOf(row.Away.DeltaMass, SignedFixedText(row.Away.DeltaMass, kMassPlaces)),
         row.Away.DeltaPpm ? NumberOf(*row.Away.DeltaPpm, SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces))
                           : TableCell{"-", std::monostate{}},

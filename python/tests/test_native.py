@@ -1,0 +1,171 @@
+"""The package's binding checked against the library's own texts: the
+prototypes against the export list and the header, the rows against the
+layer's table of the same answer."""
+import csv
+import io
+import math
+import re
+from ctypes import POINTER, byref, c_char_p, c_double, c_int32, c_size_t
+
+import pytest
+
+import kalvo
+from kalvo import _native
+
+from conftest import SOURCE_DIR
+
+HEADER = SOURCE_DIR / "include" / "kalvo_analysis.h"
+EXPORTS = SOURCE_DIR / "src" / "analysis" / "exports.txt"
+
+
+def exported_names():
+    lines = EXPORTS.read_text(encoding="utf-8").splitlines()
+    return {line.strip() for line in lines if line.strip() and not line.startswith("#")}
+
+
+def declarations():
+    """name -> (return type, [parameter types]) of every exported function of the header."""
+    text = re.sub(r"/\*.*?\*/", " ", HEADER.read_text(encoding="utf-8"), flags=re.S)
+    found = {}
+    for returned, name, parameters in re.findall(
+            r"KALVO_ANALYSIS_EXPORT\s+(.+?)\s*KALVO_ANALYSIS_CALL\s+(\w+)\s*\((.*?)\)\s*;", text, flags=re.S):
+        kinds = []
+        for parameter in parameters.split(","):
+            parameter = " ".join(parameter.split())
+            if parameter in ("void", ""):
+                continue
+            # Drop the parameter's name: the type is what is left.
+            kinds.append(re.sub(r"\s*\b\w+$", "", parameter) if not parameter.endswith("*") else parameter)
+        found[name] = (" ".join(returned.split()), kinds)
+    return found
+
+
+# What a C type is passed as: the scalars exactly, any pointer as a pointer.
+_SCALARS = {"double": c_double, "int32_t": c_int32, "size_t": c_size_t}
+
+
+def _agrees(c_type, ctype):
+    if c_type in _SCALARS:
+        return ctype is _SCALARS[c_type]
+    if c_type == "const char *":
+        return ctype is c_char_p
+    if c_type == "KalvoAnalysisWrite":  # a function pointer, passed as none
+        return ctype is _native.c_void_p
+    pointer = c_type.endswith("*")
+    return pointer and (ctype is _native.c_void_p or ctype is c_char_p or issubclass(ctype, POINTER(c_int32).__mro__[1]))
+
+
+def test_the_prototypes_are_the_headers_and_cover_the_export_list():
+    prototypes = {**_native._PROTOTYPES, **_native._OPTIONAL_PROTOTYPES}
+    exports = exported_names()
+    declared = declarations()
+    assert set(declared) == exports, "the header declares what the export list names"
+    assert set(prototypes) <= exports, f"prototypes of no export: {set(prototypes) - exports}"
+    assert set(prototypes) == exports, f"exports without a prototype: {exports - set(prototypes)}"
+    for name, (restype, argtypes) in prototypes.items():
+        returned, parameters = declared[name]
+        assert len(argtypes) == len(parameters), f"{name}: {len(argtypes)} arguments, the header {len(parameters)}"
+        for i, (c_type, ctype) in enumerate(zip(parameters, argtypes)):
+            assert _agrees(c_type, ctype), f"{name} argument {i}: {c_type} bound as {ctype}"
+        if returned == "void":
+            assert restype is None, name
+        else:
+            assert _agrees(returned, restype), f"{name} returns {returned}, bound as {restype}"
+
+
+def test_the_record_layouts_are_the_headers():
+    # The fields in the header's order, each structure's members.
+    text = re.sub(r"/\*.*?\*/", " ", HEADER.read_text(encoding="utf-8"), flags=re.S)
+    for structure in (_native.IsotopeRecord, _native.TableColumn, _native.TableCells):
+        name = {"IsotopeRecord": "KalvoAnalysisIsotopeRecord"}.get(structure.__name__,
+                                                                 "KalvoAnalysis" + structure.__name__)
+        body = re.search(r"typedef struct " + name + r"\s*\{(.*?)\}\s*" + name + ";", text, flags=re.S)
+        assert body, name
+        members = re.findall(r"(\w+)\s*;", body.group(1))
+        assert members == [field for field, _ in structure._fields_], name
+
+
+# Each column key as the package's rows give it, in the CSV's spelling.
+def _number(value):
+    return "" if value is None else value
+
+
+_BY_KEY = {
+    "target": lambda answer, row: answer.target,
+    "target_mass": lambda answer, row: answer.target_mass,
+    "formula": lambda answer, row: row.formula,
+    "library_formula": lambda answer, row: row.library_formula or "",
+    "mass": lambda answer, row: row.mass,
+    "abundance_percent": lambda answer, row: row.abundance * 100,
+    "library_abundance_percent": lambda answer, row: _number(
+        None if row.library_abundance is None else row.library_abundance * 100),
+    "orderings": lambda answer, row: row.orderings,
+    "class": lambda answer, row: row.class_,
+    "tail": lambda answer, row: row.tail,
+    "source": lambda answer, row: row.source,
+    "charge": lambda answer, row: row.charge,
+    "isotope_list": lambda answer, row: " ".join(f"{i.mass_number}{i.symbol}" for i in row.isotopes),
+    "delta_mass": lambda answer, row: row.delta,
+    "delta_ppm": lambda answer, row: _number(row.delta_ppm),
+    "resolving_power": lambda answer, row: _number(row.resolving_power),
+    "needed_resolution": lambda answer, row: _number(row.needed_resolution),
+    "resolved": lambda answer, row: "" if row.resolved is None else row.resolved,
+    "verdict": lambda answer, row: row.verdict or "",
+}
+
+
+def _same(field, ours):
+    if isinstance(ours, bool):
+        return field == ("true" if ours else "false")
+    if isinstance(ours, (int, float)):
+        # Percent from a fraction of 1 and back again: equal to the last bits.
+        return math.isclose(float(field), ours, rel_tol=1e-14, abs_tol=1e-300)
+    return field == ours
+
+
+@pytest.mark.parametrize("kwargs", [
+    {},
+    {"resolution": 3000},
+    {"resolution": 10000, "instrument": "quadrupole", "components": ["Ar", "O", "Cl", "Ca"]},
+])
+def test_the_rows_are_the_layers_table(data, kwargs):
+    answers = data.interferences_many(["56Fe", "75As", "80Se", "0.3"], **kwargs)
+    context = data._context
+    text = c_char_p()
+    with context._lock:
+        assert context.library.Table(context._handle, 1, byref(text)) == 0
+        table = text.value.decode("utf-8")
+    lines = list(csv.reader(io.StringIO(table)))
+    keys, rows = lines[0], lines[1:]
+    ours = [(answer, row) for answer in answers for row in answer]
+    assert len(rows) == len(ours) > 0
+    known = [key for key in keys if key in _BY_KEY]
+    # The table's core is what the package's rows carry; a column added to
+    # the layer's table and not yet to the rows is left out here.
+    assert {"formula", "mass", "abundance_percent", "class", "delta_mass", "charge", "isotope_list"} <= set(known)
+    for fields, (answer, row) in zip(rows, ours):
+        by_key = dict(zip(keys, fields))
+        for key in known:
+            assert _same(by_key[key], _BY_KEY[key](answer, row)), f"{row.formula} {key}: {by_key[key]!r}"
+    # The rows behave as the tuple they stand for.
+    first = answers[0]
+    assert first.interferences == tuple(first)
+    assert first[-1] == first.interferences[len(first) - 1]
+    assert first[1:3] == tuple(first)[1:3]
+
+
+def test_remembered_isotope_answers_stay_the_librarys():
+    with kalvo.Elements.read() as elements:
+        asked = elements._isotopes
+        lib = elements._context.library
+        for name in ("56Fe", "Fe56", "Fe-56", "iron-56", "56Fe"):
+            assert elements.isotope(name) == asked(lib.Isotope, name.encode())[0]
+        for element in ("Fe", 26, "iron", "Fe"):
+            listed = elements.isotopes(element)
+            assert listed == asked(lib.Isotopes, str(element).encode())
+            listed.clear()  # the caller's own list: the next answer is whole
+            assert elements.isotopes(element) and elements.main_isotope(element).mass_number == 56
+        with pytest.raises(kalvo.NotFoundError):
+            elements.isotope("300Fe")
+    with pytest.raises(kalvo.Error):
+        elements.isotope("56Fe")

@@ -1,0 +1,91 @@
+#include "analysis/tables/table_cells.hpp"
+
+#include <limits>
+#include <type_traits>
+#include <variant>
+
+namespace kalvo::analysis {
+namespace {
+
+std::int32_t AudienceCode(Audience audience) {
+  switch (audience) {
+    case Audience::kPeople: return KALVO_ANALYSIS_AUDIENCE_PEOPLE;
+    case Audience::kPrograms: return KALVO_ANALYSIS_AUDIENCE_PROGRAMS;
+    case Audience::kEveryone: break;
+  }
+  return KALVO_ANALYSIS_AUDIENCE_EVERYONE;
+}
+
+}  // namespace
+
+void TableCells::Start(const std::vector<TableColumn>& columns) {
+  ColumnTexts_.clear();
+  Columns_.clear();
+  SectionRows_.clear();
+  RowCount_ = 0;
+  Kinds_.clear();
+  Numbers_.clear();
+  Texts_.clear();
+  Shown_.clear();
+  // Reserved whole first: the records point into these texts.
+  ColumnTexts_.reserve(2 * columns.size());
+  for (const TableColumn& column : columns) {
+    ColumnTexts_.emplace_back(column.Key);
+    ColumnTexts_.emplace_back(column.Title);
+    Columns_.push_back({ColumnTexts_[ColumnTexts_.size() - 2].c_str(), ColumnTexts_.back().c_str(),
+                        column.Numeric ? 1 : 0, AudienceCode(column.For)});
+  }
+}
+
+void TableCells::Add(const TableSection& section) {
+  SectionRows_.push_back(section.Rows.size());
+  RowCount_ += section.Rows.size();
+  for (const TableRow& row : section.Rows) {
+    // A row short of cells is padded, so that every row has a cell a column.
+    for (std::size_t i = 0; i < Columns_.size(); ++i) {
+      const TableCell empty;
+      const TableCell& cell = i < row.size() ? row[i] : empty;
+      std::uint8_t kind = KALVO_ANALYSIS_CELL_NONE;
+      double number = std::numeric_limits<double>::quiet_NaN();
+      std::visit(
+          [&](const auto& value) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, double>) {
+              kind = KALVO_ANALYSIS_CELL_NUMBER;
+              number = value;
+            } else if constexpr (std::is_same_v<Value, std::int64_t>) {
+              kind = KALVO_ANALYSIS_CELL_INTEGER;
+              number = static_cast<double>(value);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+              kind = KALVO_ANALYSIS_CELL_TRUTH;
+              number = value ? 1.0 : 0.0;
+            } else if constexpr (std::is_same_v<Value, std::string>) {
+              kind = KALVO_ANALYSIS_CELL_TEXT;
+              Texts_.append(value);
+            }
+          },
+          cell.Value);
+      Texts_.push_back('\0');
+      Shown_.append(cell.Text).push_back('\0');
+      Kinds_.push_back(kind);
+      Numbers_.push_back(number);
+    }
+  }
+}
+
+const KalvoAnalysisTableCells& TableCells::View() {
+  View_.Columns = Columns_.data();
+  View_.ColumnCount = Columns_.size();
+  View_.SectionRows = SectionRows_.data();
+  View_.SectionCount = SectionRows_.size();
+  View_.RowCount = RowCount_;
+  View_.Kinds = Kinds_.data();
+  View_.Numbers = Numbers_.data();
+  View_.Texts = Texts_.data();
+  View_.TextsSize = Texts_.size();
+  View_.Shown = Shown_.data();
+  View_.ShownSize = Shown_.size();
+  return View_;
+}
+
+}  // namespace kalvo::analysis
