@@ -1,7 +1,6 @@
 #include "analysis/tables/table_cells.hpp"
 
 #include <limits>
-#include <type_traits>
 #include <variant>
 
 namespace kalvo::analysis {
@@ -40,31 +39,26 @@ void TableCells::Start(const std::vector<TableColumn>& columns) {
 void TableCells::Add(const TableSection& section) {
   SectionRows_.push_back(section.Rows.size());
   RowCount_ += section.Rows.size();
+  // A row short of cells is padded, so that every row has a cell a column.
+  const TableCell empty;
   for (const TableRow& row : section.Rows) {
-    // A row short of cells is padded, so that every row has a cell a column.
     for (std::size_t i = 0; i < Columns_.size(); ++i) {
-      const TableCell empty;
       const TableCell& cell = i < row.size() ? row[i] : empty;
       std::uint8_t kind = KALVO_ANALYSIS_CELL_NONE;
       double number = std::numeric_limits<double>::quiet_NaN();
-      std::visit(
-          [&](const auto& value) {
-            using Value = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Value, double>) {
-              kind = KALVO_ANALYSIS_CELL_NUMBER;
-              number = value;
-            } else if constexpr (std::is_same_v<Value, std::int64_t>) {
-              kind = KALVO_ANALYSIS_CELL_INTEGER;
-              number = static_cast<double>(value);
-            } else if constexpr (std::is_same_v<Value, bool>) {
-              kind = KALVO_ANALYSIS_CELL_TRUTH;
-              number = value ? 1.0 : 0.0;
-            } else if constexpr (std::is_same_v<Value, std::string>) {
-              kind = KALVO_ANALYSIS_CELL_TEXT;
-              Texts_.append(value);
-            }
-          },
-          cell.Value);
+      if (const auto* value = std::get_if<double>(&cell.Value)) {
+        kind = KALVO_ANALYSIS_CELL_NUMBER;
+        number = *value;
+      } else if (const auto* integer = std::get_if<std::int64_t>(&cell.Value)) {
+        kind = KALVO_ANALYSIS_CELL_INTEGER;
+        number = static_cast<double>(*integer);
+      } else if (const auto* truth = std::get_if<bool>(&cell.Value)) {
+        kind = KALVO_ANALYSIS_CELL_TRUTH;
+        number = *truth ? 1.0 : 0.0;
+      } else if (const auto* text = std::get_if<std::string>(&cell.Value)) {
+        kind = KALVO_ANALYSIS_CELL_TEXT;
+        Texts_.append(*text);
+      }
       Texts_.push_back('\0');
       Shown_.append(cell.Text).push_back('\0');
       Kinds_.push_back(kind);
