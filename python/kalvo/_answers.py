@@ -72,11 +72,11 @@ class InterferenceRows(Sequence):  # type: ignore[type-arg]
     reached: a tuple to its reader (indexing, slicing, len(), iteration,
     equality with a tuple of the same rows)."""
 
-    __slots__ = ("_cells", "_index", "_start", "_count", "_made")
+    __slots__ = ("_cells", "_columns", "_start", "_count", "_made")
 
-    def __init__(self, cells: Any, index: Dict[str, int], start: int, count: int) -> None:
+    def __init__(self, cells: Any, columns: Tuple[int, ...], start: int, count: int) -> None:
         self._cells = cells
-        self._index = index
+        self._columns = columns
         self._start = start
         self._count = count
         self._made: List[Optional[Interference]] = [None] * count
@@ -94,7 +94,7 @@ class InterferenceRows(Sequence):  # type: ignore[type-arg]
             raise IndexError("interference index out of range")
         made = self._made[at]
         if made is None:
-            made = self._made[at] = interference_of_cells(self._cells, self._index, self._start + at)
+            made = self._made[at] = interference_of_cells(self._cells, self._columns, self._start + at)
         return made
 
     def __iter__(self) -> Iterator[Interference]:
@@ -116,45 +116,67 @@ class InterferenceRows(Sequence):  # type: ignore[type-arg]
         return (tuple, (tuple(self),))
 
 
-def interference_of_cells(cells: Any, index: Dict[str, int], row: int) -> Interference:
-    """The interference of one row of the table's cells, by column key."""
+# The Interference fields read from the table, by column key, in the
+# dataclass's order; each row is made as the dataclass's own __init__ would
+# make it, its fields set at once (a frozen dataclass sets them one by one).
+_CELL_FIELDS = (
+    ("formula", "formula"), ("library_formula", "library_formula"), ("mass", "mass"),
+    ("abundance", "abundance_percent"), ("class_", "class"), ("isotopes", "isotope_list"), ("charge", "charge"),
+    ("source", "source"), ("delta", "delta_mass"), ("delta_ppm", "delta_ppm"),
+    ("resolving_power", "resolving_power"), ("resolved", "resolved"), ("needed_resolution", "needed_resolution"),
+    ("tail", "tail"), ("verdict", "verdict"), ("library_abundance", "library_abundance_percent"),
+    ("orderings", "orderings"),
+)
+_FIELD_NAMES = tuple(name for name, _ in _CELL_FIELDS)
+_new_interference = object.__new__
+
+
+def cell_columns(index: Dict[str, int]) -> Tuple[int, ...]:
+    """The column of each field of _CELL_FIELDS, -1 where the table has none."""
+    return tuple(index.get(key, -1) for _, key in _CELL_FIELDS)
+
+
+def interference_of_cells(cells: Any, columns: Tuple[int, ...], row: int) -> Interference:
+    """The interference of one row of the table's cells."""
     base = row * cells.width
-    value = cells.value
-
-    def cell(key: str) -> Any:
-        at = index.get(key)
-        return None if at is None else value(base + at)
-
-    library_abundance = cell("library_abundance_percent")
-    return Interference(
-        formula=cell("formula"),
-        library_formula=cell("library_formula"),
-        mass=cell("mass"),
-        abundance=percent_to_fraction(cell("abundance_percent")),
-        class_=cell("class"),
-        isotopes=_isotopes_of_list(cell("isotope_list")),
-        charge=cell("charge"),
-        source=cell("source"),
-        delta=cell("delta_mass"),
-        delta_ppm=cell("delta_ppm"),
-        resolving_power=optional_float(cell("resolving_power")),
-        resolved=cell("resolved"),
-        needed_resolution=optional_float(cell("needed_resolution")),
-        tail=bool(cell("tail")),
-        verdict=cell("verdict"),
-        library_abundance=None if library_abundance is None else percent_to_fraction(library_abundance),
-        orderings=cell("orderings"),
-    )
+    kinds, numbers, texts = cells.kinds, cells.numbers, cells.texts
+    values: List[Any] = []
+    for at in columns:
+        if at < 0:
+            values.append(None)
+            continue
+        at += base
+        kind = kinds[at]
+        if kind == 4:
+            values.append(texts[at])
+        elif kind == 1:
+            values.append(numbers[at])
+        elif kind == 2:
+            values.append(int(numbers[at]))
+        elif kind == 3:
+            values.append(numbers[at] == 1.0)
+        else:
+            values.append(None)
+    fields = dict(zip(_FIELD_NAMES, values))
+    fields["abundance"] = percent_to_fraction(fields["abundance"])
+    library_abundance = fields["library_abundance"]
+    if library_abundance is not None:
+        fields["library_abundance"] = percent_to_fraction(library_abundance)
+    fields["isotopes"] = _isotopes_of_list(fields["isotopes"])
+    fields["tail"] = bool(fields["tail"])
+    made = _new_interference(Interference)
+    made.__dict__.update(fields)
+    return made
 
 
 def interferences_of_cells(heads: Any, cells: Any) -> List[Interferences]:
     """The answers of an interference question: each target's heads from
     the document without rows, its rows from the table's cells."""
-    index = {key: i for i, key in enumerate(cells.keys)}
+    columns = cell_columns({key: i for i, key in enumerate(cells.keys)})
     found = []
     start = 0
     for one, count in zip(heads["targets"], cells.section_rows):
-        found.append(interferences(heads, one, InterferenceRows(cells, index, start, count)))
+        found.append(interferences(heads, one, InterferenceRows(cells, columns, start, count)))
         start += count
     return found
 

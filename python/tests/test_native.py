@@ -169,3 +169,13 @@ def test_remembered_isotope_answers_stay_the_librarys():
             elements.isotope("300Fe")
     with pytest.raises(kalvo.Error):
         elements.isotope("56Fe")
+
+
+def test_rows_from_cells_are_whole_interferences(data):
+    import dataclasses
+    from kalvo import _answers
+    names = {f.name for f in dataclasses.fields(kalvo.Interference)}
+    assert set(_answers._FIELD_NAMES) <= names
+    row = data.interferences("80Se", resolution=3000)[0]
+    made = dataclasses.asdict(row)
+    assert set(made) == names and dataclasses.replace(row) == row and hash(row) == hash(dataclasses.replace(row))
