@@ -120,7 +120,7 @@ class InterferenceRows(Sequence):  # type: ignore[type-arg]
 # dataclass's order; each row is made as the dataclass's own __init__ would
 # make it, its fields set at once (a frozen dataclass sets them one by one).
 _CELL_FIELDS = (
-    ("formula", "formula"), ("library_formula", "library_formula"), ("mass", "mass"),
+    ("formula", "formula"), ("library_formula", "library_formula"), ("mass", "mass"), ("mz", "mz"),
     ("abundance", "abundance_percent"), ("class_", "class"), ("isotopes", "isotope_list"), ("charge", "charge"),
     ("source", "source"), ("delta", "delta_mass"), ("delta_ppm", "delta_ppm"),
     ("resolving_power", "resolving_power"), ("resolved", "resolved"), ("needed_resolution", "needed_resolution"),

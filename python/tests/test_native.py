@@ -96,6 +96,7 @@ _BY_KEY = {
     "formula": lambda answer, row: row.formula,
     "library_formula": lambda answer, row: row.library_formula or "",
     "mass": lambda answer, row: row.mass,
+    "mz": lambda answer, row: _number(row.mz),
     "abundance_percent": lambda answer, row: row.abundance * 100,
     "library_abundance_percent": lambda answer, row: _number(
         None if row.library_abundance is None else row.library_abundance * 100),
@@ -176,6 +177,9 @@ def test_rows_from_cells_are_whole_interferences(data):
     from kalvo import _answers
     names = {f.name for f in dataclasses.fields(kalvo.Interference)}
     assert set(_answers._FIELD_NAMES) <= names
+    # A field the cells do not give must have a default, which the row then keeps.
+    assert not [f.name for f in dataclasses.fields(kalvo.Interference)
+                if f.name not in _answers._FIELD_NAMES and f.default is dataclasses.MISSING]
     row = data.interferences("80Se", resolution=3000)[0]
     made = dataclasses.asdict(row)
     assert set(made) == names and dataclasses.replace(row) == row and hash(row) == hash(dataclasses.replace(row))
