@@ -38,7 +38,11 @@ IsotopeAssessment Assess(const ChoiceIsotope& isotope, const ChoiceConditions& c
   } else {
     assessment.Precision = std::numeric_limits<double>::infinity();
   }
-  assessment.Figure = std::hypot(assessment.Bias, assessment.Precision);
+  // Bias and precision added in quadrature.  Written out rather than as
+  // std::hypot, whose symbol in glibc 2.35 would raise the library's
+  // glibc requirement above the 2.34 its release states; both terms are
+  // shares far below the square root of the largest double.
+  assessment.Figure = std::sqrt(assessment.Bias * assessment.Bias + assessment.Precision * assessment.Precision);
   return assessment;
 }
 
