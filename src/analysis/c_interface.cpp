@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/analysis_context.hpp"
@@ -49,6 +50,36 @@ int32_t Answer(Context& context, Outcome<std::string> outcome, const char** json
 int32_t MissingText(Context& context, const char* what, const char** json) {
   return Answer(context, kalvo::analysis::BadArgument(std::string("no ") + what + " given"), json);
 }
+
+// An interference question as the C interface takes it.
+struct InterferenceQuestion {
+  const char* const* Targets;
+  size_t TargetCount;
+  const char* Components;
+  const char* InterferenceFile;
+  double ThresholdPercent;
+  double Resolution;
+  int32_t Atoms;
+  const char* Charges;
+};
+
+// The question's arguments, or the name of a text it lacks.
+std::variant<kalvo::analysis::InterferenceArguments, const char*> ArgumentsOf(const InterferenceQuestion& question) {
+  kalvo::analysis::InterferenceArguments arguments;
+  if (question.TargetCount > 0 && question.Targets == nullptr) return "targets";
+  for (size_t i = 0; i < question.TargetCount; ++i) {
+    if (question.Targets[i] == nullptr) return "target";
+    arguments.Targets.emplace_back(question.Targets[i]);
+  }
+  if (question.Components != nullptr) arguments.Components = question.Components;
+  if (question.InterferenceFile != nullptr) arguments.InterferenceFile = question.InterferenceFile;
+  arguments.ThresholdPercent = question.ThresholdPercent;
+  arguments.Resolution = question.Resolution;
+  arguments.Atoms = question.Atoms;
+  if (question.Charges != nullptr) arguments.Charges = question.Charges;
+  return arguments;
+}
+
 
 // Runs `body` on the context behind the barrier; running out of memory
 // leaves the status that says so.
@@ -210,19 +241,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
     const char* interference_file, double threshold_percent, double resolution, int32_t atoms, const char* charges,
     const char** json) {
   return OnContext(context, json, [&](Context& c) {
-    kalvo::analysis::InterferenceArguments arguments;
-    if (target_count > 0 && targets == nullptr) return MissingText(c, "targets", json);
-    for (size_t i = 0; i < target_count; ++i) {
-      if (targets[i] == nullptr) return MissingText(c, "target", json);
-      arguments.Targets.emplace_back(targets[i]);
-    }
-    if (components != nullptr) arguments.Components = components;
-    if (interference_file != nullptr) arguments.InterferenceFile = interference_file;
-    arguments.ThresholdPercent = threshold_percent;
-    arguments.Resolution = resolution;
-    arguments.Atoms = atoms;
-    if (charges != nullptr) arguments.Charges = charges;
-    return Answer(c, c.Interferences(arguments), json);
+    auto arguments = ArgumentsOf({targets, target_count, components, interference_file, threshold_percent,
+                                  resolution, atoms, charges});
+    if (const auto* missing = std::get_if<const char*>(&arguments)) return MissingText(c, *missing, json);
+    return Answer(c, c.Interferences(std::get<kalvo::analysis::InterferenceArguments>(arguments)), json);
   });
 }
 
@@ -243,18 +265,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     if (format < KALVO_ANALYSIS_FORMAT_JSON || format > KALVO_ANALYSIS_FORMAT_TABLE) {
       return Answer(c, kalvo::analysis::BadArgument("unknown answer format " + std::to_string(format)), nullptr);
     }
-    kalvo::analysis::InterferenceArguments arguments;
-    if (target_count > 0 && targets == nullptr) return MissingText(c, "targets", nullptr);
-    for (size_t i = 0; i < target_count; ++i) {
-      if (targets[i] == nullptr) return MissingText(c, "target", nullptr);
-      arguments.Targets.emplace_back(targets[i]);
-    }
-    if (components != nullptr) arguments.Components = components;
-    if (interference_file != nullptr) arguments.InterferenceFile = interference_file;
-    arguments.ThresholdPercent = threshold_percent;
-    arguments.Resolution = resolution;
-    arguments.Atoms = atoms;
-    if (charges != nullptr) arguments.Charges = charges;
+    auto question = ArgumentsOf({targets, target_count, components, interference_file, threshold_percent,
+                                 resolution, atoms, charges});
+    if (const auto* missing = std::get_if<const char*>(&question)) return MissingText(c, *missing, nullptr);
+    auto& arguments = std::get<kalvo::analysis::InterferenceArguments>(question);
     arguments.SortByPrediction = (flags & KALVO_ANALYSIS_SORT_PREDICTED) != 0;
     kalvo::analysis::TextSink sink;  // none: the answer is only kept
     if (write != nullptr) {
