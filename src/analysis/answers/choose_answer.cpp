@@ -23,22 +23,6 @@ std::string ClassNamesText() {
   return text;
 }
 
-// Splits "a,b,c" into its trimmed entries; an empty entry is an error.
-Outcome<std::vector<std::string_view>> Entries(std::string_view text, std::string_view what) {
-  std::vector<std::string_view> entries;
-  if (Trimmed(text).empty()) return entries;
-  const std::string_view whole = text;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    const std::string_view entry = Trimmed(text.substr(0, comma));
-    if (entry.empty()) return BadArgument(std::string(what) + ": empty entry in " + Quoted(whole));
-    entries.push_back(entry);
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  return entries;
-}
-
 ChoiceIsotope ChoiceOf(const TargetAnswer& answer) {
   ChoiceIsotope isotope;
   isotope.AbundancePercent = answer.Of.Isotope ? answer.Of.Isotope->AbundancePercent : 0.0;
@@ -86,7 +70,7 @@ std::string VerdictOf(const ChooseAnswer& answer, double resolution) {
 }  // namespace
 
 Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "formation");
+  Outcome<std::vector<std::string_view>> entries = CommaEntries(text, "formation");
   if (!entries) return entries.Failure();
   std::vector<FormationFactor> factors;
   for (std::string_view entry : *entries) {

@@ -22,22 +22,6 @@ std::string KeyOf(const Family& family) {
   return key + "+" + std::to_string(family.Charge);
 }
 
-// Splits "a,b,c" into trimmed entries; an empty entry is an error.
-Outcome<std::vector<std::string_view>> Entries(std::string_view text, std::string_view what) {
-  std::vector<std::string_view> entries;
-  if (Trimmed(text).empty()) return entries;
-  const std::string_view whole = text;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    const std::string_view entry = Trimmed(text.substr(0, comma));
-    if (entry.empty()) return BadArgument(std::string(what) + ": empty entry in " + Quoted(whole));
-    entries.push_back(entry);
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  return entries;
-}
-
 // An isotopologue as a formula: its family and its mass.
 struct Named {
   Family Of;
@@ -280,7 +264,7 @@ void CollectUsed(const CorrectionStep& step, std::set<const MeasuredRatio*>& rat
 }  // namespace
 
 Outcome<std::vector<MeasuredRatio>> ParseRatios(std::string_view text) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "ratio");
+  Outcome<std::vector<std::string_view>> entries = CommaEntries(text, "ratio");
   if (!entries) return entries.Failure();
   std::vector<MeasuredRatio> ratios;
   for (std::string_view entry : *entries) {
@@ -308,7 +292,7 @@ Outcome<std::vector<MeasuredRatio>> ParseRatios(std::string_view text) {
 }
 
 Outcome<std::vector<std::pair<Family, HalfMass>>> ParseMonitors(std::string_view text) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "monitor");
+  Outcome<std::vector<std::string_view>> entries = CommaEntries(text, "monitor");
   if (!entries) return entries.Failure();
   std::vector<std::pair<Family, HalfMass>> monitors;
   for (std::string_view entry : *entries) {
@@ -321,7 +305,7 @@ Outcome<std::vector<std::pair<Family, HalfMass>>> ParseMonitors(std::string_view
 }
 
 Outcome<std::map<HalfMass, double>> ParseCounts(std::string_view text) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "counts");
+  Outcome<std::vector<std::string_view>> entries = CommaEntries(text, "counts");
   if (!entries) return entries.Failure();
   std::map<HalfMass, double> counts;
   for (std::string_view entry : *entries) {
@@ -341,7 +325,7 @@ Outcome<std::map<HalfMass, double>> ParseCounts(std::string_view text) {
 }
 
 Outcome<std::vector<Element>> ParseAbsent(std::string_view text) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "absent");
+  Outcome<std::vector<std::string_view>> entries = CommaEntries(text, "absent");
   if (!entries) return entries.Failure();
   std::vector<Element> absent;
   for (std::string_view entry : *entries) {

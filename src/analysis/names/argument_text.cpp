@@ -45,4 +45,19 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+Outcome<std::vector<std::string_view>> CommaEntries(std::string_view text, std::string_view what) {
+  std::vector<std::string_view> entries;
+  if (Trimmed(text).empty()) return entries;
+  const std::string_view whole = text;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view entry = Trimmed(text.substr(0, comma));
+    if (entry.empty()) return BadArgument(std::string(what) + ": empty entry in " + Quoted(whole));
+    entries.push_back(entry);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return entries;
+}
+
 }  // namespace kalvo::analysis

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "analysis/names/outcome.hpp"
 
 namespace kalvo::analysis {
 
@@ -21,5 +24,9 @@ std::string LowerAscii(std::string_view text);
 
 // The text without white space at either end.
 std::string_view Trimmed(std::string_view text);
+
+// Splits "a,b,c" into its trimmed entries; an empty entry is an error that
+// names `what` and quotes the whole text.
+Outcome<std::vector<std::string_view>> CommaEntries(std::string_view text, std::string_view what);
 
 }  // namespace kalvo::analysis

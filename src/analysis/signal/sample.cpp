@@ -20,22 +20,6 @@ constexpr Unit kUnits[] = {
     {"ppm", 1e3},         {"ppb", 1.0},  {"ppt", 1e-3}, {"%", 1e7},
 };
 
-// Splits "a,b,c" into trimmed entries; an empty entry is an error.
-Outcome<std::vector<std::string_view>> Entries(std::string_view text, std::string_view what) {
-  std::vector<std::string_view> entries;
-  if (Trimmed(text).empty()) return entries;
-  const std::string_view whole = text;
-  while (true) {
-    const std::size_t comma = text.find(',');
-    const std::string_view entry = Trimmed(text.substr(0, comma));
-    if (entry.empty()) return BadArgument(std::string(what) + ": empty entry in " + Quoted(whole));
-    entries.push_back(entry);
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  return entries;
-}
-
 // A ratio: a number of 0 or more, or a percentage.
 std::optional<double> Ratio(std::string_view text) {
   text = Trimmed(text);
@@ -76,7 +60,7 @@ Outcome<double> ParseConcentration(std::string_view text) {
 }
 
 Outcome<std::vector<MatrixEntry>> ParseSampleMatrix(std::string_view text, std::vector<std::string>& warnings) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "matrix");
+  Outcome<std::vector<std::string_view>> entries = CommaEntries(text, "matrix");
   if (!entries) return entries.Failure();
   std::vector<MatrixEntry> matrix;
   for (std::string_view entry : *entries) {
@@ -115,7 +99,7 @@ Outcome<std::vector<MatrixEntry>> ParseSampleMatrix(std::string_view text, std::
 }
 
 Outcome<TuneRatios> ParseTune(std::string_view text) {
-  Outcome<std::vector<std::string_view>> entries = Entries(text, "tune");
+  Outcome<std::vector<std::string_view>> entries = CommaEntries(text, "tune");
   if (!entries) return entries.Failure();
   TuneRatios tune;
   for (std::string_view entry : *entries) {
