@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -73,7 +73,16 @@ async function open(query, viewport = { width: 1200, height: 900 }) {
 // gives it its name when it is complete), waiting for it up to 20 s.
 async function saved(page, button, path) {
   await page.click(button);
-  for (let i = 0; i < 400 && !existsSync(path); ++i) await new Promise((done) => setTimeout(done, 50));
+  // The browser may create the file before it has written it whole: wait
+  // until it is there with a size that holds between two looks.
+  let size = -1;
+  for (let i = 0; i < 400; ++i) {
+    await new Promise((done) => setTimeout(done, 50));
+    if (!existsSync(path)) continue;
+    const now = statSync(path).size;
+    if (now > 0 && now === size) break;
+    size = now;
+  }
   return readFileSync(path, "utf8");
 }
 
