@@ -173,6 +173,18 @@ describe("the page in headless Chromium", () => {
     await page.waitForFunction(() => document.querySelector("#interference-file-status").textContent.includes("mine.txt"));
     await page.waitForFunction(() => [...document.querySelectorAll(".interferences tbody tr")]
       .some((row) => row.cells[0].textContent === "¹¹²Cd⁺⁺" && row.textContent.includes("55.950000")));
+
+    // A file longer than any elements or interference file is refused
+    // unread, with the reason, and the files in use stay in use.
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(16 * 1024 * 1024 + 1)], "huge.els"));
+      document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => document.querySelector("#elements-file-status").textContent.includes("huge.els"));
+    assert.match(await page.$eval("#elements-file-status", (status) => status.textContent),
+                 /huge\.els: longer than 16 MiB, more than an elements or interference file holds; it is not read/);
+    assert.match(await page.$eval(".interferences h2", (heading) => heading.textContent), /55\.9 u/);
     assert.deepEqual(requests, []);
     await page.close();
   });
