@@ -71,7 +71,9 @@ def test_interferences_carry_predicted_signals_with_a_sample(data):
     chloride = data.interferences("75As", components=["Ar", "Cl"], matrix={"Cl": "1%"}, instrument="quadrupole")
     argide = next(row for row in chloride.interferences if row.formula in ("40Ar35Cl", "35Cl40Ar"))
     assert argide.predicted.basis == "argide"
-    assert 0.3 < argide.predicted.apparent < 30
+    # 1000 mg/L of chloride reads as about 3 ug/L of arsenic (Mestek, Collect.
+    # Czech. Chem. Commun. 63 (1998) 347): 1 % as some 30 ug/L.
+    assert 10 < argide.predicted.apparent < 100
     assert argide.predicted.low < argide.predicted.apparent < argide.predicted.high
     # Each question sets its own sample: the next one has none.
     assert data.interferences("75As", components=["Ar", "Cl"]).interferences[0].predicted is None

@@ -21,7 +21,7 @@ const SignalData& Bundled() { return SignalData::Bundled(); }
 // Standard atomic weights of the elements the cases use.
 const std::map<std::string, double> kWeights = {{"As", 74.9216}, {"Se", 78.971}, {"Nd", 144.242}, {"Gd", 157.25},
                                                 {"S", 32.06},    {"Zn", 65.38},  {"Ce", 140.116}, {"La", 138.905},
-                                                {"Ca", 40.078},  {"Cl", 35.45},  {"Fe", 55.845}};
+                                                {"Ca", 40.078},  {"Cl", 35.45},  {"Fe", 55.845},  {"Na", 22.99}};
 
 Ion IonOf(std::vector<IonAtom> atoms, double mass, double abundance, int charge = 1) {
   return {std::move(atoms), charge, mass, abundance, ""};
@@ -73,6 +73,27 @@ TEST(SignalData, BadTablesAreRefusedWithTheirLine) {
   ASSERT_FALSE(blank.Ok());
   EXPECT_NE(blank.Failure().Message.find("line 3: 'ArXx' is no species"), std::string::npos);
   EXPECT_EQ(SignalData::ReadFolder(folder.string()).Failure().Code, Status::kFileError);
+  // A whole folder whose element factors name a class the model scales by
+  // a tune ratio, or no element, or one twice, is refused by its line.
+  for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
+    std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  const struct {
+    const char* Rows;
+    const char* Message;
+  } factors[] = {
+      {"oxide,Cl,1e-3\n", "line 2: 'oxide' is no class"},
+      {"argide,Xx,1e-6\n", "line 2: 'Xx' is no element symbol"},
+      {"argide,Cl,1e-6\nargide,Cl,2e-6\n", "line 3: argide of Cl is listed twice"},
+      {"hydride,Se,-1\n", "line 2: factor is below 0"},
+  };
+  for (const auto& c : factors) {
+    std::ofstream(folder / "class-factors.csv") << "class,element,factor\n" << c.Rows;
+    Outcome<SignalData> read = SignalData::ReadFolder(folder.string());
+    ASSERT_FALSE(read.Ok()) << c.Rows;
+    EXPECT_NE(read.Failure().Message.find(c.Message), std::string::npos) << read.Failure().Message;
+  }
   std::filesystem::remove_all(folder);
 }
 
@@ -155,6 +176,38 @@ TEST(PredictedSignal, OxideRatiosFollowTheBondEnergiesFromOneCeriumRatio) {
   // A measured ratio of the element wins over the scaled one.
   sample.Tune.Oxide["Eu"] = 0.004;
   EXPECT_DOUBLE_EQ(model.OxideRatio("Eu"), 0.004);
+}
+
+// O. Mestek, Collect. Czech. Chem. Commun. 63 (1998) 347: on a quadrupole
+// without a cell, 1000 mg/L of chloride reads as about 3 ug/L of arsenic
+// through 40Ar35Cl+ (with 38Ar37Cl+ at the same mass).  Chlorine's own
+// argide factor (class-factors.csv) rests on that figure; the chain from it
+// (chlorine's atoms, the isotopologue abundances, arsenic's own ionisation
+// and the sensitivity) has to give it back, on the sector field too, with
+// the same plasma.  The figure is chlorine's: other argides (40Ar23Na+)
+// keep the class's constant.
+TEST(PredictedSignal, ArgonChlorideOnArsenicAsMestekFound) {
+  const SignalData& data = Bundled();
+  const AnalyteIsotope as75{"As", 74.921595, 1.0};
+  const Ion argonChloride = IonOf({{"Ar", 40}, {"Cl", 35}}, 74.931236, 0.996035 * 0.7576);
+  const Ion heavyPair = IonOf({{"Ar", 38}, {"Cl", 37}}, 74.928625, 0.000629 * 0.2424);
+  for (const Instrument kind : {Instrument::kQuadrupole, Instrument::kSectorField}) {
+    Sample sample;
+    sample.MatrixUgPerL = {{"Cl", 1e6}};
+    sample.Kind = kind;
+    const SignalModel model(data, sample, data.Of(kind).PlasmaBlank, kWeights, "As");
+    const Prediction main = model.Predict(argonChloride);
+    const double apparent = (main.Cps + model.Predict(heavyPair).Cps) / model.AnalyteCps(as75) * sample.AnalyteUgPerL;
+    EXPECT_EQ(main.Basis, "argide");
+    EXPECT_GT(apparent, 3.0 / 2.0) << InstrumentName(kind);
+    EXPECT_LT(apparent, 3.0 * 2.0) << InstrumentName(kind);
+  }
+  Sample sodium;
+  sodium.MatrixUgPerL = {{"Na", 1e6}, {"Cl", 1e6}};
+  const SignalModel model(data, sodium, data.Of(sodium.Kind).PlasmaBlank, kWeights, "Cu");
+  const double perSodiumAtom = model.Predict(IonOf({{"Ar", 40}, {"Na", 23}}, 62.95, 1.0)).Cps / (1e6 / 22.99 * 62.95);
+  const double perChlorineAtom = model.Predict(IonOf({{"Ar", 40}, {"Cl", 35}}, 62.95, 1.0)).Cps / (1e6 / 35.45 * 62.95);
+  EXPECT_NEAR(perSodiumAtom / perChlorineAtom, data.Constants().Argide / *data.ElementFactor("argide", "Cl"), 1e-9);
 }
 
 TEST(PredictedSignal, AMatrixFactorAppliesPerIonNotPerAtom) {

@@ -32,6 +32,10 @@ double SignalModel::WeightOf(const std::string& symbol, double fallback) const {
   return found == Weights_.end() || !(found->second > 0.0) ? fallback : found->second;
 }
 
+double SignalModel::ClassFactor(std::string_view ionClass, const std::string& symbol, double constant) const {
+  return Data_.ElementFactor(ionClass, symbol).value_or(constant);
+}
+
 double SignalModel::Concentration(const std::string& symbol) const {
   return symbol == Analyte_ ? Sample_.AnalyteUgPerL : Sample_.ConcentrationOf(symbol);
 }
@@ -146,19 +150,20 @@ Prediction SignalModel::SinglyCharged(const Ion& ion) const {
     prediction.Factor = hydrogen > 0 ? c.FactorHydroxide : c.FactorOxide;
   } else if (argon > 0) {
     // Argon carries the charge: the element's atoms count, ionised or not.
-    fraction = c.Argide * Power(c.OtherPolyatomic, plasmaAtoms - argon) * Power(c.Argide, argon - 1);
+    fraction = ClassFactor("argide", element, c.Argide) * Power(c.OtherPolyatomic, plasmaAtoms - argon) *
+               Power(c.Argide, argon - 1);
     prediction.Basis = "argide";
     prediction.Factor = c.FactorClass;
   } else if (hydrogen == plasmaAtoms) {
-    fraction *= Power(c.Hydride, hydrogen);
+    fraction *= Power(ClassFactor("hydride", element, c.Hydride), hydrogen);
     prediction.Basis = "hydride";
     prediction.Factor = c.FactorClass;
   } else if (plasmaAtoms == 1 && plasma.count("N") != 0) {
-    fraction *= c.Nitride;
+    fraction *= ClassFactor("nitride", element, c.Nitride);
     prediction.Basis = "nitride";
     prediction.Factor = c.FactorClass;
   } else if (plasmaAtoms == 1 && plasma.count("C") != 0) {
-    fraction *= c.Carbide;
+    fraction *= ClassFactor("carbide", element, c.Carbide);
     prediction.Basis = "carbide";
     prediction.Factor = c.FactorClass;
   } else {

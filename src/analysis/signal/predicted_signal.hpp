@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/signal/sample.hpp"
@@ -78,6 +79,9 @@ class SignalModel {
 
  private:
   double Sensitivity(double mz) const { return Data_.Of(Sample_.Kind).Response.At(mz); }
+  // The element's own factor of a class where the data give one, else the
+  // class's constant.
+  double ClassFactor(std::string_view ionClass, const std::string& symbol, double constant) const;
   double WeightOf(const std::string& symbol, double fallback) const;
   Prediction SinglyCharged(const Ion& ion) const;
 

@@ -121,6 +121,38 @@ Outcome<SignalConstants> ReadConstants(const TableSource& source) {
   return constants;
 }
 
+// The classes whose factor an element may have of its own: those of an ion
+// of one sample atom with plasma atoms that no ratio of the tune scales.
+constexpr const char* kElementFactorClasses[] = {"argide", "hydride", "nitride", "carbide"};
+
+using ElementFactorMap = std::map<std::pair<std::string, std::string>, double>;
+
+Outcome<ElementFactorMap> ReadElementFactors(const TableSource& source) {
+  Outcome<TableFile> table = source("class-factors.csv", {"class", "element", "factor"});
+  if (!table) return table.Failure();
+  const std::size_t ionClass = *table->ColumnOf("class");
+  const std::size_t symbol = *table->ColumnOf("element");
+  const std::size_t factor = *table->ColumnOf("factor");
+  ElementFactorMap factors;
+  for (const TableRecord& record : table->Records) {
+    const std::string& name = record.Fields[ionClass];
+    if (std::none_of(std::begin(kElementFactorClasses), std::end(kElementFactorClasses),
+                     [&](const char* known) { return name == known; })) {
+      return BadArgument(table->Where(record) + Quoted(name) +
+                         " is no class an element's own factor is given for (argide, hydride, nitride, carbide)");
+    }
+    const std::optional<Element> element = ElementOfSymbol(record.Fields[symbol]);
+    if (!element) return BadArgument(table->Where(record) + Quoted(record.Fields[symbol]) + " is no element symbol");
+    Outcome<std::optional<double>> value = NumberField(*table, record, factor);
+    if (!value) return value.Failure();
+    if (!(**value >= 0.0)) return BadArgument(table->Where(record) + "factor is below 0");
+    if (!factors.emplace(std::make_pair(name, element->Symbol), **value).second) {
+      return BadArgument(table->Where(record) + name + " of " + element->Symbol + " is listed twice");
+    }
+  }
+  return factors;
+}
+
 Outcome<Sensitivity> ReadSensitivity(const TableSource& source, const std::string& name) {
   Outcome<TableFile> table = source(name, {"mz", "cps_per_ug_per_l"});
   if (!table) return table.Failure();
@@ -213,6 +245,9 @@ Outcome<SignalData> SignalData::ReadFrom(const TableSource& source, std::string 
   Outcome<SignalConstants> constants = ReadConstants(source);
   if (!constants) return constants.Failure();
   data.Constants_ = *constants;
+  Outcome<ElementFactorMap> factors = ReadElementFactors(source);
+  if (!factors) return factors.Failure();
+  data.ElementFactors_ = std::move(*factors);
   for (const Instrument instrument : {Instrument::kQuadrupole, Instrument::kSectorField}) {
     const std::string name = InstrumentName(instrument);
     Outcome<Blank> blank = BlankOf(source("blank-" + name + ".csv", {"species", "bec_ug_per_l"}));
@@ -252,6 +287,12 @@ const SignalData& SignalData::Bundled() {
     return read ? std::move(*read) : SignalData();
   }();
   return bundled;
+}
+
+std::optional<double> SignalData::ElementFactor(std::string_view ionClass, const std::string& symbol) const {
+  const auto found = ElementFactors_.find(std::make_pair(std::string(ionClass), symbol));
+  if (found == ElementFactors_.end()) return std::nullopt;
+  return found->second;
 }
 
 ElementEnergies SignalData::EnergiesOf(const std::string& symbol) const {

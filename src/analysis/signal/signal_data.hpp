@@ -1,6 +1,7 @@
 // The data the predicted signal is computed from: the elements' ionisation
-// and bond energies, the model's constants, and for each kind of instrument
-// the blank of the argon plasma and the sensitivity against m/z.  All of it
+// and bond energies, the model's constants, the class factors of single
+// elements where a published figure gives one, and for each kind of
+// instrument the blank of the argon plasma and the sensitivity against m/z.  All of it
 // is read from files (the bundled folder data/signal, or a user's own), none
 // of it is written in code.
 #pragma once
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/names/instrument.hpp"
@@ -119,6 +121,10 @@ class SignalData {
   }
   // An element's energies; all empty for one the table lacks.
   ElementEnergies EnergiesOf(const std::string& symbol) const;
+  // The factor of class `ionClass` ("argide", "hydride", "nitride",
+  // "carbide") of one element where class-factors.csv gives it; none for
+  // the rest, which take the class's constant.
+  std::optional<double> ElementFactor(std::string_view ionClass, const std::string& symbol) const;
 
  private:
   static Outcome<SignalData> ReadFrom(
@@ -127,6 +133,7 @@ class SignalData {
 
   std::string Folder_;
   std::map<std::string, ElementEnergies> Energies_;
+  std::map<std::pair<std::string, std::string>, double> ElementFactors_;  // by (class, symbol)
   SignalConstants Constants_;
   InstrumentData Quadrupole_;
   InstrumentData SectorField_;
