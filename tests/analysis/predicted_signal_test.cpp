@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,36 @@ TEST(PredictedSignal, ArgonChlorideOnArsenicAsMestekFound) {
   const double perSodiumAtom = model.Predict(IonOf({{"Ar", 40}, {"Na", 23}}, 62.95, 1.0)).Cps / (1e6 / 22.99 * 62.95);
   const double perChlorineAtom = model.Predict(IonOf({{"Ar", 40}, {"Cl", 35}}, 62.95, 1.0)).Cps / (1e6 / 35.45 * 62.95);
   EXPECT_NEAR(perSodiumAtom / perChlorineAtom, data.Constants().Argide / *data.ElementFactor("argide", "Cl"), 1e-9);
+}
+
+// No measured La-Lu series bounds the slope of the scaling, so a ratio
+// scaled from cerium's claims the wide range and one the tune gives the
+// narrow one; an element without a bond energy has the class factor's.
+TEST(PredictedSignal, AnOxideRatioScaledFromCeriumCarriesTheWiderRange) {
+  const SignalData& data = Bundled();
+  const SignalConstants& c = data.Constants();
+  ASSERT_GT(c.FactorOxideScaled, c.FactorOxide);
+  Sample sample;
+  sample.MatrixUgPerL = {{"Ce", 100.0}, {"La", 100.0}, {"Yb", 100.0}, {"Eu", 100.0}, {"Hg", 100.0}};
+  sample.Tune.Oxide = {{"Ce", 0.02}, {"Eu", 0.004}};
+  const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, "Gd");
+  const struct {
+    Ion Oxide;
+    const char* Basis;
+    double Factor;
+  } cases[] = {
+      {IonOf({{"Ce", 140}, {"O", 16}}, 155.90, 0.88), "oxide", c.FactorOxide},          // the tune's reference
+      {IonOf({{"Eu", 153}, {"O", 16}}, 168.92, 0.52), "oxide", c.FactorOxide},          // the tune's own ratio
+      {IonOf({{"La", 139}, {"O", 16}}, 154.90, 0.99), "oxide", c.FactorOxideScaled},    // scaled from CeO/Ce
+      {IonOf({{"Yb", 174}, {"O", 16}}, 189.93, 0.32), "oxide", c.FactorOxideScaled},
+      {IonOf({{"Yb", 174}, {"O", 16}, {"H", 1}}, 190.94, 0.32), "hydroxide", std::max(c.FactorHydroxide, c.FactorOxideScaled)},
+      {IonOf({{"Hg", 202}, {"O", 16}}, 217.96, 0.30), "oxide", c.FactorClass},          // no bond energy
+  };
+  for (const auto& one : cases) {
+    const Prediction prediction = model.Predict(one.Oxide);
+    EXPECT_EQ(prediction.Basis, one.Basis) << one.Oxide.Atoms.front().Symbol;
+    EXPECT_EQ(prediction.Factor, one.Factor) << one.Oxide.Atoms.front().Symbol << " " << one.Basis;
+  }
 }
 
 TEST(PredictedSignal, AMatrixFactorAppliesPerIonNotPerAtom) {

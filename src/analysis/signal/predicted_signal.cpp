@@ -49,16 +49,17 @@ double SignalModel::IonisedFraction(const std::string& symbol) const {
   return ratio / (1.0 + ratio);
 }
 
-double SignalModel::OxideRatio(const std::string& symbol) const {
-  const auto own = Sample_.Tune.Oxide.find(symbol);
-  if (own != Sample_.Tune.Oxide.end()) return own->second;
+SignalModel::FormationRatio SignalModel::Oxide(const std::string& symbol) const {
   const SignalConstants& c = Data_.Constants();
+  const auto own = Sample_.Tune.Oxide.find(symbol);
+  if (own != Sample_.Tune.Oxide.end()) return {own->second, c.FactorOxide};
   const auto cerium = Sample_.Tune.Oxide.find("Ce");
   const double reference = cerium == Sample_.Tune.Oxide.end() ? c.TuneCeO : cerium->second;
   const std::optional<double> bond = Data_.EnergiesOf(symbol).OxideBond;
   const std::optional<double> ceriumBond = Data_.EnergiesOf("Ce").OxideBond;
-  if (!bond || !ceriumBond) return c.OtherPolyatomic;
-  return reference * std::exp((*bond - *ceriumBond) / (c.GasConstant * c.OxideTemperature));
+  if (!bond || !ceriumBond) return {c.OtherPolyatomic, c.FactorClass};
+  if (symbol == "Ce") return {reference, c.FactorOxide};
+  return {reference * std::exp((*bond - *ceriumBond) / (c.GasConstant * c.OxideTemperature)), c.FactorOxideScaled};
 }
 
 double SignalModel::DoublyChargedRatio(const std::string& symbol) const {
@@ -144,10 +145,11 @@ Prediction SignalModel::SinglyCharged(const Ion& ion) const {
     prediction.Basis = "isobar";
     prediction.Factor = c.FactorIsobar;
   } else if (oxygen > 0 && oxygen + hydrogen == plasmaAtoms) {
-    fraction *= OxideRatio(element) * Power(c.DioxidePerOxide, oxygen - 1);
+    const FormationRatio oxide = Oxide(element);
+    fraction *= oxide.Value * Power(c.DioxidePerOxide, oxygen - 1);
     if (hydrogen > 0) fraction *= Power(c.HydroxidePerOxide, hydrogen);
     prediction.Basis = hydrogen > 0 ? "hydroxide" : "oxide";
-    prediction.Factor = hydrogen > 0 ? c.FactorHydroxide : c.FactorOxide;
+    prediction.Factor = std::max(hydrogen > 0 ? c.FactorHydroxide : c.FactorOxide, oxide.Factor);
   } else if (argon > 0) {
     // Argon carries the charge: the element's atoms count, ionised or not.
     fraction = ClassFactor("argide", element, c.Argide) * Power(c.OtherPolyatomic, plasmaAtoms - argon) *

@@ -67,7 +67,7 @@ class SignalModel {
   double IonisedFraction(const std::string& symbol) const;
   // MO+/M+: the tune's own for the element, else CeO+/Ce+ scaled by
   // exp((D(M-O) - D(Ce-O)) / RT).
-  double OxideRatio(const std::string& symbol) const;
+  double OxideRatio(const std::string& symbol) const { return Oxide(symbol).Value; }
   // M++/M+: the tune's own for the element, else Ba++/Ba+ scaled by
   // exp(-(IE2(M) - IE2(Ba)) / kT); 0 without a second ionisation energy.
   double DoublyChargedRatio(const std::string& symbol) const;
@@ -78,6 +78,16 @@ class SignalModel {
   bool IsPlasmaElement(const std::string& symbol) const { return Plasma_.count(symbol) != 0; }
 
  private:
+  // A formation ratio and the factor it may be off by either way.
+  struct FormationRatio {
+    double Value = 0.0;
+    double Factor = 1.0;
+  };
+  // The oxide ratio with its factor: narrow where the tune gives it (the
+  // element's own, or cerium's), wide where it is scaled from cerium's,
+  // since no measured series bounds the slope; the class factor's without
+  // a bond energy.
+  FormationRatio Oxide(const std::string& symbol) const;
   double Sensitivity(double mz) const { return Data_.Of(Sample_.Kind).Response.At(mz); }
   // The element's own factor of a class where the data give one, else the
   // class's constant.

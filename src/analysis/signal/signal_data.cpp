@@ -46,6 +46,7 @@ constexpr ConstantField kConstants[] = {
     {"factor_isobar", &SignalConstants::FactorIsobar, true},
     {"factor_doubly_charged", &SignalConstants::FactorDoublyCharged, true},
     {"factor_oxide", &SignalConstants::FactorOxide, true},
+    {"factor_oxide_scaled", &SignalConstants::FactorOxideScaled, true},
     {"factor_hydroxide", &SignalConstants::FactorHydroxide, true},
     {"factor_class", &SignalConstants::FactorClass, true},
     {"factor_two_sample_atoms", &SignalConstants::FactorTwoSampleAtoms, true},

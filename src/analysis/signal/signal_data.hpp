@@ -91,7 +91,8 @@ struct SignalConstants {
   double FactorBlank = 0.0;
   double FactorIsobar = 0.0;
   double FactorDoublyCharged = 0.0;
-  double FactorOxide = 0.0;
+  double FactorOxide = 0.0;        // a ratio the tune gives for the element itself
+  double FactorOxideScaled = 0.0;  // a ratio scaled from another element's
   double FactorHydroxide = 0.0;
   double FactorClass = 0.0;
   double FactorTwoSampleAtoms = 0.0;
