@@ -126,7 +126,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * "instrument" (KalvoAnalysisSetInstrument), "tables",
  * "corrections" (KalvoAnalysisCorrect), "sample" (KalvoAnalysisSetSample
  * and predicted signals), "table-cells" (KalvoAnalysisTableRecords,
- * KALVO_ANALYSIS_FORMAT_HEADS).
+ * KALVO_ANALYSIS_FORMAT_HEADS), "choice-table" (KalvoAnalysisTable and
+ * KalvoAnalysisTableRecords of a choice).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -397,13 +398,19 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
  * for programs, a header line of the column keys, then a line a row,
  * numbers in their shortest round-trip form, fields quoted where they hold
  * a comma, a quote or a line end, an absent value empty.  TEXT: its table
- * for people, a section a target: the lines that say what was asked, then
- * the rows aligned under the column titles (numbers at the digits people
- * read), a blank line between sections.  TABLE: the table as a document
- * for a renderer: {"columns": [{"key", "title", "numeric", "for":
- * "everyone", "people" or "programs"}], "sections": [{"lines": [...],
- * "when_empty", "rows": [{"marked" (worth a second look: not resolved),
- * "cells": [{"text", "value"}]}]}]}.  Every front end renders these, so
+ * for people, in sections (a target each, or a choice's isotopes and then
+ * its windows): the lines that say what was asked, paragraphs before the
+ * rows, the rows aligned under the column titles (numbers at the digits
+ * people read), paragraphs after them each set apart by a blank line
+ * (paragraphs wrapped at 100 characters), a blank line between sections.
+ * TABLE: the table as a document for a renderer: {"columns": [{"key",
+ * "title", "numeric", "for": "everyone", "people" or "programs"}],
+ * "sections": [{"lines": [...], "before": [paragraphs], "when_empty",
+ * "rows": [{"marked" (worth a second look: not resolved), "cells":
+ * [{"text", "value"}]}], "chosen" (the index of the row recommended, or
+ * null), "after": [paragraphs]}]}; a section that is a table of its own
+ * for people (a choice's windows) has its own "columns", and its rows are
+ * in neither the CSV nor the cells.  Every front end renders these, so
  * that a column, its digits and its words are defined once. */
 #define KALVO_ANALYSIS_FORMAT_JSON 0
 #define KALVO_ANALYSIS_FORMAT_CSV 1
@@ -448,12 +455,14 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     int32_t format, int32_t flags, KalvoAnalysisWrite write, void *user);
 
 /* The table of the last interference answer (of KalvoAnalysisInterferences,
- * or kept by KalvoAnalysisWriteInterferences) in `format`: CSV, TEXT,
- * TABLE or HEADS.  *text stays valid as a document does.  NOT_FOUND before any. */
+ * or kept by KalvoAnalysisWriteInterferences) or choice (of
+ * KalvoAnalysisChoose) in `format`: CSV, TEXT, TABLE, or for an
+ * interference answer HEADS.  *text stays valid as a document does.
+ * NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis *context, int32_t format,
                                                                   const char **text);
 
-/* The cells of the last interference answer's table as arrays a binding
+/* The cells of the last interference or choice answer's table as arrays a binding
  * reads without parsing text, in the layer's columns (so a new column
  * needs no new function): the same rows, keys and values as the CSV. */
 #define KALVO_ANALYSIS_CELL_NONE 0   /* no value: CSV's empty field, JSON's null */
@@ -492,8 +501,9 @@ typedef struct KalvoAnalysisTableCells {
   size_t ShownSize;
 } KalvoAnalysisTableCells;
 
-/* *cells: the table of the last interference answer (as KalvoAnalysisTable
- * gives it), valid until the context's next question.  NOT_FOUND before any. */
+/* *cells: the table of the last interference or choice answer (as
+ * KalvoAnalysisTable gives it), valid until the context's next question.
+ * NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis *context,
                                                                          const KalvoAnalysisTableCells **cells);
 
@@ -539,7 +549,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
  * "resolved", "verdict", "remaining" (what R leaves of it, over the
  * isotope's signal), "predicted" (as in an interference answer)}]}],
  * "recommended" (the isotope, "56Fe"), "verdict" (the recommendation and
- * its reason in words), "note" (what the figures are and leave out)}. */
+ * its reason in words), "note" (what the figures are and leave out)}.
+ * The answer's table (KalvoAnalysisTable): a row per isotope, then the
+ * interferences with a predicted signal of every window for people. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
     KalvoAnalysis *context, const char *element, const char *plasma, const char *matrix, const char *formation,
     const char *interference_file, double threshold_percent, double resolution, const char **json);

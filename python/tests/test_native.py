@@ -12,7 +12,7 @@ import pytest
 import kalvo
 from kalvo import _native
 
-from conftest import SOURCE_DIR
+from conftest import SOURCE_DIR, run_tool
 
 HEADER = SOURCE_DIR / "include" / "kalvo_analysis.h"
 EXPORTS = SOURCE_DIR / "src" / "analysis" / "exports.txt"
@@ -153,6 +153,55 @@ def test_the_rows_are_the_layers_table(data, kwargs):
     assert first.interferences == tuple(first)
     assert first[-1] == first.interferences[len(first) - 1]
     assert first[1:3] == tuple(first)[1:3]
+
+
+def _layer_csv(data):
+    context = data._context
+    text = c_char_p()
+    with context._lock:
+        assert context.library.Table(context._handle, 1, byref(text)) == 0
+        return text.value.decode("utf-8")
+
+
+# Each column of the choice's table as the package's Choice gives it.
+_CHOICE_BY_KEY = {
+    "element": lambda choice, one: choice.element.symbol,
+    "resolution": lambda choice, one: choice.resolution,
+    "isotope": lambda choice, one: one.isotope,
+    "abundance_percent": lambda choice, one: one.abundance * 100,
+    "signal_cps": lambda choice, one: one.signal,
+    "interference_count": lambda choice, one: one.interference_count,
+    "unresolved_count": lambda choice, one: one.unresolved_count,
+    "needed_resolution": lambda choice, one: _number(one.needed_resolution),
+    "worst": lambda choice, one: one.worst.formula if one.worst else "",
+    "bias": lambda choice, one: one.bias,
+    "bias_low": lambda choice, one: one.bias_low,
+    "bias_high": lambda choice, one: one.bias_high,
+    "precision": lambda choice, one: one.precision,
+    "figure": lambda choice, one: one.figure,
+    "recommended": lambda choice, one: one.isotope == choice.recommended,
+}
+
+
+@pytest.mark.parametrize("element, kwargs, args", [
+    ("Fe", {"resolution": 4000, "matrix": {"Cr": 10}, "formation": {"oxide": 0.02}},
+     ["--resolution", "4000", "--matrix", "Cr:10", "--formation", "oxide=0.02"]),
+    ("Se", {"resolution": 10000}, ["--resolution", "10000"]),
+])
+def test_the_choice_is_the_layers_table(data, element, kwargs, args):
+    choice = data.choose(element, **kwargs)
+    table = _layer_csv(data)
+    lines = list(csv.reader(io.StringIO(table)))
+    keys, rows = lines[0], lines[1:]
+    assert keys == list(_CHOICE_BY_KEY), "every column of the layer's choice is one of the package's fields"
+    assert len(rows) == len(choice.isotopes) > 1
+    for fields, one in zip(rows, choice.isotopes):
+        for key, field in zip(keys, fields):
+            assert _same(field, _CHOICE_BY_KEY[key](choice, one)), f"{one.isotope} {key}: {field!r}"
+    # The tool writes the layer's table as it stands.
+    status, out, err = run_tool("choose", element, *args, "--csv")
+    assert status == 0, err
+    assert out == table
 
 
 def test_remembered_isotope_answers_stay_the_librarys():

@@ -15,6 +15,7 @@
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "analysis/peaks/peak_data.hpp"
+#include "analysis/tables/choice_table.hpp"
 #include "analysis/tables/interference_table.hpp"
 #include "platform/file_limits.hpp"
 
@@ -356,6 +357,22 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   return document;
 }
 
+namespace {
+
+// The table form of an answer format; none for JSON and the heads.
+std::optional<TableForm> TableFormOf(AnswerFormat format) {
+  switch (format) {
+    case AnswerFormat::kCsv: return TableForm::kCsv;
+    case AnswerFormat::kText: return TableForm::kText;
+    case AnswerFormat::kTable: return TableForm::kDocument;
+    case AnswerFormat::kJson:
+    case AnswerFormat::kHeads: break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments, AnswerFormat format, bool keep,
                                           bool raisedText, const TextSink& sink) {
   // A failure leaves no earlier answer to be taken for this one's.
@@ -371,27 +388,24 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
 
   const std::vector<TableColumn> columns = InterferenceColumns(*query);
   InterferencesDocumentStream document(**data, *query, warnings, sink);
-  TableDocumentWriter table(columns, sink);
-  std::vector<TargetAnswer> kept;
   // Without a sink the answer is only kept.
   const bool quiet = !sink;
-  bool written = quiet || format != AnswerFormat::kCsv || WriteCsvHeader(columns, sink);
+  const std::optional<TableForm> form = quiet ? std::nullopt : TableFormOf(format);
+  TableFormWriter table(columns, form.value_or(TableForm::kText), sink);
+  std::vector<TargetAnswer> kept;
+  bool written = true;
   for (std::size_t i = 0; written && i < targets->size(); ++i) {
     TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
-    switch (quiet ? AnswerFormat::kHeads : format) {
-      case AnswerFormat::kHeads: break;
-      case AnswerFormat::kJson: written = document.Target(answer); break;
-      case AnswerFormat::kCsv: written = WriteCsvRows(columns, InterferenceSection(*query, answer, false), sink); break;
-      case AnswerFormat::kText:
-        written =
-            (i == 0 || sink("\n")) && WriteTextSection(columns, InterferenceSection(*query, answer, raisedText), sink);
-        break;
-      case AnswerFormat::kTable: written = table.Section(InterferenceSection(*query, answer, true)); break;
+    if (form) {
+      // A table document is for a renderer, which shows UTF-8.
+      written = table.Section(InterferenceSection(*query, answer, *form == TableForm::kDocument || raisedText));
+    } else if (!quiet && format == AnswerFormat::kJson) {
+      written = document.Target(answer);
     }
     if (keep) kept.push_back(std::move(answer));
   }
   if (written && !quiet && format == AnswerFormat::kJson) written = document.Finish();
-  if (written && !quiet && format == AnswerFormat::kTable) written = table.Finish();
+  if (written && form) written = table.Finish();
   if (std::optional<Error> problem = document.Problem()) return std::move(*problem);
   if (!written) return Error{Status::kFileError, "the answer could not be written whole"};
   if (keep) Picture_.Keep(std::move(*query), std::move(kept), PictureSpansWindow_);
@@ -403,12 +417,12 @@ Outcome<std::string> Context::LastWarnings() const { return WarningsDocument(Las
 
 Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   const auto* kept = Picture_.KeptInterferences();
-  if (kept == nullptr) return NotFound("no interference answer to give as a table yet");
-  const std::vector<TableColumn> columns = InterferenceColumns(kept->Query);
+  const auto* choice = Picture_.KeptChoice();
+  if (kept == nullptr && choice == nullptr) return NotFound("no interference or choice answer to give as a table yet");
   std::string text;
   const TextSink sink = SinkInto(text);
   if (format == AnswerFormat::kHeads) {
-    if (!Data_) return NotFound("no interference answer to give as a table yet");
+    if (kept == nullptr || !Data_) return BadArgument("only an interference answer is given without its rows");
     InterferencesDocumentStream heads(*Data_, kept->Query, LastWarnings_, sink);
     heads.LeaveRowsOut();
     bool written = true;
@@ -417,31 +431,33 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
     if (std::optional<Error> problem = heads.Problem()) return std::move(*problem);
     return text;
   }
-  TableDocumentWriter table(columns, sink);
-  if (format == AnswerFormat::kCsv) WriteCsvHeader(columns, sink);
-  bool first = true;
-  for (const TargetAnswer& answer : kept->Answers) {
-    // A table document is for a renderer, which shows UTF-8.
-    const TableSection section = InterferenceSection(kept->Query, answer, format == AnswerFormat::kTable);
-    switch (format) {
-      case AnswerFormat::kCsv: WriteCsvRows(columns, section, sink); break;
-      case AnswerFormat::kText:
-        if (!first) sink("\n");
-        WriteTextSection(columns, section, sink);
-        break;
-      case AnswerFormat::kTable: table.Section(section); break;
-      case AnswerFormat::kHeads:
-      case AnswerFormat::kJson: return BadArgument("a table is given as CSV, text or a table document, not JSON");
-    }
-    first = false;
+  const std::optional<TableForm> form = TableFormOf(format);
+  if (!form) return BadArgument("a table is given as CSV, text or a table document, not JSON");
+  if (choice != nullptr) {
+    const std::vector<TableColumn> columns = ChoiceColumns();
+    TableFormWriter table(columns, *form, sink);
+    for (const TableSection& section : ChoiceSections(choice->Query, choice->Answer)) table.Section(section);
+    table.Finish();
+    return text;
   }
-  if (format == AnswerFormat::kTable) table.Finish();
+  const std::vector<TableColumn> columns = InterferenceColumns(kept->Query);
+  TableFormWriter table(columns, *form, sink);
+  // A table document is for a renderer, which shows UTF-8.
+  for (const TargetAnswer& answer : kept->Answers) {
+    table.Section(InterferenceSection(kept->Query, answer, *form == TableForm::kDocument));
+  }
+  table.Finish();
   return text;
 }
 
 Outcome<const KalvoAnalysisTableCells*> Context::CellsOfLastAnswer() {
+  if (const auto* choice = Picture_.KeptChoice()) {
+    Cells_.Start(ChoiceColumns());
+    for (const TableSection& section : ChoiceSections(choice->Query, choice->Answer)) Cells_.Add(section);
+    return &Cells_.View();
+  }
   const auto* kept = Picture_.KeptInterferences();
-  if (kept == nullptr) return NotFound("no interference answer to give as a table yet");
+  if (kept == nullptr) return NotFound("no interference or choice answer to give as a table yet");
   Cells_.Start(InterferenceColumns(kept->Query));
   for (const TargetAnswer& answer : kept->Answers) Cells_.Add(InterferenceSection(kept->Query, answer, true));
   return &Cells_.View();

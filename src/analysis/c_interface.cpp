@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
-                                     "sample", "table-cells"};
+                                     "sample", "table-cells", "choice-table"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 

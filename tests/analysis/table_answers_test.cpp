@@ -189,6 +189,91 @@ TEST(TableAnswers, CellsAndHeadsAreTheTableWithoutItsText) {
   EXPECT_EQ(heads, whole);
 }
 
+// The choice's table: a row per isotope whose values are the document's
+// own, its verdict and note where people read them, and the windows'
+// interferences as a table for people beside it, which programs' CSV and
+// cells leave out.
+TEST(TableAnswers, TheChoiceIsATableOfItsDocument) {
+  AnalysisHost host;
+  const char* json = nullptr;
+  ASSERT_EQ(KalvoAnalysisChoose(host.Context(), "Fe", nullptr, "Cr:10", "oxide=0.02", nullptr,
+                                KALVO_ANALYSIS_DEFAULT_THRESHOLD, 4000, &json),
+            KALVO_ANALYSIS_OK)
+      << KalvoAnalysisLastError(host.Context());
+  const Json choice = Json::parse(json);
+  const Json table = Json::parse(Table(host, KALVO_ANALYSIS_FORMAT_TABLE));
+  const std::vector<std::string> csv = LinesOf(Table(host, KALVO_ANALYSIS_FORMAT_CSV));
+  const std::string text = Table(host, KALVO_ANALYSIS_FORMAT_TEXT);
+  const Json& isotopes = choice["isotopes"];
+
+  ASSERT_EQ(csv.size(), isotopes.size() + 1);
+  EXPECT_EQ(csv[0],
+            "element,resolution,isotope,abundance_percent,signal_cps,interference_count,unresolved_count,"
+            "needed_resolution,worst,bias,bias_low,bias_high,precision,figure,recommended");
+  ASSERT_EQ(table["sections"].size(), 2U);
+  const Json& ranked = table["sections"][0];
+  const Json& columns = table["columns"];
+  ASSERT_EQ(ranked["rows"].size(), isotopes.size());
+  for (std::size_t r = 0; r < isotopes.size(); ++r) {
+    const Json& isotope = isotopes[r];
+    const Json& cells = ranked["rows"][r]["cells"];
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string key = columns[c]["key"];
+      const Json& value = cells[c]["value"];
+      if (key == "worst") {
+        EXPECT_EQ(value, isotope["worst"].is_null() ? Json() : isotope["worst"]["formula"]);
+      } else if (key == "recommended") {
+        EXPECT_EQ(value, isotope["isotope"] == choice["recommended"]);
+      } else if (key == "element") {
+        EXPECT_EQ(value, choice["element"]["symbol"]);
+      } else if (key == "resolution") {
+        EXPECT_EQ(value, choice["resolution"]);
+      } else {
+        EXPECT_EQ(value, isotope[key]) << key << " of " << isotope["isotope"];
+      }
+    }
+    if (isotope["isotope"] == choice["recommended"]) {
+      EXPECT_EQ(ranked["chosen"], r);
+    }
+  }
+  EXPECT_EQ(ranked["after"][0], choice["verdict"]);
+  EXPECT_EQ(ranked["lines"][0],
+            "Isotopes of iron (Fe) at 1 ug/L on a sector-field at R 4000, interferences within 0.2 u of at least 0.01 %");
+  EXPECT_EQ(ranked["lines"][2], "formation factors: oxide=0.02");
+
+  // The windows: every interference with a predicted signal, in columns of
+  // their own.
+  const Json& windows = table["sections"][1];
+  std::size_t predicted = 0;
+  for (const Json& isotope : isotopes) {
+    for (const Json& row : isotope["interferences"]) predicted += row["predicted"].is_object() && row["predicted"]["cps"] > 0;
+  }
+  EXPECT_GT(predicted, 0U);
+  EXPECT_EQ(windows["rows"].size(), predicted);
+  ASSERT_TRUE(windows.contains("columns"));
+  EXPECT_EQ(windows["columns"][1]["title"], "interference");
+  EXPECT_EQ(windows["after"][0], choice["note"]);
+
+  // People read the same: the rows aligned, the paragraphs wrapped.
+  EXPECT_NE(text.find("\n56Fe            91.754            6.6e+05"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\nIn each window, the interferences with a predicted signal"), std::string::npos);
+  std::string note;
+  for (const std::string& line : LinesOf(text.substr(text.rfind("\n\n") + 2))) {
+    EXPECT_LE(line.size(), 100U) << line;
+    note += (note.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(note, choice["note"]);
+
+  // The cells are the CSV's rows, the isotopes'.
+  const KalvoAnalysisTableCells* cells = nullptr;
+  ASSERT_EQ(KalvoAnalysisTableRecords(host.Context(), &cells), KALVO_ANALYSIS_OK);
+  EXPECT_EQ(cells->ColumnCount, columns.size());
+  EXPECT_EQ(cells->SectionCount, 1U);
+  EXPECT_EQ(cells->RowCount, isotopes.size());
+  const char* heads = nullptr;
+  EXPECT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_HEADS, &heads), KALVO_ANALYSIS_BAD_ARGUMENT);
+}
+
 TEST(TableAnswers, AWriterThatStopsGetsAnErrorAndNothingIsKept) {
   AnalysisHost host;
   ASSERT_EQ(host.Interferences({"80Se"}).Status, KALVO_ANALYSIS_OK);

@@ -598,11 +598,14 @@ class TestBadInput(unittest.TestCase):
     def test_tables_fit_the_width_of_the_terminal(self):
         status, out, _ = run("choose", "Fe", "--resolution", "4000", env={"COLUMNS": "80"})
         self.assertEqual(status, 0)
-        table = out.split("\n\n")[0].splitlines()[3:]
-        self.assertTrue(table and all(len(line) <= 80 for line in table), out)
+        # Each isotope a record set apart, and the paragraphs wrapped: every
+        # line but the ones that say what was asked fits.
+        blocks = out.split("\n\n")
+        records = [block for block in blocks if block.startswith("isotope ")]
+        self.assertGreater(len(records), 4, out)
+        self.assertEqual(records[0].splitlines()[0], "isotope            54Fe")
+        self.assertTrue(all(len(line) <= 80 for block in blocks[1:] for line in block.splitlines()), out)
         self.assertIn("figure (%)  ", out)
-        for line in out.split("\n\n")[-1].splitlines():
-            self.assertLessEqual(len(line), 80)
         # Piped without COLUMNS: one row a line, for grep and cut.
         _, piped, _ = run("choose", "Fe", "--resolution", "4000")
         self.assertRegex(piped, r"(?m)^54Fe +5\.845 ")

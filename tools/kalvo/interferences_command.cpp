@@ -246,7 +246,7 @@ Subcommand InterferencesCommand() {
                   KalvoAnalysisTable(session.Elements(), KALVO_ANALYSIS_FORMAT_TABLE, &table) != KALVO_ANALYSIS_OK) {
                 out << screen.str();
               } else {
-                WriteTableDocumentAsRecords(Json::parse(table), session.Utf8Output(), out);
+                WriteTableDocument(Json::parse(table), session.Utf8Output(), out);
               }
             }
             WritePictureIfAsked(request.PlotFile, session, out);

@@ -128,32 +128,93 @@ std::size_t WidestLine(const std::string& text) {
   return widest;
 }
 
-void WriteTableDocumentAsRecords(const Json& document, bool raised, std::ostream& out) {
-  Table table;
-  for (const Json& column : document["columns"]) {
+namespace {
+
+// A cell's text for this output: where the output does not take UTF-8, a
+// text raised for people (⁴⁰Ar¹⁶O) is shown as its ASCII value.
+std::string CellText(const Json& cell, bool raised) {
+  const std::string text = cell.value("text", "");
+  const Json value = cell.value("value", Json());
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return !raised && !ascii && value.is_string() ? value.get<std::string>() : text;
+}
+
+std::vector<Column> ColumnsOf(const Json& columns) {
+  std::vector<Column> made;
+  for (const Json& column : columns) {
     const std::string audience = column.value("for", "everyone");
-    table.Columns.push_back({column.value("key", ""), column.value("title", ""), false, audience == "programs",
-                             audience == "people"});
+    made.push_back({column.value("key", ""), column.value("title", ""), column.value("numeric", false),
+                    audience == "programs", audience == "people"});
   }
+  return made;
+}
+
+std::size_t AlignedWidth(const Table& table) {
+  std::size_t total = 0;
+  bool first = true;
+  for (const std::size_t i : Shown(table)) {
+    std::size_t width = WidthOf(table.Columns[i].Title);
+    for (const auto& row : table.Rows) width = std::max(width, WidthOf(row[i].Text));
+    total += width + (first ? 0 : std::char_traits<char>::length(kColumnGap));
+    first = false;
+  }
+  return total;
+}
+
+}  // namespace
+
+void WriteTableDocument(const Json& document, bool raised, std::ostream& out) {
+  const std::vector<Column> columns = ColumnsOf(document["columns"]);
   bool firstSection = true;
   for (const Json& section : document["sections"]) {
     if (!firstSection) out << '\n';
     firstSection = false;
     for (const Json& line : section["lines"]) out << line.get<std::string>() << '\n';
-    if (section["rows"].empty() && section["when_empty"].is_string()) {
-      out << section["when_empty"].get<std::string>() << '\n';
-    }
-    for (const Json& row : section["rows"]) {
-      out << '\n';
-      Table one{table.Columns, {{}}};
-      for (const Json& cell : row["cells"]) {
-        const Json value = cell.value("value", Json());
-        one.Rows[0].push_back({!raised && value.is_string() ? value.get<std::string>() : cell.value("text", ""), value});
+    for (const Json& paragraph : section.value("before", Json::array())) WriteWrapped(paragraph.get<std::string>(), out);
+    if (section["rows"].empty()) {
+      if (section.value("when_empty", "") != "") out << section["when_empty"].get<std::string>() << '\n';
+    } else {
+      Table table{section.contains("columns") ? ColumnsOf(section["columns"]) : columns, {}};
+      for (const Json& row : section["rows"]) {
+        std::vector<Cell>& cells = table.Rows.emplace_back();
+        for (const Json& cell : row["cells"]) cells.push_back({CellText(cell, raised), cell.value("value", Json())});
+        cells.resize(table.Columns.size());
       }
-      one.Rows[0].resize(one.Columns.size());
-      WriteRecord(one, out);
+      if (!WidthSet() || AlignedWidth(table) <= *WidthSet()) {
+        WriteTable(table, out);
+      } else {
+        // Too wide: a row at a time, each set apart by a blank line.
+        for (const auto& row : table.Rows) {
+          out << '\n';
+          WriteRecord(Table{table.Columns, {row}}, out);
+        }
+      }
+    }
+    for (const Json& paragraph : section.value("after", Json::array())) {
+      out << '\n';
+      WriteWrapped(paragraph.get<std::string>(), out);
     }
   }
+}
+
+void WriteLastTable(OutputFormat format, KalvoAnalysis* context, bool raised, std::ostream& out) {
+  const auto table = [&](int32_t form) {
+    const char* text = nullptr;
+    if (KalvoAnalysisTable(context, form, &text) != KALVO_ANALYSIS_OK || text == nullptr) {
+      throw DataError(KalvoAnalysisLastError(context));
+    }
+    return std::string(text);
+  };
+  if (format == OutputFormat::kCsv) {
+    out << table(KALVO_ANALYSIS_FORMAT_CSV);
+    return;
+  }
+  const std::string text = table(KALVO_ANALYSIS_FORMAT_TEXT);
+  if (!WidthSet() || WidestLine(text) <= *WidthSet()) {
+    out << text;
+    return;
+  }
+  WriteTableDocument(Json::parse(table(KALVO_ANALYSIS_FORMAT_TABLE)), raised, out);
 }
 
 std::size_t ProseWidth() {

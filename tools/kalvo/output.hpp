@@ -41,12 +41,17 @@ std::size_t ProseWidth();
 std::optional<std::size_t> TableWidth();
 // The length of the longest line of a text, in bytes.
 std::size_t WidestLine(const std::string& text);
-// The analysis library's table document ({"columns", "sections": [{"lines",
-// "when_empty", "rows": [{"cells": [{"text"}]}]}]}) a row at a time, a
-// column a line ("title  text"), for a terminal narrower than the table.
+// The analysis library's table document (kalvo_analysis.h,
+// KALVO_ANALYSIS_FORMAT_TABLE) as people read it at the width set: each
+// section's lines, its paragraphs wrapped, its rows aligned, or a row at
+// a time (a column a line, "title  text") where they are wider.
 // raised: the document's texts as they are (formulas raised, for UTF-8);
-// otherwise a text cell shows its ASCII value.
-void WriteTableDocumentAsRecords(const Json& document, bool raised, std::ostream& out);
+// otherwise a raised text shows its ASCII value.
+void WriteTableDocument(const Json& document, bool raised, std::ostream& out);
+// The table of the context's last answer in `format`: the library's CSV,
+// or its text, which a terminal narrower than it gets from the table
+// document instead.
+void WriteLastTable(OutputFormat format, KalvoAnalysis* context, bool raised, std::ostream& out);
 
 // An aligned table: a line of titles, a line a row, no blanks at line ends.
 // A table wider than the width set is written a row at a time instead, a

@@ -3,8 +3,6 @@
 namespace kalvo::tool {
 namespace {
 
-constexpr int kPredictionDigits = 2;
-
 const char* TextOf(const std::optional<std::string>& value) { return value ? value->c_str() : nullptr; }
 
 }  // namespace
@@ -59,13 +57,6 @@ void UseSample(const Request& request, Session& session) {
       },
       session.Elements());
   session.Warn(sample.Value["warnings"]);
-}
-
-std::string ApparentText(const Json& predicted) {
-  if (predicted.is_null() || predicted["apparent_ug_per_l"].is_null()) return "-";
-  return SignificantText(predicted["apparent_ug_per_l"], kPredictionDigits) + " (" +
-         SignificantText(predicted["low_ug_per_l"], kPredictionDigits) + "-" +
-         SignificantText(predicted["high_ug_per_l"], kPredictionDigits) + ")";
 }
 
 }  // namespace kalvo::tool

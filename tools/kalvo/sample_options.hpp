@@ -22,8 +22,4 @@ bool NamesSample(const Request& request);
 // standard error.
 void UseSample(const Request& request, Session& session);
 
-// "0.27 (0.09-0.8)": a prediction's apparent concentration with its range;
-// "-" without one.
-std::string ApparentText(const Json& predicted);
-
 }  // namespace kalvo::tool

@@ -4,7 +4,7 @@
 
 import { AnalysisError } from "./analysis.js";
 import { picture, saveButtons, warningsList } from "./answer-parts.js";
-import { chooseCsv, chooseSection } from "./choose-view.js";
+import { chooseSections } from "./choose-view.js";
 import { correctionCsv, correctionSection } from "./correction-view.js";
 import { interferenceSections } from "./interference-view.js";
 import { QUESTION_FIELDS, addressOf, questionFromAddress } from "./question.js";
@@ -135,7 +135,9 @@ function answerQuestion(analysis, session, question, targets) {
       interferenceFile: session.interferences.path, thresholdPercent, resolution,
     });
     const choiceSvg = withPicture ? analysis.picture() : null;
-    const block = [chooseSection(choice), saveButtons("choose", "the isotope choice", choice, chooseCsv, choiceSvg)];
+    const choiceCsv = analysis.table("csv");
+    const block = [...chooseSections(choice, analysis.table("table")),
+                   saveButtons("choose", "the isotope choice", choice, () => choiceCsv, choiceSvg)];
     if (choiceSvg) {
       block.push(picture(choiceSvg, `The window of each isotope of ${element.name} at resolving power ${resolution}.`));
     }

@@ -242,8 +242,13 @@ describe("the page in headless Chromium", () => {
     for (const cells of shown) {
       assert.deepEqual(cells.join(" ").trim().split(/\s+/), expected.find((words) => words[0] === cells[0]));
     }
-    const verdict = await page.$eval(".choose .recommendation", (element) => element.textContent);
-    assert.ok(toolOutput(args).replace(/\s+/g, " ").includes(verdict), verdict);
+    // The verdict and the note as the tool says them, and the windows' rows folded away.
+    const said = await page.$$eval(".choose p.after", (elements) => elements.map((element) => element.textContent));
+    assert.equal(said.length, 3);
+    for (const text of said) assert.ok(toolOutput(args).replace(/\s+/g, " ").includes(text), text);
+    const windows = await page.$$eval(".choose details tbody tr", (rows) => rows.map((row) => row.cells[0].textContent));
+    assert.ok(windows.length > 4 && windows.every((isotope) => /^5[4678]Fe$/.test(isotope)), windows.join(" "));
+    assert.equal(await page.$eval(".choose tr.recommended th", (cell) => cell.textContent), "56Fe");
     const downloads = mkdtempSync(join(folder, "downloads-"));
     const session = await page.createCDPSession();
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });

@@ -18,9 +18,18 @@ void WriteRatios(JsonWriter& json, const char* key, const std::map<std::string, 
 
 }  // namespace
 
-void WriteSample(JsonWriter& json, const SampleSignal& sample) {
+TuneFigures TuneOf(const SampleSignal& sample) {
   const Sample& conditions = sample.Conditions;
   const SignalConstants& constants = sample.DataInUse().Constants();
+  const auto own = [](const std::map<std::string, double>& ratios, const char* symbol, double fallback) {
+    const auto found = ratios.find(symbol);
+    return found == ratios.end() ? fallback : found->second;
+  };
+  return {own(conditions.Tune.Oxide, "Ce", constants.TuneCeO), own(conditions.Tune.DoublyCharged, "Ba", constants.TuneBa2)};
+}
+
+void WriteSample(JsonWriter& json, const SampleSignal& sample) {
+  const Sample& conditions = sample.Conditions;
   json.BeginObject();
   json.Key("instrument").String(InstrumentName(conditions.Kind));
   json.Key("analyte_ug_per_l").Number(conditions.AnalyteUgPerL);
@@ -31,12 +40,9 @@ void WriteSample(JsonWriter& json, const SampleSignal& sample) {
   }
   json.EndArray();
   json.Key("tune").BeginObject();
-  const auto own = [](const std::map<std::string, double>& ratios, const char* symbol, double fallback) {
-    const auto found = ratios.find(symbol);
-    return found == ratios.end() ? fallback : found->second;
-  };
-  json.Key("ceo_ce").Number(own(conditions.Tune.Oxide, "Ce", constants.TuneCeO));
-  json.Key("ba2_ba").Number(own(conditions.Tune.DoublyCharged, "Ba", constants.TuneBa2));
+  const TuneFigures tune = TuneOf(sample);
+  json.Key("ceo_ce").Number(tune.CeO);
+  json.Key("ba2_ba").Number(tune.Ba2);
   WriteRatios(json, "oxide", conditions.Tune.Oxide);
   WriteRatios(json, "doubly_charged", conditions.Tune.DoublyCharged);
   json.EndObject();

@@ -21,6 +21,14 @@ inline constexpr const char* kPredictionNote =
     "corrections, matrix suppression, mass bias, contamination, detector dead time, and ions the search does "
     "not form.";
 
+// The tune's CeO/Ce and Ba++/Ba+ a sample predicts with: the ratios given
+// for Ce and Ba, else the model's.
+struct TuneFigures {
+  double CeO = 0.0;
+  double Ba2 = 0.0;
+};
+TuneFigures TuneOf(const SampleSignal& sample);
+
 // "sample": {"instrument", "analyte_ug_per_l", "matrix": [{"symbol",
 // "ug_per_l"}], "tune": {"ceo_ce", "ba2_ba", "oxide": {symbol: ratio},
 // "doubly_charged": {symbol: ratio}}, "blank_file" (null: the bundled

@@ -48,14 +48,16 @@ class LastAnswerPicture {
     InterferenceQuery Query;
     std::vector<TargetAnswer> Answers;
   };
-  // The interference answer kept; none before one, or after a choice.
-  const Interferences* KeptInterferences() const { return std::get_if<Interferences>(&Kept_); }
-
- private:
   struct Choice {
     ChooseQuery Query;
     ChooseAnswer Answer;
   };
+  // The interference answer kept; none before one, or after a choice.
+  const Interferences* KeptInterferences() const { return std::get_if<Interferences>(&Kept_); }
+  // The choice kept; none before one, or after an interference answer.
+  const Choice* KeptChoice() const { return std::get_if<Choice>(&Kept_); }
+
+ private:
   std::variant<std::monostate, Interferences, Choice> Kept_;
   bool WholeWindow_ = false;
 };

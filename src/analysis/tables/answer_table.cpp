@@ -77,13 +77,30 @@ std::string CsvField(const CellValue& value) {
   return quoted;
 }
 
-bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink) {
-  std::string text;
-  for (const std::string& line : section.Lines) text.append(line).push_back('\n');
-  if (section.Rows.empty()) {
-    if (!section.WhenEmpty.empty()) text.append(section.WhenEmpty).push_back('\n');
-    return sink(text);
+std::vector<std::string> WrappedLines(std::string_view paragraph, std::size_t width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < paragraph.size()) {
+    std::size_t end = paragraph.size();
+    if (end - start > width) {
+      end = paragraph.rfind(' ', start + width);
+      if (end == std::string_view::npos || end <= start) end = paragraph.find(' ', start + width);
+      if (end == std::string_view::npos) end = paragraph.size();
+    }
+    lines.emplace_back(paragraph.substr(start, end - start));
+    start = end + 1;
   }
+  return lines;
+}
+
+namespace {
+
+void AppendParagraph(std::string& text, std::string_view paragraph) {
+  for (const std::string& line : WrappedLines(paragraph, kProseWidth)) text.append(line).push_back('\n');
+}
+
+bool WriteTextRows(const std::vector<TableColumn>& columns, const TableSection& section, std::string& text,
+                   const TextSink& sink) {
   std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (ForPeople(columns[i])) shown.push_back(i);
@@ -112,6 +129,24 @@ bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSectio
       text.clear();
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink) {
+  std::string text;
+  for (const std::string& line : section.Lines) text.append(line).push_back('\n');
+  for (const std::string& paragraph : section.Before) AppendParagraph(text, paragraph);
+  if (section.Rows.empty()) {
+    if (!section.WhenEmpty.empty()) text.append(section.WhenEmpty).push_back('\n');
+  } else if (!WriteTextRows(section.Columns.empty() ? columns : section.Columns, section, text, sink)) {
+    return false;
+  }
+  for (const std::string& paragraph : section.After) {
+    text.push_back('\n');
+    AppendParagraph(text, paragraph);
+  }
   return sink(text);
 }
 
@@ -127,6 +162,7 @@ bool WriteCsvHeader(const std::vector<TableColumn>& columns, const TextSink& sin
 }
 
 bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink) {
+  if (!section.Columns.empty()) return true;
   std::string text;
   for (const TableRow& row : section.Rows) {
     bool first = true;
@@ -148,11 +184,8 @@ bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& s
 
 namespace {
 
-// The document's opening: its columns, and the array the sections go in.
-std::string TableOpening(const std::vector<TableColumn>& columns) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("columns").BeginArray();
+void WriteColumns(JsonWriter& json, const std::vector<TableColumn>& columns) {
+  json.BeginArray();
   for (const TableColumn& column : columns) {
     json.BeginObject(JsonWriter::Layout::kOneLine);
     json.Key("key").String(column.Key);
@@ -162,6 +195,20 @@ std::string TableOpening(const std::vector<TableColumn>& columns) {
     json.EndObject();
   }
   json.EndArray();
+}
+
+void WriteTexts(JsonWriter& json, const std::vector<std::string>& texts) {
+  json.BeginArray(JsonWriter::Layout::kOneLine);
+  for (const std::string& text : texts) json.String(text);
+  json.EndArray();
+}
+
+// The document's opening: its columns, and the array the sections go in.
+std::string TableOpening(const std::vector<TableColumn>& columns) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("columns");
+  WriteColumns(json, columns);
   json.Key("sections").BeginArray();
   return json.Take();
 }
@@ -169,9 +216,14 @@ std::string TableOpening(const std::vector<TableColumn>& columns) {
 std::string SectionText(const TableSection& section) {
   JsonWriter json;
   json.BeginObject();
-  json.Key("lines").BeginArray(JsonWriter::Layout::kOneLine);
-  for (const std::string& line : section.Lines) json.String(line);
-  json.EndArray();
+  if (!section.Columns.empty()) {
+    json.Key("columns");
+    WriteColumns(json, section.Columns);
+  }
+  json.Key("lines");
+  WriteTexts(json, section.Lines);
+  json.Key("before");
+  WriteTexts(json, section.Before);
   json.Key("when_empty").String(section.WhenEmpty);
   json.Key("rows").BeginArray();
   for (std::size_t r = 0; r < section.Rows.size(); ++r) {
@@ -189,6 +241,14 @@ std::string SectionText(const TableSection& section) {
     json.EndObject();
   }
   json.EndArray();
+  json.Key("chosen");
+  if (section.Chosen) {
+    json.Integer(static_cast<std::int64_t>(*section.Chosen));
+  } else {
+    json.Null();
+  }
+  json.Key("after");
+  WriteTexts(json, section.After);
   json.EndObject();
   return json.Take();
 }
@@ -210,6 +270,29 @@ bool TableDocumentWriter::Finish() {
   First_ = false;
   text.append("\n]}\n");
   return Sink_(text);
+}
+
+TableFormWriter::TableFormWriter(const std::vector<TableColumn>& columns, TableForm form, TextSink sink)
+    : Columns_(columns), Form_(form), Sink_(std::move(sink)), Document_(columns, Sink_) {}
+
+bool TableFormWriter::Section(const TableSection& section) {
+  const bool first = First_;
+  First_ = false;
+  switch (Form_) {
+    case TableForm::kCsv: return (!first || WriteCsvHeader(Columns_, Sink_)) && WriteCsvRows(Columns_, section, Sink_);
+    case TableForm::kText: return (first || Sink_("\n")) && WriteTextSection(Columns_, section, Sink_);
+    case TableForm::kDocument: break;
+  }
+  return Document_.Section(section);
+}
+
+bool TableFormWriter::Finish() {
+  switch (Form_) {
+    case TableForm::kCsv: return !First_ || WriteCsvHeader(Columns_, Sink_);
+    case TableForm::kText: return true;
+    case TableForm::kDocument: break;
+  }
+  return Document_.Finish();
 }
 
 std::string FixedText(double value, int places) { return Printed("%.*f", places, value); }

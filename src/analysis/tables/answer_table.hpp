@@ -4,7 +4,9 @@
 // digits and its words are defined once, here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,29 +39,48 @@ struct TableCell {
 using TableRow = std::vector<TableCell>;  // a cell a column
 
 // One block of a table: the lines said above it (a heading and what it was
-// asked with), its rows, and the line said when it has none.
+// asked with, each as it is), paragraphs said before its rows and after
+// them, its rows, and the line said when it has none.
 struct TableSection {
   std::vector<std::string> Lines;
+  std::vector<std::string> Before;  // paragraphs between the lines and the rows
   std::vector<TableRow> Rows;
   std::vector<bool> Marked;  // per row: worth a second look (not resolved), for a renderer to set apart
+  std::optional<std::size_t> Chosen;  // the row the answer recommends, for a renderer to set apart
   std::string WhenEmpty;
+  std::vector<std::string> After;  // paragraphs below the rows, each set apart by a blank line
+  // A table of its own for people beside the answer's table for programs
+  // (the interferences of a choice's windows): its rows are left out of
+  // the CSV and the cells, whose columns are the table's.  Empty: the
+  // table's columns.
+  std::vector<TableColumn> Columns;
 };
+
+// The width paragraphs are wrapped at in the text form.
+inline constexpr std::size_t kProseWidth = 100;
+
+// A paragraph broken at spaces into lines of at most `width` characters
+// (a word longer than that on a line of its own).
+std::vector<std::string> WrappedLines(std::string_view paragraph, std::size_t width);
 
 // The writers; each returns false when its sink stopped taking text.
 //
-// People: the section's lines, then its rows aligned under the titles of
-// the columns people see (no blanks at line ends), or its empty line.
+// People: the section's lines, its paragraphs before the rows wrapped at
+// kProseWidth, then its rows aligned under the titles of the columns people
+// see (no blanks at line ends), or its empty line, then the paragraphs after.
 bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink);
 // Programs: the CSV header of the keys, and the rows of a section, fields
 // quoted where they hold a comma, a quote or a line end, numbers in their
-// shortest round-trip form.
+// shortest round-trip form; nothing of a section with columns of its own.
 bool WriteCsvHeader(const std::vector<TableColumn>& columns, const TextSink& sink);
 bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink);
 
 // A renderer's document of the whole table, JSON: {"columns": [{"key",
 // "title", "numeric", "for": "everyone"|"people"|"programs"}], "sections":
-// [{"lines": [...], "when_empty", "rows": [{"marked", "cells": [{"text",
-// "value"}]}]}]}.
+// [{"lines": [...], "before": [...], "when_empty", "rows": [{"marked",
+// "cells": [{"text", "value"}]}], "chosen" (a row's index or null),
+// "after": [...]}]}; a section with columns of its own has them as
+// "columns" too.
 class TableDocumentWriter {
  public:
   TableDocumentWriter(const std::vector<TableColumn>& columns, TextSink sink);
@@ -69,6 +90,26 @@ class TableDocumentWriter {
  private:
   const std::vector<TableColumn>& Columns_;
   TextSink Sink_;
+  bool First_ = true;
+};
+
+// The forms a table is written in.
+enum class TableForm { kCsv, kText, kDocument };
+
+// A table in one form, section by section as each is made: the CSV's
+// header first, a blank line between the text's sections, the document's
+// opening and end.
+class TableFormWriter {
+ public:
+  TableFormWriter(const std::vector<TableColumn>& columns, TableForm form, TextSink sink);
+  bool Section(const TableSection& section);
+  bool Finish();
+
+ private:
+  const std::vector<TableColumn>& Columns_;
+  TableForm Form_;
+  TextSink Sink_;
+  TableDocumentWriter Document_;
   bool First_ = true;
 };
 

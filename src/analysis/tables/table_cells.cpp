@@ -37,6 +37,8 @@ void TableCells::Start(const std::vector<TableColumn>& columns) {
 }
 
 void TableCells::Add(const TableSection& section) {
+  // A table of its own for people is no part of the cells.
+  if (!section.Columns.empty()) return;
   SectionRows_.push_back(section.Rows.size());
   RowCount_ += section.Rows.size();
   // A row short of cells is padded, so that every row has a cell a column.
