@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "analysis/names/figures.hpp"
+#include "analysis/names/instrument.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -144,6 +146,49 @@ TEST(PeakModel, TheNeededResolutionIsRoundedUpSoThatItSeparates) {
         EXPECT_LT(Assess(model, *needed.Value, analyte, interferent).RemainingPercent, model.TolerancePercent);
         EXPECT_GE(Assess(model, *needed.Value - 1.0, analyte, interferent).RemainingPercent, model.TolerancePercent);
         EXPECT_NE(Assess(model, *needed.Value, analyte, interferent).Kind, Verdict::kNotSeparated);
+      }
+    }
+  }
+}
+
+// The finder's R against the plain halving search's: over a randomised
+// sweep of pairs (masses, distances from coincident to past the window,
+// signal ratios over twelve decades), for both instruments, with the
+// bundled tails, with none and with a tail of another exponent, at three
+// tolerances, one finder serving every pair of a model as an answer's rows
+// do.  Where what remains is not monotonic in R (a tail's flat top beside
+// the window can make it rise again a little), two Rs may each be the
+// first below the tolerance after one that is not; there, and only there,
+// the two may differ, and each must be such an R.
+TEST(PeakModel, TheFinderGivesTheHalvingSearchsResolution) {
+  std::mt19937_64 random(21);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const Instrument instrument : {Instrument::kQuadrupole, Instrument::kSectorField}) {
+    for (const int tails : {0, 1, 2}) {
+      for (const double tolerance : {1.0, 0.05, 20.0}) {
+        PeakModel model = ModelOf(instrument);
+        model.TolerancePercent = tolerance;
+        if (tails == 0) model.Constants.AbundanceSensitivityLow = model.Constants.AbundanceSensitivityHigh = 0.0;
+        if (tails == 2) model.Constants.TailExponent = 1.7;
+        ResolutionFinder finder(model);
+        for (int i = 0; i < 400; ++i) {
+          const double mass = 2.0 + 248.0 * unit(random);
+          const double distance = (unit(random) < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -6.0 + 6.5 * unit(random));
+          const PeakSignal analyte{mass, std::pow(10.0, 2.0 - 6.0 * unit(random))};
+          const PeakSignal interferent{mass + (i % 50 == 0 ? 0.0 : distance), std::pow(10.0, 2.0 - 6.0 * unit(random))};
+          SCOPED_TRACE(testing::Message() << InstrumentName(instrument) << " tails " << tails << " tolerance "
+                                          << tolerance << ": " << analyte.Mass << " (" << analyte.Signal << ") and "
+                                          << interferent.Mass << " (" << interferent.Signal << ")");
+          const NeededResolution found = finder.Needed(analyte, interferent);
+          const NeededResolution halved = BisectedResolutionNeeded(model, analyte, interferent);
+          ASSERT_EQ(found.Any, halved.Any);
+          ASSERT_EQ(found.Value.has_value(), halved.Value.has_value());
+          if (!found.Value || *found.Value == *halved.Value) continue;
+          for (const double r : {*found.Value, *halved.Value}) {
+            EXPECT_LT(Assess(model, r, analyte, interferent).RemainingPercent, tolerance) << r;
+            EXPECT_GE(Assess(model, r - 1.0, analyte, interferent).RemainingPercent, tolerance) << r;
+          }
+        }
       }
     }
   }

@@ -16,6 +16,7 @@ PeakModel PeakModelOf(const InterferenceQuery& query) {
 void SeparateRows(const InterferenceQuery& query, TargetAnswer& answer) {
   const PeakModel model = PeakModelOf(query);
   if (!(model.Constants.Window > 0.0)) return;
+  ResolutionFinder finder(model);
   std::size_t resolved = 0;
   for (InterferenceRow& row : answer.Rows) {
     if (!(row.Signal > 0.0)) {
@@ -35,7 +36,7 @@ void SeparateRows(const InterferenceQuery& query, TargetAnswer& answer) {
     // analyte as big as itself.
     const PeakSignal analyte{answer.Of.Mass, answer.Of.Signal.value_or(row.Signal)};
     if (!(analyte.Signal > 0.0)) continue;
-    row.Needs = ResolutionNeeded(model, analyte, interferent);
+    row.Needs = finder.Needed(analyte, interferent);
     if (!query.Resolution) continue;
     row.Separated = Assess(model, *query.Resolution, analyte, interferent);
     row.Resolved = row.Separated->Kind != Verdict::kNotSeparated;

@@ -14,6 +14,9 @@ constexpr double kValleyHalf = 0.05;
 // deviation: 2 sqrt(2 ln 10).
 const double kWidthAtTenthOverSigma = 2.0 * std::sqrt(2.0 * std::numbers::ln10);
 
+// A tail falling as 1/d integrates to a logarithm.
+bool LogarithmicTail(double exponent) { return std::abs(exponent - 1.0) < 1e-12; }
+
 }  // namespace
 
 const char* ResolutionDefinition(Instrument instrument) {
@@ -37,6 +40,8 @@ PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolut
     Reach_ = HalfBase_;
   }
   TailFlat_ = std::max(Reach_, Constants_.TailFlatWithin);
+  FlatLevel_ = std::pow(TailFlat_, -Constants_.TailExponent);
+  if (!LogarithmicTail(Constants_.TailExponent)) FlatRise_ = std::pow(TailFlat_, 1.0 - Constants_.TailExponent);
   WindowHalf_ = Constants_.Window * dm / 2.0;
   // The tails are scaled to the window's mean height of the core, so that
   // a window one mass unit away takes the abundance sensitivity times what
@@ -76,8 +81,8 @@ double PeakShape::CoreIntegral(double to) const {
 
 double PeakShape::TailHeight(double offset) const {
   const double sensitivity = offset < 0.0 ? Constants_.AbundanceSensitivityLow : Constants_.AbundanceSensitivityHigh;
-  const double d = std::max(std::abs(offset), TailFlat_);
-  return TailScale_ * sensitivity * std::pow(d, -Constants_.TailExponent);
+  const double x = std::abs(offset);
+  return TailScale_ * sensitivity * (x <= TailFlat_ ? FlatLevel_ : std::pow(x, -Constants_.TailExponent));
 }
 
 double PeakShape::TailIntegral(double to) const {
@@ -86,11 +91,8 @@ double PeakShape::TailIntegral(double to) const {
   const double p = Constants_.TailExponent;
   // Flat near the peak, d^-p beyond.
   const double flat = TailFlat_;
-  double value = std::min(x, flat) * std::pow(flat, -p);
-  if (x > flat) {
-    value += std::abs(p - 1.0) < 1e-12 ? std::log(x / flat)
-                                        : (std::pow(x, 1.0 - p) - std::pow(flat, 1.0 - p)) / (1.0 - p);
-  }
+  double value = std::min(x, flat) * FlatLevel_;
+  if (x > flat) value += LogarithmicTail(p) ? std::log(x / flat) : (std::pow(x, 1.0 - p) - FlatRise_) / (1.0 - p);
   value *= TailScale_ * sensitivity;
   return to < 0.0 ? -value : value;
 }
@@ -101,9 +103,14 @@ double PeakShape::Integral(double from, double to) const {
   return CoreIntegral(to) - CoreIntegral(from) + TailIntegral(to) - TailIntegral(from);
 }
 
+double WindowHalfWidthAt(const PeakConstants& constants, double mass, double resolution) {
+  const double dm = std::abs(mass) / resolution;
+  return constants.Window * dm / 2.0;
+}
+
 double WindowShare(const PeakConstants& constants, double resolution, double analyteMass, double interferentMass) {
   const PeakShape interferent(constants, interferentMass, resolution);
-  const double half = PeakShape(constants, analyteMass, resolution).WindowHalfWidth();
+  const double half = WindowHalfWidthAt(constants, analyteMass, resolution);
   const double offset = analyteMass - interferentMass;
   const double own = interferent.OwnSignal();
   if (!(own > 0.0)) return 0.0;

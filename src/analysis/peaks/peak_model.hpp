@@ -76,7 +76,15 @@ class PeakShape {
   double TailFlat_ = 0.0;  // where the tail stops rising towards the peak
   double WindowHalf_ = 0.0;
   double TailScale_ = 1.0;
+  // The tail's powers at TailFlat_, which every integral of it takes:
+  // TailFlat_^-TailExponent and TailFlat_^(1 - TailExponent).
+  double FlatLevel_ = 1.0;
+  double FlatRise_ = 1.0;
 };
+
+// Half the integration window's width of a peak at `mass`, u: what
+// PeakShape's WindowHalfWidth() gives, without the rest of the shape.
+double WindowHalfWidthAt(const PeakConstants& constants, double mass, double resolution);
 
 // The fraction of a peak at `interferentMass` that the window around
 // `analyteMass` takes, over the signal the peak gives in its own window.

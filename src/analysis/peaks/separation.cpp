@@ -11,6 +11,15 @@ constexpr double kLowestResolution = 1.0;
 constexpr double kHighestResolution = 1e9;
 // Points the valley is looked for at, between two peaks.
 constexpr int kValleyPoints = 400;
+// The core's table of shares, which estimates a needed R: its points,
+// the offsets (in units of dm) it spans, from the first reach doubled
+// until the share falls below the least, and the masses it is made at.
+constexpr std::size_t kTablePoints = 256;
+constexpr double kFirstReach = 0.25;
+constexpr double kLastReach = 1e6;
+constexpr double kLeastTabulatedShare = 1e-30;
+constexpr double kTableMass = 100.0;
+constexpr double kTableDistance = 0.1;
 
 double RemainingPercent(const PeakModel& model, double resolution, const PeakSignal& analyte,
                         const PeakSignal& interferent) {
@@ -67,7 +76,8 @@ Separation Assess(const PeakModel& model, double resolution, const PeakSignal& a
   return separation;
 }
 
-NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& analyte, const PeakSignal& interferent) {
+NeededResolution BisectedResolutionNeeded(const PeakModel& model, const PeakSignal& analyte,
+                                          const PeakSignal& interferent) {
   NeededResolution needed;
   if (BelowTolerance(model, kLowestResolution, analyte, interferent)) {
     needed.Any = true;
@@ -92,6 +102,88 @@ NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& anal
   while (whole < kHighestResolution && !BelowTolerance(model, whole, analyte, interferent)) whole += 1.0;
   needed.Value = whole;
   return needed;
+}
+
+ResolutionFinder::ResolutionFinder(const PeakModel& model) : Model_(model) {}
+
+void ResolutionFinder::TabulateCore() {
+  Tabulated_ = true;
+  // The core alone, with no tails: its share depends on R only through
+  // z = R d / m, the distance in units of the interferent's dm (and a
+  // little on the two masses' ratio, which the table takes as 1).
+  PeakConstants core = Model_.Constants;
+  core.AbundanceSensitivityLow = 0.0;
+  core.AbundanceSensitivityHigh = 0.0;
+  const auto shareAt = [&](double z) {
+    return WindowShare(core, z * kTableMass / kTableDistance, kTableMass + kTableDistance, kTableMass);
+  };
+  double reach = kFirstReach;
+  while (reach < kLastReach && shareAt(reach) > kLeastTabulatedShare) reach *= 2.0;
+  Offsets_.resize(kTablePoints);
+  Shares_.resize(kTablePoints);
+  for (std::size_t i = 0; i < kTablePoints; ++i) {
+    Offsets_[i] = reach * static_cast<double>(i) / static_cast<double>(kTablePoints - 1);
+    Shares_[i] = shareAt(std::max(Offsets_[i], kFirstReach / kTablePoints));
+  }
+}
+
+double ResolutionFinder::Estimate(const PeakSignal& analyte, const PeakSignal& interferent) {
+  const double distance = std::abs(analyte.Mass - interferent.Mass);
+  if (!(distance > 0.0)) return kLowestResolution;
+  if (!Tabulated_) TabulateCore();
+  // The share of the interferent's signal that leaves the tolerance.
+  const double share = Model_.TolerancePercent / 100.0 * analyte.Signal / interferent.Signal;
+  const auto below = std::find_if(Shares_.begin(), Shares_.end(), [&](double s) { return s < share; });
+  double z = Offsets_.back();
+  if (below == Shares_.begin()) {
+    z = Offsets_.front();
+  } else if (below != Shares_.end()) {
+    const auto i = static_cast<std::size_t>(below - Shares_.begin());
+    const double a = Shares_[i - 1];
+    const double b = Shares_[i];
+    // Between two points, on the logarithms of the shares while both have one.
+    const double t = b > 0.0 ? std::log(a / share) / std::log(a / b) : (a - share) / (a - b);
+    z = Offsets_[i - 1] + (Offsets_[i] - Offsets_[i - 1]) * t;
+  }
+  return z * std::abs(interferent.Mass) / distance;
+}
+
+NeededResolution ResolutionFinder::Needed(const PeakSignal& analyte, const PeakSignal& interferent) {
+  NeededResolution needed;
+  if (BelowTolerance(Model_, kLowestResolution, analyte, interferent)) {
+    needed.Any = true;
+    return needed;
+  }
+  if (!BelowTolerance(Model_, kHighestResolution, analyte, interferent)) return needed;
+  // What remains falls as R grows, so the R needed is the whole R below
+  // the tolerance above one that is not.  It is looked for among whole Rs
+  // only, each tried exactly, from the core's estimate: steps that double
+  // away from it until they bracket it, then halving.  A good estimate
+  // takes two tries where halving the whole range takes twenty.
+  double low = kLowestResolution;    // not below
+  double high = kHighestResolution;  // below
+  double first = std::ceil(Estimate(analyte, interferent));
+  if (!(first > low)) first = low + 1.0;
+  if (!(first < high)) first = high - 1.0;
+  const bool firstBelow = BelowTolerance(Model_, first, analyte, interferent);
+  (firstBelow ? high : low) = first;
+  for (double step = 1.0;; step *= 2.0) {
+    const double next = firstBelow ? high - step : low + step;
+    if (!(next > low && next < high)) break;
+    const bool below = BelowTolerance(Model_, next, analyte, interferent);
+    (below ? high : low) = next;
+    if (below != firstBelow) break;
+  }
+  while (high - low > 1.0) {
+    const double middle = std::floor(low + (high - low) / 2.0);
+    (BelowTolerance(Model_, middle, analyte, interferent) ? high : low) = middle;
+  }
+  needed.Value = high;
+  return needed;
+}
+
+NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& analyte, const PeakSignal& interferent) {
+  return ResolutionFinder(model).Needed(analyte, interferent);
 }
 
 }  // namespace kalvo::analysis

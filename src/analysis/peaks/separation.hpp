@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/peaks/peak_model.hpp"
 
@@ -66,6 +67,28 @@ struct NeededResolution {
   bool Any = false;
 };
 NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& analyte, const PeakSignal& interferent);
+
+// ResolutionNeeded for many pairs under one model: it estimates each R
+// from a table of the core's shares, made once when first needed, and
+// settles it with a few exact tries.
+class ResolutionFinder {
+ public:
+  explicit ResolutionFinder(const PeakModel& model);
+  NeededResolution Needed(const PeakSignal& analyte, const PeakSignal& interferent);
+
+ private:
+  void TabulateCore();
+  double Estimate(const PeakSignal& analyte, const PeakSignal& interferent);
+
+  PeakModel Model_;
+  bool Tabulated_ = false;
+  std::vector<double> Offsets_;  // z = R d / m, ascending
+  std::vector<double> Shares_;   // the core's share at each
+};
+// The same by halving the range of R on a logarithmic scale: many more
+// tries of the model, the plain search that ResolutionNeeded must equal.
+NeededResolution BisectedResolutionNeeded(const PeakModel& model, const PeakSignal& analyte,
+                                          const PeakSignal& interferent);
 
 // The lowest point of the two peaks' sum strictly between their masses,
 // over the smaller of the sum's values at the two masses (1 and above: no
