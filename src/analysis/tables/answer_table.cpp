@@ -1,7 +1,7 @@
 #include "analysis/tables/answer_table.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/names/figures.hpp"
@@ -29,11 +29,11 @@ void AppendPadded(std::string& line, std::string_view text, std::size_t width, b
 bool ForPeople(const TableColumn& column) { return column.For != Audience::kPrograms; }
 bool ForPrograms(const TableColumn& column) { return column.For != Audience::kPeople; }
 
-std::string Printed(const char* format, int precision, double value) {
+// As printf's %.*f or %.*g writes it, without a format to read.
+std::string Printed(std::chars_format format, int precision, double value) {
   char text[512];
-  const int length = std::snprintf(text, sizeof text, format, precision, value);
-  return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
-                                                                       : ShortestNumber(value);
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, format, precision);
+  return error == std::errc() ? std::string(text, end) : ShortestNumber(value);
 }
 
 std::string_view AudienceName(Audience audience) {
@@ -295,7 +295,7 @@ bool TableFormWriter::Finish() {
   return Document_.Finish();
 }
 
-std::string FixedText(double value, int places) { return Printed("%.*f", places, value); }
+std::string FixedText(double value, int places) { return Printed(std::chars_format::fixed, places, value); }
 
 std::string SignedFixedText(double value, int places) {
   std::string text(value >= 0 ? "+" : "");
@@ -303,6 +303,8 @@ std::string SignedFixedText(double value, int places) {
   return text;
 }
 
-std::string SignificantText(double value, int digits) { return Printed("%.*g", digits, value); }
+std::string SignificantText(double value, int digits) {
+  return Printed(std::chars_format::general, digits, value);
+}
 
 }  // namespace kalvo::analysis
