@@ -127,9 +127,46 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * "corrections" (KalvoAnalysisCorrect), "sample" (KalvoAnalysisSetSample
  * and predicted signals), "table-cells" (KalvoAnalysisTableRecords,
  * KALVO_ANALYSIS_FORMAT_HEADS), "choice-table" (KalvoAnalysisTable and
- * KalvoAnalysisTableRecords of a choice).
+ * KalvoAnalysisTableRecords of a choice), "defaults" (KalvoAnalysisDefaults),
+ * "typed-numbers" (KalvoAnalysisReadNumber, NaN as no resolution).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
+
+/* ---- Defaults and typed numbers ------------------------------------------- */
+
+/* What the questions take where a caller gives nothing, as the layer
+ * itself takes it, so that a front end shows and uses these values rather
+ * than copies (the macros KALVO_ANALYSIS_DEFAULT_ above hold the same).
+ * The same for every context: a settings file's components take the
+ * place of "components" and "plasma" where a question names none.
+ * *json: {"components" (as a component list is written: "Ar,O,N,H,C"),
+ * "plasma" (the plasma's elements of a choice, likewise), "threshold_percent",
+ * "resolution" (null: none), "atoms" (of a combination), "most_atoms"
+ * (KALVO_ANALYSIS_MOST_ATOMS), "correction_atoms" (KalvoAnalysisCorrect's
+ * atoms 0), "charges" ("1,2"), "instrument", "tolerance_percent",
+ * "analyte" (the analyte's concentration of a sample), "tune" (the tune's
+ * ratios of the bundled signal data: "CeO/Ce=0.02,Ba++/Ba+=0.03"),
+ * "window" (the half-width of the search window, u)}. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAnalysis *context, const char **json);
+
+/* Reads a number as a person types it for an argument of the questions,
+ * so that every front end reads "3e3", "4000" or "none" alike and says
+ * the same of "abc":
+ *   "resolution"  a resolving power above 0, or "none" (*value NaN);
+ *   "threshold"   a percentage from 0 to 100;
+ *   "tolerance"   a percentage above 0 and below 100;
+ *   "atoms"       a whole number from 1 to KALVO_ANALYSIS_MOST_ATOMS.
+ * The grammar is the one of the data files: an optional sign, digits with
+ * an optional decimal point, an optional exponent ("4000", "3e3", ".5",
+ * "+7"), white space around it ignored, "none" in any letter case; no
+ * "inf", "nan" or hexadecimal form, nothing beyond the range of a double.
+ * BAD_ARGUMENT otherwise, with the message a person reads ("resolution:
+ * not a number: '3x'", "resolution: must be above 0, or none: '0'"), and
+ * *value NaN.  A double the questions take is checked by the same rule
+ * and refused with the same words.  Neither call forgets the last answer
+ * (KalvoAnalysisTable and KalvoAnalysisPicture still give it). */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadNumber(KalvoAnalysis *context, const char *name,
+                                                                       const char *text, double *value);
 
 /* ---- Contexts ------------------------------------------------------------ */
 
@@ -310,7 +347,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnal
  * KALVO_ANALYSIS_DEFAULT_COMPONENTS.  interference_file: null takes the
  * settings' file, else the context's default; "" reads none.
  * threshold_percent: the smallest abundance shown, 0 to 100.  resolution:
- * the instrument's m/dm, or 0 for none.
+ * the instrument's m/dm, or 0 or NaN for none.
  *
  * The results, each once and in ascending mass: the interference file's
  * entries within the window (whatever the components), the combinations
@@ -576,7 +613,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
  * `atoms` atoms (1 to KALVO_ANALYSIS_MOST_ATOMS; 0 for 2) are left out.
  * resolution: the instrument's R as KalvoAnalysisSetInstrument defines
  * it, an ion separated where the rows' verdict says so (m/dm at most R for
- * an isotopologue the rows do not list); 0: nothing is separated.
+ * an isotopologue the rows do not list); 0 or NaN: nothing is separated.
  * components, interference_file and charges as for
  * KalvoAnalysisInterferenceSearch; tails from a neighbouring mass are not
  * corrected.

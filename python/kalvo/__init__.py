@@ -40,9 +40,12 @@ system's search path.  library_path() tells which file was loaded.
 """
 from __future__ import annotations
 
+from typing import Any
+
+from . import _defaults
 from ._arguments import BUNDLED
 from ._checks import check
-from ._elements import DEFAULT_ATOMS, DEFAULT_CHARGES, DEFAULT_COMPONENTS, DEFAULT_THRESHOLD, Elements
+from ._elements import Elements
 from ._periodic_table import classes, element, periodic_table
 from ._errors import DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError
 from ._native import library_path, library_version
@@ -51,6 +54,14 @@ from ._results import (Choice, ChoiceInterference, Component, Correction, Correc
                        Nuclide)
 
 __version__ = "0.1.0"
+
+
+def __getattr__(name: str) -> Any:
+    # DEFAULT_COMPONENTS, DEFAULT_THRESHOLD (0.0001, a fraction of 1),
+    # DEFAULT_ATOMS and DEFAULT_CHARGES: the analysis library's own
+    # defaults, asked of it when first used.
+    return _defaults.published(__name__, name)
+
 
 __all__ = [
     "BUNDLED",

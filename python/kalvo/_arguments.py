@@ -1,5 +1,6 @@
 """The package's arguments as the analysis library takes them: texts in
-UTF-8, abundances in percent, a resolving power of 0 for none."""
+UTF-8, abundances in percent, a resolving power read as the library reads
+a typed one."""
 from __future__ import annotations
 
 import numbers
@@ -7,7 +8,7 @@ import os
 from collections.abc import Mapping
 from typing import Any, Iterable, List, Optional, Tuple, Union
 
-from . import _native
+from . import _defaults, _native
 from ._errors import InvalidArgumentError
 from ._units import fraction_to_percent
 
@@ -26,13 +27,19 @@ BUNDLED: Any = _Bundled()
 """The interference file that comes with kalvo (or that a settings file names)."""
 
 
-def resolution_number(resolution: Optional[float]) -> float:
-    # The library reads a resolving power of 0 as none given.
+def resolution_number(context: _native.Context, resolution: Union[float, str, None]) -> float:
+    # A number or a text ('3e3', 'none') read as the library reads a typed
+    # one, with its message; None: none, which the library takes as 0.
     if resolution is None:
         return 0.0
-    if resolution == 0:
-        raise InvalidArgumentError("resolution must be above 0")
-    return float(resolution)
+    if isinstance(resolution, str):
+        typed = resolution
+    elif isinstance(resolution, numbers.Real) and not isinstance(resolution, bool):
+        typed = number(resolution)
+    else:
+        raise TypeError(f"resolution must be a number or a str, not {type(resolution).__name__}: "
+                        f"{repr(resolution)[:60]}")
+    return context.read_number("resolution", _native.text(typed, "resolution"))
 
 
 def peaks_arguments(instrument: Optional[str], tolerance: Optional[float],
@@ -57,15 +64,19 @@ def peaks_arguments(instrument: Optional[str], tolerance: Optional[float],
     return (None if instrument is None else instrument.encode("utf-8"), percent, sensitivity, file)
 
 
-def atoms_number(atoms: int) -> int:
-    # A whole number; the library says which.
+def atoms_number(atoms: Optional[int]) -> int:
+    # A whole number; the library says which.  None: the library's default.
+    if atoms is None:
+        return int(_defaults.document()["atoms"])
     if isinstance(atoms, bool) or not isinstance(atoms, int):
         raise InvalidArgumentError(f"atoms: not a whole number: {atoms!r}")
     return max(-(1 << 31), min(atoms, (1 << 31) - 1))
 
 
-def charges_text(charges: Iterable[int]) -> bytes:
-    # "1,2" as the library reads it.
+def charges_text(charges: Optional[Iterable[int]]) -> Optional[bytes]:
+    # "1,2" as the library reads it; None for the library's default.
+    if charges is None:
+        return None
     if isinstance(charges, int) and not isinstance(charges, bool):
         charges = (charges,)
     return _native.text(",".join(str(c) for c in charges), "charges")
@@ -139,9 +150,11 @@ def target_text(target: Target) -> bytes:
     return number_text(target, "target") if not isinstance(target, str) else _native.text(target, "target")
 
 
-def threshold_percent(threshold: float) -> float:
+def threshold_percent(threshold: Optional[float]) -> float:
     # Refused here, so that the message quotes the caller's fraction, not
-    # the percentage the library is handed.
+    # the percentage the library is handed.  None: the library's default.
+    if threshold is None:
+        return float(_defaults.document()["threshold_percent"])
     return fraction_to_percent(fraction(threshold, "threshold"))
 
 

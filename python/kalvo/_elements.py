@@ -6,17 +6,20 @@ import warnings
 from collections.abc import Mapping
 from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
-from . import _answers, _arguments, _native
+from . import _answers, _arguments, _defaults, _native
 from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike, Target
 from ._data_files import CONSTANTS_FILE, ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError
 from ._results import Choice, Correction, Finding, Interferences, Isotope
 
-DEFAULT_COMPONENTS: Tuple[str, ...] = ("Ar", "O", "N", "H", "C")
-DEFAULT_THRESHOLD = 0.0001
-DEFAULT_ATOMS = 4
-DEFAULT_CHARGES: Tuple[int, ...] = (1, 2)
-"""The smallest abundance an interference query lists unless told: 0.0001, that is 0.01 %."""
+
+
+def __getattr__(name: str) -> Any:
+    # DEFAULT_COMPONENTS, DEFAULT_THRESHOLD (a fraction of 1), DEFAULT_ATOMS
+    # and DEFAULT_CHARGES: the library's own defaults.
+    return _defaults.published(__name__, name)
+
+
 # How many names of isotopes and elements an Elements remembers the answer to.
 _REMEMBERED = 4096
 
@@ -185,12 +188,12 @@ class Elements:
         self,
         target: Target,
         *,
-        threshold: float = DEFAULT_THRESHOLD,
+        threshold: Optional[float] = None,
         components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
-        resolution: Optional[float] = None,
-        atoms: int = DEFAULT_ATOMS,
-        charges: Iterable[int] = DEFAULT_CHARGES,
+        resolution: Union[float, str, None] = None,
+        atoms: Optional[int] = None,
+        charges: Optional[Iterable[int]] = None,
         instrument: Optional[str] = None,
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
@@ -206,6 +209,7 @@ class Elements:
         target: an isotope ('56Fe', 'Fe-56') or a mass in u (56.0).
         threshold: the smallest abundance listed, as a fraction of 1; for a
             combination, of its isotopologue (see Interference.abundance).
+            None: kalvo.DEFAULT_THRESHOLD.
         components: the elements combined, each a symbol, number or name,
             or a pair (element, minimum abundance of each of its isotopes as
             a fraction of 1), also written 'O:0.001'; one text 'Ar,O' names
@@ -216,10 +220,14 @@ class Elements:
         interference_file: a file of entries such as doubly charged ions,
             listed whatever the components; kalvo.BUNDLED (the settings'
             file, else the one that comes with kalvo), or None for no file.
-        resolution: the instrument's resolving power m/dm; each interference
-            then says whether it is separated from the target.
-        atoms: the most atoms of a combination, 1 to 6.
-        charges: the charges of the ions listed, 1 and 2 or one of them; 2
+        resolution: the instrument's resolving power m/dm, a number or a
+            text as a person types it ('3e3'; 'none' or None for none);
+            each interference then says whether it is separated from the
+            target.
+        atoms: the most atoms of a combination, 1 to 6 (None:
+            kalvo.DEFAULT_ATOMS).
+        charges: the charges of the ions listed, 1 and 2 (None:
+            kalvo.DEFAULT_CHARGES) or one of them; 2
             stands for the doubly charged isotopes and the doubly charged
             polyatomics of an element with argon or oxygen (138Ba40Ar++).
         instrument: 'sector-field' (the default: R = m/dm, dm the distance
@@ -261,12 +269,12 @@ class Elements:
         self,
         targets: Union[Target, Iterable[Target], None] = None,
         *,
-        threshold: float = DEFAULT_THRESHOLD,
+        threshold: Optional[float] = None,
         components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
-        resolution: Optional[float] = None,
-        atoms: int = DEFAULT_ATOMS,
-        charges: Iterable[int] = DEFAULT_CHARGES,
+        resolution: Union[float, str, None] = None,
+        atoms: Optional[int] = None,
+        charges: Optional[Iterable[int]] = None,
         instrument: Optional[str] = None,
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
@@ -298,12 +306,12 @@ class Elements:
         self,
         targets: Union[Target, Iterable[Target], None] = None,
         *,
-        threshold: float = DEFAULT_THRESHOLD,
+        threshold: Optional[float] = None,
         components: Optional[Iterable[ComponentArgument]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
-        resolution: Optional[float] = None,
-        atoms: int = DEFAULT_ATOMS,
-        charges: Iterable[int] = DEFAULT_CHARGES,
+        resolution: Union[float, str, None] = None,
+        atoms: Optional[int] = None,
+        charges: Optional[Iterable[int]] = None,
         instrument: Optional[str] = None,
         tolerance: Optional[float] = None,
         abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
@@ -329,9 +337,9 @@ class Elements:
                                  sample=_sample_arguments(matrix, analyte, tune, blank, signal_data))
         return svg or ""
 
-    def _search(self, targets: Optional[Sequence[Target]], threshold: float,
+    def _search(self, targets: Optional[Sequence[Target]], threshold: Optional[float],
                 components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
-                resolution: Optional[float], atoms: int, charges: Iterable[int],
+                resolution: Union[float, str, None], atoms: Optional[int], charges: Optional[Iterable[int]],
                 picture: bool, peaks: Tuple[Any, ...] = (None, 0.0, None, None),
                 whole_window: bool = False,
                 sample: Tuple[Any, ...] = (None, None, None, None, None)) -> Tuple[Any, Any, Optional[str]]:
@@ -351,7 +359,7 @@ class Elements:
             None if components is None else _arguments.components_text(components),
             _arguments.interference_file_text(interference_file),
             _arguments.threshold_percent(threshold),
-            _arguments.resolution_number(resolution),
+            _arguments.resolution_number(self._context, resolution),
             _arguments.atoms_number(atoms),
             _arguments.charges_text(charges),
         )
@@ -379,7 +387,7 @@ class Elements:
         self,
         element: ElementName,
         *,
-        resolution: float,
+        resolution: Union[float, str],
         plasma: Optional[Iterable[ComponentArgument]] = None,
         matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None] = None,
         analyte: Union[float, str, None] = None,
@@ -389,7 +397,7 @@ class Elements:
         instrument: Optional[str] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
-        threshold: float = DEFAULT_THRESHOLD,
+        threshold: Optional[float] = None,
     ) -> Choice:
         """Which isotope of an element to measure in a sample on an
         instrument of resolving power `resolution`: the one whose reading
@@ -425,7 +433,7 @@ class Elements:
         self,
         element: ElementName,
         *,
-        resolution: float,
+        resolution: Union[float, str],
         plasma: Optional[Iterable[ComponentArgument]] = None,
         matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None] = None,
         analyte: Union[float, str, None] = None,
@@ -435,19 +443,19 @@ class Elements:
         instrument: Optional[str] = None,
         formation: Optional[Mapping[str, float]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
-        threshold: float = DEFAULT_THRESHOLD,
+        threshold: Optional[float] = None,
     ) -> str:
         """The picture of choose() as a self-contained SVG document: one
         panel per isotope of the element."""
         return self._choose(element, resolution, plasma, matrix, analyte, tune, blank, signal_data, instrument, formation,
                             interference_file, threshold, picture=True)[1] or ""
 
-    def _choose(self, element: ElementName, resolution: float, plasma: Optional[Iterable[ComponentArgument]],
+    def _choose(self, element: ElementName, resolution: Union[float, str], plasma: Optional[Iterable[ComponentArgument]],
                 matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None],
                 analyte: Union[float, str, None], tune: Union[Mapping[str, float], str, None],
                 blank: Optional[PathLike], signal_data: Optional[PathLike], instrument: Optional[str],
                 formation: Optional[Mapping[str, float]], interference_file: Optional[PathLike],
-                threshold: float, picture: bool) -> Tuple[Any, Optional[str]]:
+                threshold: Optional[float], picture: bool) -> Tuple[Any, Optional[str]]:
         lib = self._context.library
         # The instrument and the sample are set for this question alone,
         # under the same lock as the question.
@@ -468,7 +476,7 @@ class Elements:
             None if formation is None else _arguments.formation_text(formation),
             _arguments.interference_file_text(interference_file),
             _arguments.threshold_percent(threshold),
-            float(resolution),
+            _arguments.resolution_number(self._context, resolution),
             picture=picture,
             setup=settings,
             after=[(lib.need("SetSample"), (None, None, None, None, None))],
@@ -481,7 +489,7 @@ class Elements:
         target: Target,
         *,
         components: Optional[Iterable[ComponentArgument]] = None,
-        resolution: Optional[float] = None,
+        resolution: Union[float, str, None] = None,
         absent: Optional[Iterable[ElementName]] = None,
         ratios: Optional[Mapping[str, float]] = None,
         monitors: Optional[Iterable[str]] = None,
@@ -489,7 +497,7 @@ class Elements:
         atoms: int = 0,
         charges: Optional[Iterable[int]] = None,
         interference_file: Optional[PathLike] = BUNDLED,
-        threshold: float = DEFAULT_THRESHOLD,
+        threshold: Optional[float] = None,
     ) -> Correction:
         """The correction equation of an isotope ('75As'): each interference
         that the resolving power leaves and that matters, subtracted through
@@ -525,7 +533,7 @@ class Elements:
             pairs(counts),
             _arguments.interference_file_text(interference_file),
             _arguments.threshold_percent(threshold),
-            _arguments.resolution_number(resolution),
+            _arguments.resolution_number(self._context, resolution),
             int(atoms),
             listed(charges),
             picture=False,

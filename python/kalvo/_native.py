@@ -113,6 +113,8 @@ _TEXT_OUT = (c_void_p, c_char_p, POINTER(c_char_p))
 _PROTOTYPES: Dict[str, tuple] = {
     "KalvoAnalysisVersion": (c_char_p, ()),
     "KalvoAnalysisHasFeature": (c_int32, (c_char_p,)),
+    "KalvoAnalysisDefaults": (c_int32, (c_void_p, POINTER(c_char_p))),
+    "KalvoAnalysisReadNumber": (c_int32, (c_void_p, c_char_p, c_char_p, POINTER(c_double))),
     "KalvoAnalysisCreate": (c_int32, (POINTER(c_void_p),)),
     "KalvoAnalysisDestroy": (None, (c_void_p,)),
     "KalvoAnalysisLastError": (c_char_p, (c_void_p,)),
@@ -289,6 +291,17 @@ class Context:
     def call(self, function: Callable[..., int], *args: Any, answers: bool = True) -> Any:
         """Calls function(context, *args[, &answer]) and parses the answer."""
         return self.call_with_picture(function, *args, answers=answers, picture=False)[0]
+
+    def read_number(self, name: str, typed: bytes) -> float:
+        """A number as a person types it for the argument `name`, read by the
+        library's rule for it (NaN for none); InvalidArgumentError with the
+        library's message otherwise."""
+        value = c_double()
+        with self._lock:
+            if self._handle is None:
+                raise Error("the elements data are closed")
+            self._check(self.library.ReadNumber(self._handle, name.encode("ascii"), typed, byref(value)))
+        return value.value
 
     def isotope_records(self, function: Callable[..., int], argument: bytes,
                         make: Callable[[IsotopeRecord], T]) -> List[T]:

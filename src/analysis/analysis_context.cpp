@@ -11,6 +11,7 @@
 #include "analysis/answers/choose_answer.hpp"
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
+#include "analysis/answers/number_rules.hpp"
 #include "analysis/names/charges.hpp"
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/names/argument_text.hpp"
@@ -149,9 +150,7 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
   }
   PeakModel model{*constants, kDefaultTolerancePercent, file};
   if (tolerancePercent != 0.0) {
-    if (!(tolerancePercent > 0.0 && tolerancePercent < 100.0)) {
-      return BadArgument("the tolerance is not a percentage above 0 and below 100: " + ShortestNumber(tolerancePercent));
-    }
+    if (std::optional<Error> refused = CheckNumber(ToleranceRule(), tolerancePercent)) return *refused;
     model.TolerancePercent = tolerancePercent;
   }
   if (abundanceSensitivity != nullptr && *abundanceSensitivity != '\0') {
@@ -284,7 +283,7 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
   } else if (Settings_ && Settings_->Components) {
     query.Components = *Settings_->Components;
   } else {
-    query.Components = ParseComponents(KALVO_ANALYSIS_DEFAULT_COMPONENTS)->Choices;
+    query.Components = ParseComponents(kDefaultComponents)->Choices;
   }
   if (interferenceFile) {
     if (!interferenceFile->empty()) query.InterferencePath = *interferenceFile;
@@ -298,14 +297,13 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
         RequireReadable(*query.InterferencePath, "interference file", platform::kInterferenceFileLimit);
     if (!readable) return readable.Failure();
   }
-  if (!IsPercentage(thresholdPercent)) {
-    return BadArgument("the threshold is not a percentage from 0 to 100: " + ShortestNumber(thresholdPercent));
-  }
+  if (std::optional<Error> refused = CheckNumber(ThresholdRule(), thresholdPercent)) return *refused;
   query.ThresholdPercent = thresholdPercent;
-  if (!(resolution >= 0.0) || !std::isfinite(resolution)) {
-    return BadArgument("the resolution is not a number above 0: " + ShortestNumber(resolution));
+  // 0 and NaN: none.
+  if (resolution != 0.0) {
+    if (std::optional<Error> refused = CheckNumber(ResolutionRule(), resolution)) return *refused;
+    if (!std::isnan(resolution)) query.Resolution = resolution;
   }
-  if (resolution > 0.0) query.Resolution = resolution;
   query.Peaks = Peaks_;
   if (Constants_) query.ElectronMass = Constants_->ElectronMass;
   return query;
@@ -316,10 +314,7 @@ Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arg
   Outcome<InterferenceQuery> query = SearchQuery(arguments.Components, arguments.InterferenceFile,
                                                  arguments.ThresholdPercent, arguments.Resolution, warnings);
   if (!query) return query;
-  if (arguments.Atoms < 1 || arguments.Atoms > kMostAtoms) {
-    return BadArgument("atoms: the most atoms of an ion, a whole number from 1 to " + std::to_string(kMostAtoms) +
-                       "; not " + std::to_string(arguments.Atoms));
-  }
+  if (std::optional<Error> refused = CheckNumber(AtomsRule(), arguments.Atoms)) return *refused;
   query->MaxAtoms = arguments.Atoms;
   if (arguments.Charges) {
     Outcome<Charges> charges = ParseCharges(*arguments.Charges);
@@ -469,9 +464,10 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   if (!data) return data.Failure();
   Outcome<Element> element = FindElement(arguments.Element);
   if (!element) return element.Failure();
-  if (!(arguments.Resolution > 0.0)) {
+  if (arguments.Resolution == 0.0 || std::isnan(arguments.Resolution)) {
     return BadArgument("choosing an isotope needs the instrument's resolving power, a number above 0");
   }
+  if (std::optional<Error> refused = CheckNumber(ResolutionRule(), arguments.Resolution)) return *refused;
   std::vector<Finding> warnings;
   Outcome<InterferenceQuery> search = SearchQuery(arguments.Plasma, arguments.InterferenceFile,
                                                   arguments.ThresholdPercent, arguments.Resolution, warnings);
@@ -513,11 +509,8 @@ Outcome<std::string> Context::Correct(const CorrectArguments& arguments) {
   if (!search) return search.Failure();
   CorrectionQuery query;
   query.Search = std::move(*search);
-  const std::vector<ComponentChoice> plasma = ParseComponents(KALVO_ANALYSIS_DEFAULT_COMPONENTS)->Choices;
   for (const ComponentChoice& component : query.Search.Components) {
-    const bool inPlasma = std::any_of(plasma.begin(), plasma.end(),
-                                      [&](const ComponentChoice& p) { return p.Of.Number == component.Of.Number; });
-    if (inPlasma) query.Plasma.push_back(component.Of.Symbol);
+    if (IsPlasmaAtom(component.Of.Number)) query.Plasma.push_back(component.Of.Symbol);
   }
   Outcome<std::vector<Element>> absent = ParseAbsent(arguments.Absent);
   if (!absent) return absent.Failure();

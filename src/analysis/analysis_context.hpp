@@ -29,7 +29,7 @@ struct InterferenceArguments {
   std::vector<std::string> Targets;  // none: every isotope
   std::optional<std::string> Components;
   std::optional<std::string> InterferenceFile;  // "": none
-  double ThresholdPercent = KALVO_ANALYSIS_DEFAULT_THRESHOLD;
+  double ThresholdPercent = kDefaultThresholdPercent;
   double Resolution = 0.0;  // 0: none
   int Atoms = kDefaultAtoms;  // the most atoms of a combination
   std::optional<std::string> Charges;  // "1,2"; none: both
@@ -44,7 +44,7 @@ struct ChooseArguments {
   std::string Matrix;                 // "Ca:1000,Cl"; "": none
   std::string Formation;              // "oxide=0.02"; "": none
   std::optional<std::string> InterferenceFile;
-  double ThresholdPercent = KALVO_ANALYSIS_DEFAULT_THRESHOLD;
+  double ThresholdPercent = kDefaultThresholdPercent;
   double Resolution = 0.0;
 };
 
@@ -61,7 +61,7 @@ struct CorrectArguments {
   std::string Monitors;  // "99Ru"
   std::string Counts;    // "m75=1e5,m77=2e4"
   std::optional<std::string> InterferenceFile;
-  double ThresholdPercent = KALVO_ANALYSIS_DEFAULT_THRESHOLD;
+  double ThresholdPercent = kDefaultThresholdPercent;
   double Resolution = 0.0;  // 0: none, nothing is separated
   int Atoms = 0;            // 0: the default of corrections
   std::optional<std::string> Charges;  // "1,2"; none: both

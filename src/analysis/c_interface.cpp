@@ -1,19 +1,28 @@
 // The analysis library's C interface: each function turns the handle into
 // the context, runs one call behind the core's exception barrier and keeps
 // the answer or the message on the context.
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "analysis/analysis_context.hpp"
+#include "analysis/answers/number_rules.hpp"
 #include "analysis/documents/answer_documents.hpp"
+#include "analysis/documents/defaults_document.hpp"
+#include "analysis/names/argument_text.hpp"
+#include "analysis/names/charges.hpp"
 #include "common/c_barrier.hpp"
 #include "kalvo_analysis.h"
 
 static_assert(KALVO_ANALYSIS_MOST_ATOMS == kalvo::analysis::kMostAtoms);
 static_assert(KALVO_ANALYSIS_DEFAULT_ATOMS == kalvo::analysis::kDefaultAtoms);
+static_assert(KALVO_ANALYSIS_DEFAULT_THRESHOLD == kalvo::analysis::kDefaultThresholdPercent);
+static_assert(std::string_view(KALVO_ANALYSIS_DEFAULT_COMPONENTS) == kalvo::analysis::kDefaultComponents);
+static_assert(std::string_view(KALVO_ANALYSIS_DEFAULT_CHARGES) == kalvo::analysis::kDefaultCharges);
 
 struct KalvoAnalysis {
   kalvo::analysis::Context Context;
@@ -28,7 +37,7 @@ namespace {
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
-                                     "sample", "table-cells", "choice-table"};
+                                     "sample", "table-cells", "choice-table", "defaults", "typed-numbers"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -126,6 +135,32 @@ KALVO_ANALYSIS_EXPORT void KALVO_ANALYSIS_CALL KalvoAnalysisDestroy(KalvoAnalysi
 
 KALVO_ANALYSIS_EXPORT const char* KALVO_ANALYSIS_CALL KalvoAnalysisLastError(const KalvoAnalysis* context) {
   return context == nullptr ? "" : context->Context.LastError.c_str();
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAnalysis* context, const char** json) {
+  return OnContext(context, json, [&](Context& c) { return Answer(c, kalvo::analysis::DefaultsDocument(), json); });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadNumber(KalvoAnalysis* context, const char* name,
+                                                                       const char* text, double* value) {
+  if (value != nullptr) *value = std::nan("");
+  return OnContext(context, nullptr, [&](Context& c) {
+    // A number read changes nothing on the context: its answers stay.
+    const auto refuse = [&](std::string message) {
+      c.LastError = std::move(message);
+      return Code(Status::kBadArgument);
+    };
+    if (value == nullptr) return refuse("no value given");
+    if (name == nullptr) return refuse("no name given");
+    if (text == nullptr) return refuse("no number given");
+    const kalvo::analysis::NumberRule* rule = kalvo::analysis::NumberRuleNamed(name);
+    if (rule == nullptr) return refuse("no number is named " + kalvo::analysis::Quoted(name));
+    Outcome<double> read = kalvo::analysis::ReadTypedNumber(*rule, text);
+    if (!read) return refuse(read.Failure().Message);
+    *value = *read;
+    c.LastError.clear();
+    return Code(Status::kOk);
+  });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis* context,

@@ -340,6 +340,38 @@ class TestRanges(unittest.TestCase):
                                  1 if components.count("O") == 1 else 2, err)
 
 
+class TestTypedNumbers(unittest.TestCase):
+    """Numbers read as the library reads a typed one: the table every front
+    end's tests read gives the same value or the same message here."""
+
+    KEYS = {"resolution": "resolution", "threshold": "threshold_percent", "tolerance": "tolerance_percent",
+            "atoms": "atoms"}
+
+    def test_each_typed_number_reads_to_its_value_or_its_message(self):
+        with open(os.path.join(DATA, "..", "tests", "support", "typed_numbers.json"), encoding="utf-8") as file:
+            cases = json.load(file)["cases"]
+        for case in cases:
+            # "--threshold=-1" keeps a leading minus sign a value.
+            option = [f"--{case['name']}={case['text']}"] if case["text"].startswith("-") else \
+                [f"--{case['name']}", case["text"]]
+            with self.subTest(option=option):
+                status, out, err = run("interferences", "56Fe", *option, "--json")
+                if "message" in case:
+                    self.assertEqual((status, out, err), (2, "", f"kalvo: {case['message']}\n"))
+                else:
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(json.loads(out)[self.KEYS[case["name"]]], case["value"])
+
+    def test_the_help_shows_the_defaults_an_answer_takes(self):
+        answer = run_json("interferences", "56Fe")
+        _, help_text, _ = run("interferences", "--help")
+        components = ",".join(c["symbol"] for c in answer["components"])
+        for shown in (f"(default {components})", f"(default {answer['threshold_percent']})",
+                      f"(default {answer['atoms']})", f"(default {answer['tolerance_percent']})",
+                      f"default {answer['instrument']}"):
+            self.assertIn(shown, help_text)
+
+
 class TestIsotopologues(unittest.TestCase):
     """Combinations counted as isotopologues, of up to --atoms atoms and the --charges asked for."""
 

@@ -51,12 +51,13 @@ Subcommand ChooseCommand() {
             command
                 .add_option("--plasma", options->Plasma,
                             "Elements of the plasma, each with an optional minimum abundance in percent\n"
-                            "(default Ar,O,N,H,C)")
+                            "(default " + DefaultText("plasma") + ")")
                 ->type_name("LIST")
                 ->group("Search");
             command
                 .add_option("--threshold", request.Threshold,
-                            "Smallest abundance to count, in percent, 0 to 100 (default 0.01)")
+                            "Smallest abundance to count, in percent, 0 to 100 (default " +
+                                DefaultText("threshold_percent") + ")")
                 ->type_name("PERCENT")
                 ->group("Search");
             command.add_option("--interference-file", request.InterferenceFile,
@@ -76,9 +77,9 @@ Subcommand ChooseCommand() {
           },
           [options](const Request& request, Session& session, std::ostream& out) {
             const std::string& element = request.Arguments.front();
-            const double resolution = ResolutionOption(*request.Resolution);
+            const double resolution = session.Number("resolution", request.Resolution, 0.0);
             const double threshold =
-                request.Threshold ? NumberOption("--threshold", *request.Threshold) : KALVO_ANALYSIS_DEFAULT_THRESHOLD;
+                session.Number("threshold", request.Threshold, LayerDefaults()["threshold_percent"].get<double>());
             auto text = [](const std::optional<std::string>& value) { return value ? value->c_str() : nullptr; };
             if (request.Instrument) {
               session.Ask(

@@ -218,24 +218,29 @@ Subcommand CorrectCommand() {
                 ->expected(1);
             command.add_option("--components", request.Components,
                                "Elements to combine, each with an optional minimum abundance in percent\n"
-                               "(default Ar,O,N,H,C)")
+                               "(default " + DefaultText("components") + ")")
                 ->type_name("LIST")
                 ->group("Search");
-            command.add_option("--resolution", request.Resolution, "Resolving power m/dm of the instrument")
+            command.add_option("--resolution", request.Resolution,
+                               "Resolving power m/dm of the instrument; none (the default) separates nothing")
                 ->type_name("R")
                 ->group("Search");
             command.add_option("--threshold", request.Threshold,
-                               "Smallest isotopologue abundance that matters, percent (default 0.01)")
+                               "Smallest isotopologue abundance that matters, percent (default " +
+                                   DefaultText("threshold_percent") + ")")
                 ->type_name("PERCENT")
                 ->group("Search");
             command.add_option("--interference-file", request.InterferenceFile,
                                "Interference file instead of the bundled one")
                 ->type_name("FILE")
                 ->group("Search");
-            command.add_option("--atoms", options->Atoms, "Most atoms of an ion that counts, 1 to 6 (default 2)")
+            command.add_option("--atoms", options->Atoms,
+                               "Most atoms of an ion that counts, 1 to " + DefaultText("most_atoms") + " (default " +
+                                   DefaultText("correction_atoms") + ")")
                 ->type_name("N")
                 ->group("Search");
-            command.add_option("--charges", options->Charges, "Charges of the ions that count: 1, 2 or 1,2 (default)")
+            command.add_option("--charges", options->Charges,
+                               "Charges of the ions that count: 1, 2 or 1,2 (default " + DefaultText("charges") + ")")
                 ->type_name("LIST")
                 ->group("Search");
             command.add_option("--absent", options->Absent, "Elements the sample does not hold: Kr,Pd")
@@ -254,18 +259,11 @@ Subcommand CorrectCommand() {
           },
           [options](const Request& request, Session& session, std::ostream& out) {
             const std::string& target = request.Arguments.front();
-            const double resolution = request.Resolution ? ResolutionOption(*request.Resolution) : 0.0;
+            const double resolution = session.Number("resolution", request.Resolution, 0.0);
             const double threshold =
-                request.Threshold ? NumberOption("--threshold", *request.Threshold) : KALVO_ANALYSIS_DEFAULT_THRESHOLD;
-            int32_t atoms = 0;
-            if (options->Atoms) {
-              const double value = NumberOption("--atoms", *options->Atoms);
-              if (!(value >= 1 && value <= KALVO_ANALYSIS_MOST_ATOMS) ||
-                  value != static_cast<double>(static_cast<int32_t>(value))) {
-                throw UsageError("--atoms: a whole number from 1 to 6: " + QuotedArgument(*options->Atoms));
-              }
-              atoms = static_cast<int32_t>(value);
-            }
+                session.Number("threshold", request.Threshold, LayerDefaults()["threshold_percent"].get<double>());
+            // 0: the library's own default for equations.
+            const auto atoms = static_cast<int32_t>(session.Number("atoms", options->Atoms, 0.0));
             auto text = [](const std::optional<std::string>& value) { return value ? value->c_str() : nullptr; };
             const Document answer = session.Ask(
                 [&](KalvoAnalysis* c, const char** json) {

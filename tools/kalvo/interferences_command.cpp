@@ -50,15 +50,6 @@ std::vector<std::string> TargetsOf(const Request& request) {
   return targets;
 }
 
-// --atoms: a whole number; the library says which.
-int32_t AtomsOption(const std::string& text) {
-  const double atoms = NumberOption("--atoms", text);
-  if (atoms != std::trunc(atoms) || std::fabs(atoms) > 1e6) {
-    throw UsageError("--atoms: not a whole number: " + QuotedArgument(text));
-  }
-  return static_cast<int32_t>(atoms);
-}
-
 // The help's account of the rows, with the classes as the library defines
 // them.
 std::string Details() {
@@ -67,7 +58,7 @@ std::string Details() {
       "window (isobars); every isotope whose doubly charged ion, at half its mass, is in the\n"
       "window; the interference file's entries (the bundled one holds doubly charged ions),\n"
       "whatever the components; every combination of one to --atoms isotopes of the\n"
-      "components (default 4); and the doubly charged ions of a component element with argon\n"
+      "components (default " + DefaultText("atoms") + "); and the doubly charged ions of a component element with argon\n"
       "or oxygen (138Ba40Ar++ at half its mass); each whose abundance reaches the threshold.\n"
       "An element target stands for each of its isotopes.\n"
       "Formulas are written one way whatever the order of --components: isotope by isotope,\n"
@@ -135,13 +126,14 @@ Subcommand InterferencesCommand() {
                 ->group("Targets");
             command
                 .add_option("--threshold", request.Threshold,
-                            "Smallest abundance to show, in percent, 0 to 100 (default 0.01)")
+                            "Smallest abundance to show, in percent, 0 to 100 (default " +
+                                DefaultText("threshold_percent") + ")")
                 ->type_name("PERCENT")
                 ->group("Search");
             command
                 .add_option("--components", request.Components,
                             "Elements to combine, each with an optional minimum abundance in percent,\n"
-                            "such as Ar,O:0.1 (default Ar,O,N,H,C)")
+                            "such as Ar,O:0.1 (default " + DefaultText("components") + ")")
                 ->type_name("LIST")
                 ->group("Search");
             command.add_option("--interference-file", request.InterferenceFile,
@@ -149,17 +141,19 @@ Subcommand InterferencesCommand() {
                 ->type_name("FILE")
                 ->group("Search");
             command.add_option("--resolution", request.Resolution,
-                               "Resolving power R = m/dm of the instrument, dm as --instrument defines it")
+                               "Resolving power R = m/dm of the instrument, dm as --instrument defines it;\n"
+                               "none (the default) leaves out the verdicts")
                 ->type_name("R")
                 ->group("Search");
             command.add_option("--instrument", request.Instrument,
                                "quadrupole (dm: a peak's width at 10 % height; Gaussian peaks) or sector-field "
-                               "(dm: two equal peaks with a 10 % valley; flat-topped peaks; the default)")
+                               "(dm: two equal peaks with a 10 % valley; flat-topped peaks); default " +
+                                   DefaultText("instrument"))
                 ->type_name("KIND")
                 ->group("Peaks");
             command.add_option("--tolerance", request.Tolerance,
                                "Share of the target's signal a row may leave and count as separated, in % "
-                               "(default 1)")
+                               "(default " + DefaultText("tolerance_percent") + ")")
                 ->type_name("PERCENT")
                 ->group("Peaks");
             command.add_option("--abundance-sensitivity", request.AbundanceSensitivity,
@@ -174,12 +168,16 @@ Subcommand InterferencesCommand() {
             command.add_flag("--whole-window", request.WholeWindow,
                              "Pictures span the whole window, not only the masses their peaks occupy")
                 ->group("Peaks");
-            command.add_option("--atoms", request.Atoms, "Most atoms of a combination, 1 to 6 (default 4)")
+            command
+                .add_option("--atoms", request.Atoms,
+                            "Most atoms of a combination, 1 to " + DefaultText("most_atoms") + " (default " +
+                                DefaultText("atoms") + ")")
                 ->type_name("N")
                 ->group("Search");
             command
                 .add_option("--charges", request.Charges,
-                            "Charges of the ions to list: 1, 2 or 1,2 (default 1,2); 2 stands for the\n"
+                            "Charges of the ions to list: 1, 2 or 1,2 (default " + DefaultText("charges") +
+                                "); 2 stands for the\n"
                             "doubly charged isotopes and polyatomics")
                 ->type_name("LIST")
                 ->group("Search");
@@ -195,11 +193,11 @@ Subcommand InterferencesCommand() {
             std::vector<const char*> texts;
             for (const std::string& target : targets) texts.push_back(target.c_str());
             const double threshold =
-                request.Threshold ? NumberOption("--threshold", *request.Threshold) : KALVO_ANALYSIS_DEFAULT_THRESHOLD;
-            const double resolution = request.Resolution ? ResolutionOption(*request.Resolution) : 0.0;
+                session.Number("threshold", request.Threshold, LayerDefaults()["threshold_percent"].get<double>());
+            const double resolution = session.Number("resolution", request.Resolution, 0.0);
             const char* components = request.Components ? request.Components->c_str() : nullptr;
             const char* file = request.InterferenceFile ? request.InterferenceFile->c_str() : nullptr;
-            const double tolerance = request.Tolerance ? NumberOption("--tolerance", *request.Tolerance) : 0.0;
+            const double tolerance = session.Number("tolerance", request.Tolerance, 0.0);
             session.Ask(
                 [&](KalvoAnalysis* c, const char** json) {
                   return KalvoAnalysisSetInstrument(
@@ -214,7 +212,8 @@ Subcommand InterferencesCommand() {
               throw UsageError("--sort predicted needs a sample: --matrix or --analyte (also --tune, --blank)");
             }
             UseSample(request, session);
-            const int32_t atoms = request.Atoms ? AtomsOption(*request.Atoms) : KALVO_ANALYSIS_DEFAULT_ATOMS;
+            const auto atoms =
+                static_cast<int32_t>(session.Number("atoms", request.Atoms, LayerDefaults()["atoms"].get<double>()));
             const char* charges = request.Charges ? request.Charges->c_str() : nullptr;
             // The answer goes out as the library writes it, target by
             // target, in the form asked for.

@@ -15,12 +15,12 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
                   "times the analyte's concentration, none is 1)")
       ->type_name("LIST")
       ->group("Sample");
-  command.add_option("--analyte", request.Analyte, "The analyte's concentration (default 1ug/L)")
+  command.add_option("--analyte", request.Analyte, "The analyte's concentration (default " + DefaultText("analyte") + ")")
       ->type_name("CONC")
       ->group("Sample");
   command
       .add_option("--tune", request.Tune,
-                  "The tune report's ratios: CeO/Ce=0.02,Ba++/Ba+=0.03 (the defaults), and any element's own\n"
+                  "The tune report's ratios: " + DefaultText("tune") + " (the defaults), and any element's own\n"
                   "such as Nd++/Nd+=0.02 or LaO/La=0.015")
       ->type_name("LIST")
       ->group("Sample");
@@ -38,7 +38,8 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
   if (instrument) {
     command
         .add_option("--instrument", request.Instrument,
-                    "quadrupole or sector-field (the default): which blank, sensitivity and peak shape apply")
+                    "quadrupole or sector-field (default " + DefaultText("instrument") +
+                        "): which blank, sensitivity and peak shape apply")
         ->type_name("KIND")
         ->group("Sample");
   }

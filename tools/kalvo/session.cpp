@@ -161,6 +161,34 @@ void Session::Write(const std::function<int32_t(KalvoAnalysis*, KalvoAnalysisWri
   }
 }
 
+double Session::Number(const char* name, const std::optional<std::string>& typed, double otherwise) {
+  if (!typed) return otherwise;
+  double value = 0.0;
+  if (KalvoAnalysisReadNumber(Context_, name, typed->c_str(), &value) != KALVO_ANALYSIS_OK) {
+    throw UsageError(KalvoAnalysisLastError(Context_));
+  }
+  return value;
+}
+
+const Json& LayerDefaults() {
+  static const Json defaults = [] {
+    KalvoAnalysis* context = nullptr;
+    if (KalvoAnalysisCreate(&context) != KALVO_ANALYSIS_OK) throw DataError("out of memory");
+    const std::unique_ptr<KalvoAnalysis, void (*)(KalvoAnalysis*)> owner(context, [](KalvoAnalysis* c) {
+      KalvoAnalysisDestroy(c);
+    });
+    const char* json = nullptr;
+    if (KalvoAnalysisDefaults(context, &json) != KALVO_ANALYSIS_OK) throw DataError(KalvoAnalysisLastError(context));
+    return Json::parse(json);
+  }();
+  return defaults;
+}
+
+std::string DefaultText(const char* key) {
+  const Json& value = LayerDefaults().at(key);
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
 void Session::Warn(const Json& warnings) {
   if (!warnings.is_array()) return;
   for (const Json& warning : warnings) {

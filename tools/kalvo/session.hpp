@@ -54,6 +54,12 @@ class Session {
   void Write(const std::function<int32_t(KalvoAnalysis*, KalvoAnalysisWrite, void*)>& call, KalvoAnalysis* context,
              std::ostream& out);
 
+  // A number typed for the library's argument `name` ("resolution",
+  // "threshold", "tolerance", "atoms"), read by the library's rule for it,
+  // or `otherwise` when none is given; a usage error with the library's
+  // message for one it refuses.  NaN: none.
+  double Number(const char* name, const std::optional<std::string>& typed, double otherwise);
+
   // Each warning of a document, a line on standard error.
   void Warn(const Json& warnings);
 
@@ -83,6 +89,11 @@ class Session {
   std::vector<std::filesystem::path> Candidates_;
   std::optional<std::filesystem::path> Folder_;
 };
+
+// The library's defaults document (KalvoAnalysisDefaults), asked once.
+const Json& LayerDefaults();
+// A default as the help shows it: "Ar,O,N,H,C", "0.01".
+std::string DefaultText(const char* key);
 
 // The library's answer format of an output format.
 int32_t AnswerFormatOf(OutputFormat format);

@@ -214,23 +214,6 @@ std::string QuotedArgument(const std::string& text) {
   return "'" + (text.size() <= kRoom ? text : text.substr(0, kRoom) + "...") + "'";
 }
 
-double NumberOption(const char* option, const std::string& text) {
-  double value = 0.0;
-  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (begin == end || error != std::errc() || stop != end || !std::isfinite(value)) {
-    throw UsageError(std::string(option) + ": not a number: " + QuotedArgument(text));
-  }
-  return value;
-}
-
-double ResolutionOption(const std::string& text) {
-  const double resolution = NumberOption("--resolution", text);
-  if (resolution <= 0.0) throw UsageError("--resolution: must be above 0: " + QuotedArgument(text));
-  return resolution;
-}
-
 int RunTool(const Invocation& invocation, std::ostream& out, std::ostream& err) {
   try {
     const std::vector<Subcommand> subcommands = Subcommands();

@@ -37,11 +37,6 @@ inline ToolError DataError(const std::string& message) { return {ExitStatus::kDa
 
 // A bad argument in single quotes for a message, cut after 60 characters.
 std::string QuotedArgument(const std::string& text);
-// A number option as a double (the library says which values it takes);
-// a usage error for anything that is not a finite number.
-double NumberOption(const char* option, const std::string& text);
-// --resolution: a number above 0.
-double ResolutionOption(const std::string& text);
 
 enum class OutputFormat { kTable, kJson, kCsv };
 

@@ -18,8 +18,6 @@
 
 namespace kalvo::analysis {
 
-inline constexpr const char* kDefaultPlasma = "Ar,O,N,H,C";
-
 // The largest formation factor a question takes: an interference scaled
 // by it stays far within the range of numbers.
 inline constexpr double kLargestFormationFactor = 1e6;

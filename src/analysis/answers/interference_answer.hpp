@@ -28,7 +28,7 @@ using kalvo::kWindowHalfWidth;
 struct InterferenceQuery {
   std::vector<ComponentChoice> Components;
   std::optional<std::string> InterferencePath;  // none: no file entries
-  double ThresholdPercent = 0.01;
+  double ThresholdPercent = kDefaultThresholdPercent;
   std::optional<double> Resolution;             // the instrument's R, as Peaks defines it
   std::optional<double> ElectronMass;           // u; none: no m/z
   int MaxAtoms = kDefaultAtoms;                 // atoms of a combination, 1 to kMostAtoms

@@ -1,26 +1,18 @@
 #include "analysis/answers/tail_rows.hpp"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace kalvo::analysis {
 namespace {
-
-// The plasma gas and what it takes up from air and water.
-constexpr std::array<std::string_view, 5> kPlasmaElements{"Ar", "O", "N", "H", "C"};
-
-bool IsPlasmaElement(std::string_view symbol) {
-  return std::find(kPlasmaElements.begin(), kPlasmaElements.end(), symbol) != kPlasmaElements.end();
-}
 
 // Argon alone or with up to two atoms of the plasma, singly charged.
 bool IsArgonIon(const InterferenceRow& row) {
   const std::vector<FormulaIsotope>& atoms = row.Written.Isotopes;
   if (row.Written.Charge != 1 || atoms.empty() || atoms.size() > 3) return false;
-  const bool argon = std::any_of(atoms.begin(), atoms.end(), [](const FormulaIsotope& a) { return a.Symbol == "Ar"; });
+  const bool argon =
+      std::any_of(atoms.begin(), atoms.end(), [](const FormulaIsotope& a) { return IsArgon(a.AtomicNumber); });
   const bool plasma =
-      std::all_of(atoms.begin(), atoms.end(), [](const FormulaIsotope& a) { return IsPlasmaElement(a.Symbol); });
+      std::all_of(atoms.begin(), atoms.end(), [](const FormulaIsotope& a) { return IsPlasmaAtom(a.AtomicNumber); });
   return argon && plasma;
 }
 
@@ -44,10 +36,10 @@ std::vector<InterferenceRow> TailRows(const ElementData& data, const Interferenc
     InterferenceQuery neighbours = inner;
     neighbours.Components.clear();
     for (const ComponentChoice& component : query.Components) {
-      if (IsPlasmaElement(component.Of.Symbol)) neighbours.Components.push_back(component);
+      if (IsPlasmaAtom(component.Of.Number)) neighbours.Components.push_back(component);
     }
     const bool withArgon = std::any_of(neighbours.Components.begin(), neighbours.Components.end(),
-                                       [](const ComponentChoice& c) { return c.Of.Symbol == "Ar"; });
+                                       [](const ComponentChoice& c) { return IsArgon(c.Of.Number); });
     if (withArgon) {
       neighbours.InterferencePath.reset();
       neighbours.DoublyCharged = false;

@@ -14,7 +14,10 @@
 
 namespace kalvo::analysis {
 
+// The components of a question that names none (and no settings do).
 inline constexpr const char* kDefaultComponents = "Ar,O,N,H,C";
+// The smallest abundance a question that names none lists, percent.
+inline constexpr double kDefaultThresholdPercent = 0.01;
 
 struct ComponentChoice {
   Element Of;

@@ -122,6 +122,13 @@ Row RowOf(const Formula& formula) {
 
 std::span<const IonClass> IonClasses() { return kClasses; }
 
+bool IsPlasmaAtom(int atomicNumber) {
+  return atomicNumber == kArgon || atomicNumber == kNitrogen || atomicNumber == kOxygen || atomicNumber == kHydrogen ||
+         atomicNumber == kCarbon;
+}
+
+bool IsArgon(int atomicNumber) { return atomicNumber == kArgon; }
+
 const IonClass& ClassOf(const Formula& formula) { return kClasses[RowOf(formula)]; }
 
 const IonClass* ClassNamed(std::string_view name) {

@@ -36,4 +36,11 @@ const IonClass& ClassOf(const Formula& formula);
 // The class of a name; none when no class is so named.
 const IonClass* ClassNamed(std::string_view name);
 
+// Whether an element (by atomic number) is one of the plasma's atoms: Ar,
+// N, O, H and C, as the classes take them.
+bool IsPlasmaAtom(int atomicNumber);
+
+// Whether an element is argon, the plasma gas.
+bool IsArgon(int atomicNumber);
+
 }  // namespace kalvo::analysis

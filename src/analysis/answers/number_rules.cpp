@@ -1,0 +1,37 @@
+#include "analysis/answers/number_rules.hpp"
+
+#include <array>
+#include <limits>
+#include <string>
+
+#include "analysis/combinations/combination_search.hpp"
+
+namespace kalvo::analysis {
+namespace {
+
+const std::array<NumberRule, 4>& Rules() {
+  static const std::array<NumberRule, 4> rules{{
+      {"resolution", "above 0, or none", 0.0, std::numeric_limits<double>::infinity(), false, false, false, true},
+      {"threshold", "a percentage from 0 to 100", 0.0, 100.0, true, true, false, false},
+      {"tolerance", "a percentage above 0 and below 100", 0.0, 100.0, false, false, false, false},
+      {"atoms", "a whole number from 1 to " + std::to_string(kMostAtoms), 1.0, static_cast<double>(kMostAtoms), true,
+       true, true, false},
+  }};
+  return rules;
+}
+
+}  // namespace
+
+const NumberRule& ResolutionRule() { return Rules()[0]; }
+const NumberRule& ThresholdRule() { return Rules()[1]; }
+const NumberRule& ToleranceRule() { return Rules()[2]; }
+const NumberRule& AtomsRule() { return Rules()[3]; }
+
+const NumberRule* NumberRuleNamed(std::string_view name) {
+  for (const NumberRule& rule : Rules()) {
+    if (rule.Name == name) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace kalvo::analysis

@@ -1,0 +1,27 @@
+// The numbers the questions take, each defined once: what a resolution, a
+// threshold, a tolerance and a count of atoms may be, for a number a
+// person types (KalvoAnalysisReadNumber) and for one a caller hands over
+// as a double alike.
+#pragma once
+
+#include <string_view>
+
+#include "analysis/names/typed_numbers.hpp"
+
+namespace kalvo::analysis {
+
+// A resolving power m/dm above 0, or none.
+const NumberRule& ResolutionRule();
+// The smallest abundance shown, a percentage from 0 to 100.
+const NumberRule& ThresholdRule();
+// The share of the analyte's signal a row may leave, a percentage above 0
+// and below 100.
+const NumberRule& ToleranceRule();
+// The most atoms of an ion, a whole number from 1 to kMostAtoms.
+const NumberRule& AtomsRule();
+
+// The rule of an argument by its name ("resolution", "threshold",
+// "tolerance", "atoms"); none for another name.
+const NumberRule* NumberRuleNamed(std::string_view name);
+
+}  // namespace kalvo::analysis
