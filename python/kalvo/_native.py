@@ -361,11 +361,7 @@ class Context:
             if self._handle is None:
                 raise Error("the elements data are closed")
             try:
-                for step, step_args, step_answers in setup:
-                    if step_answers:
-                        self._check(step(self._handle, *step_args, self._answer_ref))
-                    else:
-                        self._check(step(self._handle, *step_args))
+                self._setup(setup)
                 if answers:
                     self._check(function(self._handle, *args, self._answer_ref))
                 else:

@@ -73,6 +73,27 @@ export class Analysis {
     return doc;
   }
 
+  // What a question takes where nothing is typed, as the layer takes it:
+  // {components, plasma, threshold_percent, resolution, atoms, most_atoms,
+  // correction_atoms, charges, instrument, tolerance_percent, analyte,
+  // tune, window}.  Asked once.
+  defaults() {
+    this.layerDefaults ??= this.document((out) => this.x.KalvoAnalysisDefaults(this.context, out));
+    return this.layerDefaults;
+  }
+
+  // A number as a person types it for the argument `name` ("resolution",
+  // "threshold", "tolerance", "atoms"), read by the layer's rule for it:
+  // its value, NaN for "none"; an AnalysisError with the layer's message
+  // (the tool's too) otherwise.
+  readNumber(name, text) {
+    return this.module.withText(name, (n) => this.module.withText(text, (t) =>
+      this.module.withBytes(new Uint8Array(Float64Array.BYTES_PER_ELEMENT), (address) => {
+        this.check(this.x.KalvoAnalysisReadNumber(this.context, n, t, address));
+        return new DataView(this.module.memory.buffer).getFloat64(address, true);
+      })));
+  }
+
   // Null stays a null pointer; text is passed zero-terminated.
   withOptionalText(text, body) {
     return text === null || text === undefined ? body(0) : this.module.withText(text, (address) => body(address));
@@ -100,10 +121,11 @@ export class Analysis {
 
   // targets: texts ("56Fe", "Fe", "56.0"); components: text or null for the
   // defaults; interferenceFile: a path, null for the default, "" for none;
-  // resolution: m/dm or 0 for none; atoms: the most atoms of a
-  // combination; charges: "1,2", "1" or "2", null for both.
-  interferences({ targets, components = null, interferenceFile = null, thresholdPercent, resolution = 0, atoms = 4,
-                  charges = null }) {
+  // resolution: m/dm, 0 or NaN for none; atoms: the most atoms of a
+  // combination (the layer's default when not given); charges: "1,2", "1"
+  // or "2", null for both.
+  interferences({ targets, components = null, interferenceFile = null, thresholdPercent, resolution = 0,
+                  atoms = this.defaults().atoms, charges = null }) {
     return this.withTextArray(targets, (array, count) =>
       this.withOptionalText(components, (c) =>
         this.withOptionalText(interferenceFile, (f) =>

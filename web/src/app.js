@@ -7,7 +7,7 @@ import { picture, saveButtons, warningsList } from "./answer-parts.js";
 import { chooseSections } from "./choose-view.js";
 import { correctionCsv, correctionSection } from "./correction-view.js";
 import { interferenceSections } from "./interference-view.js";
-import { QUESTION_FIELDS, addressOf, questionFromAddress } from "./question.js";
+import { QUESTION_FIELDS, addressOf, questionDefaults, questionFromAddress } from "./question.js";
 import { Session } from "./session.js";
 
 const ANSWER_DELAY_MS = 150;
@@ -35,21 +35,22 @@ function writeQuestion(question) {
   for (const field of QUESTION_FIELDS) byId(field).value = question[field];
 }
 
-const QUOTED_ROOM = 60;
 // The page answers as one types: a question of at most 20 targets (each
 // element its isotopes, up to ten) is answered in about a second; the tool
 // answers any number.
 const MOST_TARGETS = 20;
 
-// A user's text in a message, cut after about 60 characters.
-function quoted(text) {
-  return `'${text.length <= QUOTED_ROOM ? text : `${text.slice(0, QUOTED_ROOM)}...`}'`;
-}
-
-// The numbers of a question, refused with a message naming the field.
-function numberOf(field, text, label) {
-  if (!DECIMAL.test(text)) throw new InputError(field, `${label}: not a number: ${quoted(text)}`);
-  return Number(text);
+// A number of the question as the layer reads a typed one (the tool's
+// options too), or the field's default when nothing is typed; refused with
+// the layer's message, the field marked.
+function numberOf(analysis, field, text, otherwise) {
+  if (text === "") return otherwise;
+  try {
+    return analysis.readNumber(field, text);
+  } catch (error) {
+    if (error instanceof AnalysisError) throw new InputError(field, error.message);
+    throw error;
+  }
 }
 
 class InputError extends Error {
@@ -72,11 +73,11 @@ function setStatus(text, isError = false) {
 // The answers to a question: the interferences of every target with their
 // picture, and for an element the choice of the isotope to measure.
 function answerQuestion(analysis, session, question, targets) {
-  const thresholdPercent = numberOf("threshold", question.threshold || "0.01", "Threshold");
-  const resolution = question.resolution === "" ? 0 : numberOf("resolution", question.resolution, "Resolving power");
-  if (question.resolution !== "" && !(resolution > 0)) {
-    throw new InputError("resolution", `Resolving power: must be above 0: ${quoted(question.resolution)}`);
-  }
+  const defaults = analysis.defaults();
+  const thresholdPercent = numberOf(analysis, "threshold", question.threshold, defaults.threshold_percent);
+  // NaN ("none") and 0 (nothing typed) ask no separation.
+  const typedResolution = numberOf(analysis, "resolution", question.resolution, 0);
+  const resolution = Number.isNaN(typedResolution) ? 0 : typedResolution;
   // One word that names an element (not a mass) also asks which of its
   // isotopes to measure; with a resolving power that answer's picture shows
   // the windows, so the interferences need none of their own.
@@ -90,16 +91,15 @@ function answerQuestion(analysis, session, question, targets) {
                          blankFile: session.blank?.path ?? null });
   }
 
-  const atomsText = question.atoms || "4";
-  if (!/^[0-9]+$/.test(atomsText)) throw new InputError("atoms", `Atoms: not a whole number: ${quoted(atomsText)}`);
-  const tolerancePercent = numberOf("tolerance", question.tolerance || "1", "Tolerance");
+  const atoms = numberOf(analysis, "atoms", question.atoms, defaults.atoms);
+  const tolerancePercent = numberOf(analysis, "tolerance", question.tolerance, defaults.tolerance_percent);
   if (analysis.hasFeature("instrument")) {
     analysis.setInstrument({ instrument: question.instrument || null, tolerancePercent,
                              abundanceSensitivity: question.sensitivity || null });
   }
   const doc = analysis.interferences({
     targets, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
-    resolution, atoms: Math.min(Number(atomsText), 2 ** 31 - 1), charges: question.charges || null,
+    resolution, atoms, charges: question.charges || null,
   });
   const svg = withPicture && !(element && resolution) ? analysis.picture() : null;
   const table = analysis.table("table");
@@ -161,9 +161,9 @@ function correctionOf(analysis, session, question, target, thresholdPercent, res
   }
 }
 
-async function answer(session) {
+async function answer(session, defaults) {
   const question = readQuestion();
-  const address = addressOf(question);
+  const address = addressOf(question, defaults);
   history.replaceState(null, "", address === "" ? location.pathname : address);
   for (const field of QUESTION_FIELDS) byId(field).removeAttribute("aria-invalid");
   const results = byId("results");
@@ -241,14 +241,18 @@ function watchFiles(session, schedule) {
 }
 
 async function main() {
-  writeQuestion(questionFromAddress(location.search));
   const session = new Session(inlineBytes("kalvo-module"),
     { elements: inlineBytes("kalvo-elements"), interferences: inlineBytes("kalvo-interferences"),
       constants: inlineBytes("kalvo-constants") });
+  // The form's defaults are the library's: the form is written, and
+  // answers, once the library has started.
+  let defaults = null;
   let timer = null;
   const schedule = (delay) => {
     clearTimeout(timer);
-    timer = setTimeout(() => answer(session), delay);
+    timer = setTimeout(() => {
+      if (defaults) answer(session, defaults);
+    }, delay);
   };
   const form = byId("question");
   form.addEventListener("input", (event) => {
@@ -263,11 +267,14 @@ async function main() {
     const analysis = await session.ready();
     document.documentElement.dataset.libraryReadyMs = performance.now().toFixed(1);
     byId("versions").textContent = `kalvo analysis library ${analysis.version}, running as WebAssembly in this page.`;
+    defaults = questionDefaults(analysis.defaults());
   } catch (error) {
+    writeQuestion(questionFromAddress(location.search, Object.fromEntries(QUESTION_FIELDS.map((f) => [f, ""]))));
     setStatus(`The library did not start: ${error.message}`, true);
     return;
   }
-  await answer(session);
+  writeQuestion(questionFromAddress(location.search, defaults));
+  await answer(session, defaults);
 }
 
 main();

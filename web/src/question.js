@@ -6,26 +6,29 @@
 export const QUESTION_FIELDS = ["target", "components", "threshold", "atoms", "charges", "resolution", "instrument",
                                 "tolerance", "sensitivity", "matrix", "analyte", "tune", "formation"];
 
-// The tool's defaults.
-export const DEFAULT_QUESTION = Object.freeze({
-  target: "",
-  components: "Ar,O,N,H,C",
-  threshold: "0.01",
-  atoms: "4",
-  charges: "1,2",
-  resolution: "",
-  instrument: "sector-field",
-  tolerance: "1",
-  sensitivity: "",
-  matrix: "",
-  analyte: "",
-  tune: "",
-  formation: "",
-});
+// The form's values where nothing is typed: the layer's own defaults
+// (Analysis.defaults()), as the tool takes them.
+export function questionDefaults(layer) {
+  return Object.freeze({
+    target: "",
+    components: layer.components,
+    threshold: String(layer.threshold_percent),
+    atoms: String(layer.atoms),
+    charges: layer.charges,
+    resolution: "",
+    instrument: layer.instrument,
+    tolerance: String(layer.tolerance_percent),
+    sensitivity: "",
+    matrix: "",
+    analyte: "",
+    tune: "",
+    formation: "",
+  });
+}
 
-export function questionFromAddress(search) {
+export function questionFromAddress(search, defaults) {
   const parameters = new URLSearchParams(search);
-  const question = { ...DEFAULT_QUESTION };
+  const question = { ...defaults };
   for (const field of QUESTION_FIELDS) {
     if (parameters.has(field)) question[field] = parameters.get(field).trim();
   }
@@ -34,11 +37,11 @@ export function questionFromAddress(search) {
 
 // The query part for a question: its fields that differ from the defaults,
 // in a fixed order, so that equal questions give equal links.
-export function addressOf(question) {
+export function addressOf(question, defaults) {
   const parameters = new URLSearchParams();
   for (const field of QUESTION_FIELDS) {
     const value = (question[field] ?? "").trim();
-    if (value !== DEFAULT_QUESTION[field]) parameters.set(field, value);
+    if (value !== defaults[field]) parameters.set(field, value);
   }
   const query = parameters.toString();
   return query === "" ? "" : `?${query}`;

@@ -128,6 +128,35 @@ describe("the isotope choice and the pictures as the tool gives them", () => {
   });
 });
 
+describe("typed numbers and defaults, as the tool reads and takes them", () => {
+  // The table every front end's tests read: the page gives each the same
+  // value, or the same message, as the layer and the tool.
+  const table = JSON.parse(readFileSync(new URL("../../tests/support/typed_numbers.json", import.meta.url), "utf8"));
+  for (const { name, text, value, message } of table.cases) {
+    test(`${name} '${text}'`, () => {
+      if (message !== undefined) {
+        assert.throws(() => analysis.readNumber(name, text), (error) => error instanceof AnalysisError &&
+                      error.message === message);
+      } else if (value === null) {
+        assert.ok(Number.isNaN(analysis.readNumber(name, text)));
+      } else {
+        assert.equal(analysis.readNumber(name, text), value);
+      }
+    });
+  }
+
+  test("the defaults are those the tool's answers take", () => {
+    const defaults = analysis.defaults();
+    const expected = tool(["interferences", "56Fe"]).json;
+    assert.equal(defaults.components, expected.components.map((component) => component.symbol).join(","));
+    assert.equal(defaults.threshold_percent, expected.threshold_percent);
+    assert.equal(defaults.atoms, expected.atoms);
+    assert.equal(defaults.charges, expected.charges.join(","));
+    assert.equal(defaults.instrument, expected.instrument);
+    assert.equal(defaults.tolerance_percent, expected.tolerance_percent);
+  });
+});
+
 describe("a user's elements file", () => {
   let folder;
   before(() => {

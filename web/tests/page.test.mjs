@@ -275,8 +275,11 @@ describe("the page in headless Chromium", () => {
     const refused = [
       // The library's own message, as the tool prints it.
       { query: "?target=1000", field: null, message: toolRefusal(["interferences", "1000"]) },
-      { query: "?target=56Fe&threshold=abc", field: "threshold", message: "not a number: 'abc'" },
-      { query: "?target=56Fe&resolution=-5", field: "resolution", message: "must be above 0" },
+      { query: "?target=56Fe&threshold=abc", field: "threshold",
+        message: toolRefusal(["interferences", "56Fe", "--threshold", "abc"]) },
+      { query: "?target=56Fe&resolution=-5", field: "resolution",
+        message: toolRefusal(["interferences", "56Fe", "--resolution=-5"]) },
+      { query: "?target=56Fe&atoms=2.5", field: "atoms", message: toolRefusal(["interferences", "56Fe", "--atoms", "2.5"]) },
       // A long link is refused at once rather than answered for minutes.
       { query: `?target=${Array(2000).fill("Se").join(",")}`, field: "target",
         message: "2000 given, the page answers at most 20 at once" },
