@@ -142,7 +142,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAna
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadNumber(KalvoAnalysis* context, const char* name,
-                                                                       const char* text, double* value) {
+                                                                          const char* text, double* value) {
   if (value != nullptr) *value = std::nan("");
   return OnContext(context, nullptr, [&](Context& c) {
     // A number read changes nothing on the context: its answers stay.

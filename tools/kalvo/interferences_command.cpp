@@ -58,7 +58,9 @@ std::string Details() {
       "window (isobars); every isotope whose doubly charged ion, at half its mass, is in the\n"
       "window; the interference file's entries (the bundled one holds doubly charged ions),\n"
       "whatever the components; every combination of one to --atoms isotopes of the\n"
-      "components (default " + DefaultText("atoms") + "); and the doubly charged ions of a component element with argon\n"
+      "components (default " +
+      DefaultText("atoms") +
+      "); and the doubly charged ions of a component element with argon\n"
       "or oxygen (138Ba40Ar++ at half its mass); each whose abundance reaches the threshold.\n"
       "An element target stands for each of its isotopes.\n"
       "Formulas are written one way whatever the order of --components: isotope by isotope,\n"
