@@ -61,20 +61,34 @@ void WriteValue(JsonWriter& json, const CellValue& value) {
 
 }  // namespace
 
-std::string CsvField(const CellValue& value) {
-  if (const auto* number = std::get_if<double>(&value)) return ShortestNumber(*number);
-  if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
-  if (const auto* truth = std::get_if<bool>(&value)) return *truth ? "true" : "false";
-  const auto* text = std::get_if<std::string>(&value);
-  if (text == nullptr) return std::string();
-  if (text->find_first_of(",\"\r\n") == std::string::npos) return *text;
-  std::string quoted = "\"";
-  for (const char c : *text) {
-    if (c == '"') quoted.push_back('"');
-    quoted.push_back(c);
+void AppendCsvField(std::string& text, const CellValue& value) {
+  char figure[32];
+  if (const auto* number = std::get_if<double>(&value)) {
+    const auto [end, error] = std::to_chars(figure, figure + sizeof figure, *number);
+    text.append(error == std::errc() ? std::string_view(figure, static_cast<std::size_t>(end - figure)) : "0");
+  } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    const auto end = std::to_chars(figure, figure + sizeof figure, *integer).ptr;
+    text.append(figure, end);
+  } else if (const auto* truth = std::get_if<bool>(&value)) {
+    text.append(*truth ? "true" : "false");
+  } else if (const auto* words = std::get_if<std::string>(&value)) {
+    if (words->find_first_of(",\"\r\n") == std::string::npos) {
+      text.append(*words);
+      return;
+    }
+    text.push_back('"');
+    for (const char c : *words) {
+      if (c == '"') text.push_back('"');
+      text.push_back(c);
+    }
+    text.push_back('"');
   }
-  quoted.push_back('"');
-  return quoted;
+}
+
+std::string CsvField(const CellValue& value) {
+  std::string text;
+  AppendCsvField(text, value);
+  return text;
 }
 
 std::vector<std::string> WrappedLines(std::string_view paragraph, std::size_t width) {
@@ -170,7 +184,7 @@ bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& s
       if (!ForPrograms(columns[i])) continue;
       if (!first) text.push_back(',');
       first = false;
-      text.append(CsvField(row[i].Value));
+      AppendCsvField(text, row[i].Value);
     }
     text.push_back('\n');
     constexpr std::size_t kPieceBytes = 1 << 16;

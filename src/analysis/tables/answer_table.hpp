@@ -115,6 +115,8 @@ class TableFormWriter {
 
 // The value of a cell as CSV and table documents write it.
 std::string CsvField(const CellValue& value);
+// The same appended to `text`.
+void AppendCsvField(std::string& text, const CellValue& value);
 
 // Numbers for people: fixed places ("55.934936"), with a sign ("+0.022362"),
 // significant digits ("24.11", "0.003648").

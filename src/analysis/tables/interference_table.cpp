@@ -1,5 +1,8 @@
 #include "analysis/tables/interference_table.hpp"
 
+#include <array>
+#include <iterator>
+
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/names/figures.hpp"
 #include "analysis/names/instrument.hpp"
@@ -38,6 +41,9 @@ std::string IsotopeList(const Formula& formula) {
   }
   return text;
 }
+
+// The cells every row has, whatever the question.
+constexpr std::size_t kCellsOfEveryRow = 19;
 
 // Predictions are orders of magnitude: two figures say what they know.
 constexpr int kPredictionDigits = 2;
@@ -133,9 +139,11 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
   }
   section.WhenEmpty = "no interferences found";
   section.Rows.reserve(answer.Rows.size());
+  const std::size_t columns = InterferenceColumns(query).size();
   for (const InterferenceRow& row : answer.Rows) {
     const std::optional<double>& power = row.Away.ResolvingPower;
-    TableRow cells = {
+    // Made in place and moved into the row: a list would copy each cell.
+    std::array<TableCell, kCellsOfEveryRow> first = {
         TextOf(target.Text),
         NumberOf(target.Mass, ShortestNumber(target.Mass)),
         {raised ? RaisedFormula(row.Notation) : row.Notation, row.Notation},
@@ -162,6 +170,9 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
         : row.Needs.Value ? NumberOf(*row.Needs.Value, FixedText(*row.Needs.Value, 0))
                           : TableCell{"none", std::monostate{}},
     };
+    TableRow cells;
+    cells.reserve(columns);
+    cells.insert(cells.end(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
     if (query.Resolution) {
       const bool resolved = row.Resolved.value_or(false);
       cells.push_back({resolved ? "yes" : "no", resolved});
