@@ -22,10 +22,17 @@ int main(void) {
   const char *files[] = {KALVO_SOURCE_DATA_DIR "/interfer.ils"};
   const KalvoAnalysisIsotopeRecord *records = NULL;
   size_t count = 0;
+  double number = 0.0;
 
   check(strlen(KalvoAnalysisVersion()) > 0, "version");
   check(KalvoAnalysisHasFeature("isobars") == 1, "feature");
   check(KalvoAnalysisCreate(&context) == KALVO_ANALYSIS_OK, "create");
+  check(KalvoAnalysisDefaults(context, &json) == KALVO_ANALYSIS_OK && strstr(json, "\"components\"") != NULL,
+        "defaults");
+  check(KalvoAnalysisReadNumber(context, "resolution", "3e3", &number) == KALVO_ANALYSIS_OK && number == 3000.0,
+        "typed number");
+  check(KalvoAnalysisReadNumber(context, "resolution", "none", &number) == KALVO_ANALYSIS_OK && number != number,
+        "none as NaN");
   check(KalvoAnalysisUseSettingsFile(context, NULL, &json) == KALVO_ANALYSIS_OK, "no settings");
   check(KalvoAnalysisSetDefaultInterferenceFile(context, KALVO_SOURCE_DATA_DIR "/interfer.ils") == KALVO_ANALYSIS_OK,
         "default interference file");

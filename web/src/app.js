@@ -11,7 +11,6 @@ import { QUESTION_FIELDS, addressOf, questionDefaults, questionFromAddress } fro
 import { Session } from "./session.js";
 
 const ANSWER_DELAY_MS = 150;
-const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
 const byId = (id) => document.getElementById(id);
 
@@ -78,11 +77,6 @@ function answerQuestion(analysis, session, question, targets) {
   // NaN ("none") and 0 (nothing typed) ask no separation.
   const typedResolution = numberOf(analysis, "resolution", question.resolution, 0);
   const resolution = Number.isNaN(typedResolution) ? 0 : typedResolution;
-  // One word that names an element (not a mass) also asks which of its
-  // isotopes to measure; with a resolving power that answer's picture shows
-  // the windows, so the interferences need none of their own.
-  const element = targets.length === 1 && !DECIMAL.test(targets[0]) && analysis.hasFeature("choose")
-    ? analysis.element(targets[0]) : null;
   const withPicture = analysis.hasFeature("picture");
   // The sample holds for this question's answers, as the instrument below.
   if (analysis.hasFeature("sample")) {
@@ -101,9 +95,21 @@ function answerQuestion(analysis, session, question, targets) {
     targets, components: question.components, interferenceFile: session.interferences.path, thresholdPercent,
     resolution, atoms, charges: question.charges || null,
   });
-  const svg = withPicture && !(element && resolution) ? analysis.picture() : null;
+  // The answer's picture and tables are taken first: a question that
+  // fails below forgets them.
+  const drawn = withPicture ? analysis.picture() : null;
   const table = analysis.table("table");
   const csv = analysis.table("csv");
+  // What the layer read a lone target as: a word it answered as isotopes
+  // of other names may be an element, which also asks which of them to
+  // measure (with a resolving power that answer's picture shows the
+  // windows, so the interferences need none of their own); an isotope also
+  // asks how to correct what the resolving power leaves on it.
+  const read = targets.length === 1 ? doc.targets : [];
+  const element = read.length > 0 && read.every((target) => target.target.text !== targets[0]) &&
+    analysis.hasFeature("choose") ? analysis.element(targets[0]) : null;
+  const isotope = !element && read.length === 1 && read[0].target.isotope !== null;
+  const svg = element && resolution ? null : drawn;
   const parts = [saveButtons("interferences", "the interferences", doc, () => csv, svg)];
   if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
   if (svg) {
@@ -114,9 +120,7 @@ function answerQuestion(analysis, session, question, targets) {
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
                `${doc.targets.length} target${doc.targets.length === 1 ? "" : "s"}.`;
 
-  // One isotope also asks how to correct what the resolving power leaves
-  // on it: the layer says whether the target is one.
-  if (targets.length === 1 && !element && !DECIMAL.test(targets[0]) && analysis.hasFeature("corrections")) {
+  if (isotope && analysis.hasFeature("corrections")) {
     const equation = correctionOf(analysis, session, question, targets[0], thresholdPercent, resolution);
     if (equation) {
       parts.push(correctionSection(equation),
