@@ -63,6 +63,10 @@ def __getattr__(name: str) -> Any:
     return _defaults.published(__name__, name)
 
 
+def __dir__() -> list:
+    return sorted(set(globals()) | set(_defaults.PUBLISHED))
+
+
 __all__ = [
     "BUNDLED",
     "Choice",

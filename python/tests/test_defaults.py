@@ -24,6 +24,7 @@ def test_the_published_defaults_are_the_librarys():
     assert DEFAULT_THRESHOLD == kalvo.DEFAULT_THRESHOLD
     with pytest.raises(AttributeError):
         kalvo.DEFAULT_NOTHING
+    assert {"DEFAULT_COMPONENTS", "DEFAULT_THRESHOLD", "DEFAULT_ATOMS", "DEFAULT_CHARGES"} <= set(dir(kalvo))
 
 
 def test_a_query_without_values_takes_the_defaults(data):
