@@ -585,8 +585,12 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
  * "abundance_percent", "resolving_power", "needed_resolution",
  * "resolved", "verdict", "remaining" (what R leaves of it, over the
  * isotope's signal), "predicted" (as in an interference answer)}]}],
- * "recommended" (the isotope, "56Fe"), "verdict" (the recommendation and
- * its reason in words), "note" (what the figures are and leave out)}.
+ * "recommended" (the isotope, "56Fe"), "rivals" (the isotopes the
+ * model's ranges cannot tell from it: each one's figure with its biases at
+ * the low end of their ranges is below the recommended one's with its
+ * biases at the high end; in ascending figure), "verdict" (the
+ * recommendation and its reason in words), "note" (what the figures are
+ * and leave out)}.
  * The answer's table (KalvoAnalysisTable): a row per isotope, then the
  * interferences with a predicted signal of every window for people. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(

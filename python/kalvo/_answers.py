@@ -289,6 +289,7 @@ def choice(answer: Any) -> Choice:
             )
             for i in answer["isotopes"]),
         recommended=answer["recommended"],
+        rivals=tuple(answer["rivals"]),
         verdict=answer["verdict"],
         note=answer["note"],
         elements_file=answer["elements_file"],

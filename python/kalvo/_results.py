@@ -318,6 +318,10 @@ class Choice:
     isotopes: Tuple[IsotopeChoice, ...]
     recommended: str
     """The isotope to measure: '56Fe'."""
+    rivals: Tuple[str, ...]
+    """The isotopes the model's ranges cannot tell from the recommended
+    one, best first: each one's figure with its biases at the low ends of
+    their ranges is below the recommended one's at the high ends."""
     verdict: str
     """The recommendation and its reason in one line."""
     note: str

@@ -20,6 +20,8 @@ def test_choose_ranks_by_predicted_bias_and_counting_precision(data, element, kw
     best = min(choice.isotopes, key=lambda i: i.figure)
     assert best.isotope == recommended
     assert all(i.bias_low <= i.bias <= i.bias_high for i in choice.isotopes)
+    # The isotopes the model's ranges cannot tell from it are named in the verdict.
+    assert recommended not in choice.rivals and all(rival in choice.verdict for rival in choice.rivals)
 
 
 def test_choose_takes_the_sample_tune_instrument_and_formation(data):

@@ -141,6 +141,12 @@ TEST(ChooseAnswers, EachIsotopeSaysItsBiasPrecisionAndWhy) {
   EXPECT_NE(verdict.find(iron.Document["recommended"].get<std::string>() + " has the least bias at R 300"),
             std::string::npos) << verdict;
   EXPECT_NE(verdict.find("counting precision"), std::string::npos) << verdict;
+  // 54Fe (5.8 %) and 58Fe (0.28 %) sit under plasma ions that leave them
+  // the same figure to the two figures shown: the more abundant is taken.
+  // Every isotope's range overlaps its, and the verdict says so.
+  EXPECT_EQ(iron.Document["recommended"], "54Fe") << verdict;
+  EXPECT_EQ(iron.Document["rivals"], Json::parse(R"(["58Fe", "56Fe", "57Fe"])")) << verdict;
+  EXPECT_NE(verdict.find("do not tell it from 58Fe, 56Fe or 57Fe"), std::string::npos) << verdict;
   EXPECT_NE(iron.Document["note"].get<std::string>().find("Left out"), std::string::npos);
   // A row's apparent concentration is its share of the isotope's signal
   // at the analyte's concentration, within its factor either way.

@@ -62,5 +62,31 @@ TEST(IsotopeChoice, RecommendsTheLowestFigureNotTheFreeOne) {
   EXPECT_EQ(choice.Recommended, 1u);
 }
 
+// Two isotopes whose signals count without noise to speak of, each biased
+// by one interference the model predicts to a factor of 3.
+std::vector<ChoiceIsotope> Pair(double abundantBias, double rareBias) {
+  const auto isotope = [](double abundance, double bias) {
+    return ChoiceIsotope{abundance, 1e12, {{bias, 3.0, false, false, std::nullopt}}};
+  };
+  return {isotope(90.0, abundantBias), isotope(0.3, rareBias)};
+}
+
+TEST(IsotopeChoice, FiguresTheModelCannotRankAreNotRankedAndAreNamed) {
+  const struct {
+    double AbundantBias, RareBias;
+    std::size_t Recommended;
+    std::vector<std::size_t> Rivals;
+  } cases[] = {
+      {10.2, 9.97, 0, {1}},  // equal to the two figures a verdict shows: the more abundant
+      {0.10, 0.05, 1, {0}},  // the rare one lower, but the ranges of a factor of 3 overlap
+      {0.01, 1.0, 0, {}},    // 100 times apart: the ranges cannot meet
+  };
+  for (const auto& c : cases) {
+    const IsotopeChoice choice = ChooseIsotope(Pair(c.AbundantBias, c.RareBias), {1.0, 0.0});
+    EXPECT_EQ(choice.Recommended, c.Recommended) << c.AbundantBias << " against " << c.RareBias;
+    EXPECT_EQ(choice.Rivals, c.Rivals) << c.AbundantBias << " against " << c.RareBias;
+  }
+}
+
 }  // namespace
 }  // namespace kalvo::analysis

@@ -64,7 +64,16 @@ std::string VerdictOf(const ChooseAnswer& answer, double resolution) {
     const InterferenceRow& worst = chosen.Answer.Rows[*ranking.Worst];
     text += ", most of it " + worst.Notation + (worst.Predicted ? " (" + worst.Predicted->Basis + ")" : std::string());
   }
-  return text + "; counting precision " + Percent(ranking.Precision) + ".";
+  text += "; counting precision " + Percent(ranking.Precision) + ".";
+  if (answer.Rivals.empty()) return text;
+  // The ranking holds only as far as the model's ranges allow: say which
+  // isotopes they do not tell apart from the one recommended.
+  std::string rivals;
+  for (std::size_t i = 0; i < answer.Rivals.size(); ++i) {
+    if (i > 0) rivals += i + 1 == answer.Rivals.size() ? " or " : ", ";
+    rivals += answer.Isotopes[answer.Rivals[i]].Answer.Of.Text;
+  }
+  return text + " The model's ranges do not tell it from " + rivals + ": a measured blank and tune narrow them.";
 }
 
 }  // namespace
@@ -122,6 +131,7 @@ Outcome<ChooseAnswer> AnswerChoose(const ElementData& data, const ChooseQuery& q
   IsotopeChoice choice = ChooseIsotope(choices, conditions);
   for (std::size_t i = 0; i < answer.Isotopes.size(); ++i) answer.Isotopes[i].Ranking = choice.Isotopes[i];
   answer.Recommended = choice.Recommended;
+  answer.Rivals = choice.Rivals;
   answer.Verdict = VerdictOf(answer, *query.Search.Resolution);
   return answer;
 }

@@ -49,6 +49,9 @@ struct ChooseAnswer {
   Element Of;
   std::vector<IsotopeWindow> Isotopes;  // in the order of the elements file
   std::optional<std::size_t> Recommended;
+  // The isotopes the model's ranges cannot tell from the recommended one
+  // (IsotopeChoice::Rivals).
+  std::vector<std::size_t> Rivals;
   // The recommendation and its reason in one line, as every front end
   // shows it.
   std::string Verdict;

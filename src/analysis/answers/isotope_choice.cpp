@@ -1,13 +1,27 @@
 #include "analysis/answers/isotope_choice.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "analysis/names/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
+constexpr int kShownFigures = 2;
+
 // Whether a needs more resolving power than b (none: no R suffices).
 bool Harder(const std::optional<double>& a, const std::optional<double>& b) { return b && (!a || *a > *b); }
+
+// Bias and precision added in quadrature, for a bias at one end of its
+// range or at its middle.  Written out rather than as std::hypot, whose
+// symbol in glibc 2.35 would raise the library's glibc requirement above
+// the 2.34 its release states; both terms are shares far below the square
+// root of the largest double.
+double FigureAt(double bias, const IsotopeAssessment& assessment) {
+  return std::sqrt(bias * bias + assessment.Precision * assessment.Precision);
+}
 
 IsotopeAssessment Assess(const ChoiceIsotope& isotope, const ChoiceConditions& conditions) {
   IsotopeAssessment assessment;
@@ -38,11 +52,7 @@ IsotopeAssessment Assess(const ChoiceIsotope& isotope, const ChoiceConditions& c
   } else {
     assessment.Precision = std::numeric_limits<double>::infinity();
   }
-  // Bias and precision added in quadrature.  Written out rather than as
-  // std::hypot, whose symbol in glibc 2.35 would raise the library's
-  // glibc requirement above the 2.34 its release states; both terms are
-  // shares far below the square root of the largest double.
-  assessment.Figure = std::sqrt(assessment.Bias * assessment.Bias + assessment.Precision * assessment.Precision);
+  assessment.Figure = FigureAt(assessment.Bias, assessment);
   return assessment;
 }
 
@@ -56,13 +66,28 @@ IsotopeChoice ChooseIsotope(const std::vector<ChoiceIsotope>& isotopes, const Ch
       choice.Recommended = i;
       continue;
     }
-    const IsotopeAssessment& best = choice.Isotopes[*choice.Recommended];
-    const IsotopeAssessment& candidate = choice.Isotopes[i];
-    if (candidate.Figure < best.Figure ||
-        (candidate.Figure == best.Figure && isotopes[i].AbundancePercent > isotopes[*choice.Recommended].AbundancePercent)) {
+    // Figures compared as the verdict shows them, to two significant
+    // figures: a model of orders of magnitude cannot rank a smaller
+    // difference, and of equals the more abundant isotope counts better.
+    const double best = RoundedSignificant(choice.Isotopes[*choice.Recommended].Figure, kShownFigures);
+    const double candidate = RoundedSignificant(choice.Isotopes[i].Figure, kShownFigures);
+    if (candidate < best ||
+        (candidate == best && isotopes[i].AbundancePercent > isotopes[*choice.Recommended].AbundancePercent)) {
       choice.Recommended = i;
     }
   }
+  if (!choice.Recommended) return choice;
+  const IsotopeAssessment& best = choice.Isotopes[*choice.Recommended];
+  const double bestAtWorst = FigureAt(best.BiasHigh, best);
+  for (std::size_t i = 0; i < isotopes.size(); ++i) {
+    const IsotopeAssessment& other = choice.Isotopes[i];
+    if (i != *choice.Recommended && std::isfinite(other.Precision) && FigureAt(other.BiasLow, other) < bestAtWorst) {
+      choice.Rivals.push_back(i);
+    }
+  }
+  std::stable_sort(choice.Rivals.begin(), choice.Rivals.end(), [&](std::size_t a, std::size_t b) {
+    return choice.Isotopes[a].Figure < choice.Isotopes[b].Figure;
+  });
   return choice;
 }
 

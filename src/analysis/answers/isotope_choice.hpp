@@ -51,8 +51,14 @@ struct IsotopeAssessment {
 
 struct IsotopeChoice {
   std::vector<IsotopeAssessment> Isotopes;  // in the order given
-  // The lowest figure; of equals the more abundant.
+  // The lowest figure to the two significant figures a verdict shows; of
+  // equals the more abundant.
   std::optional<std::size_t> Recommended;
+  // The others the model's ranges cannot tell from the recommended one:
+  // each one's figure with every bias at the low end of its range is below
+  // the recommended one's with every bias at the high end.  In ascending
+  // figure.
+  std::vector<std::size_t> Rivals;
 };
 
 IsotopeChoice ChooseIsotope(const std::vector<ChoiceIsotope>& isotopes, const ChoiceConditions& conditions);

@@ -115,6 +115,9 @@ Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& 
   json.Key("recommended")
       .OptionalString(answer.Recommended ? std::optional<std::string>(answer.Isotopes[*answer.Recommended].Answer.Of.Text)
                                          : std::nullopt);
+  json.Key("rivals").BeginArray();
+  for (std::size_t rival : answer.Rivals) json.String(answer.Isotopes[rival].Answer.Of.Text);
+  json.EndArray();
   json.Key("verdict").String(answer.Verdict);
   json.Key("note").String(kChooseNote);
   json.EndObject();
