@@ -126,9 +126,10 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * "instrument" (KalvoAnalysisSetInstrument), "tables",
  * "corrections" (KalvoAnalysisCorrect), "sample" (KalvoAnalysisSetSample
  * and predicted signals), "table-cells" (KalvoAnalysisTableRecords,
- * KALVO_ANALYSIS_FORMAT_HEADS), "choice-table" (KalvoAnalysisTable and
- * KalvoAnalysisTableRecords of a choice), "defaults" (KalvoAnalysisDefaults),
- * "typed-numbers" (KalvoAnalysisReadNumber, NaN as no resolution).
+ * KALVO_ANALYSIS_FORMAT_HEADS), "choice-table" and "correction-table"
+ * (KalvoAnalysisTable and KalvoAnalysisTableRecords of a choice, of a
+ * correction), "defaults" (KalvoAnalysisDefaults), "typed-numbers"
+ * (KalvoAnalysisReadNumber, NaN as no resolution).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -445,9 +446,12 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
  * "sections": [{"lines": [...], "before": [paragraphs], "when_empty",
  * "rows": [{"marked" (worth a second look: not resolved), "cells":
  * [{"text", "value"}]}], "chosen" (the index of the row recommended, or
- * null), "after": [paragraphs]}]}; a section that is a table of its own
- * for people (a choice's windows) has its own "columns", and its rows are
- * in neither the CSV nor the cells.  Every front end renders these, so
+ * null), "after": [paragraphs], "folded" (detail a renderer may fold away
+ * behind its first line: where figures come from)}]}; a section that is a
+ * table of its own for people (a choice's windows, a correction's terms)
+ * has its own "columns", and its rows are in neither the CSV nor the
+ * cells; rows whose columns are all for programs (a correction's steps)
+ * show people nothing.  Every front end renders these, so
  * that a column, its digits and its words are defined once. */
 #define KALVO_ANALYSIS_FORMAT_JSON 0
 #define KALVO_ANALYSIS_FORMAT_CSV 1
@@ -493,13 +497,13 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
 
 /* The table of the last interference answer (of KalvoAnalysisInterferences,
  * or kept by KalvoAnalysisWriteInterferences) or choice (of
- * KalvoAnalysisChoose) in `format`: CSV, TEXT, TABLE, or for an
- * interference answer HEADS.  *text stays valid as a document does.
+ * KalvoAnalysisChoose) or correction (of KalvoAnalysisCorrect) in
+ * `format`: CSV, TEXT, TABLE, or for an interference answer HEADS.  *text stays valid as a document does.
  * NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis *context, int32_t format,
                                                                   const char **text);
 
-/* The cells of the last interference or choice answer's table as arrays a binding
+/* The cells of the last interference, choice or correction answer's table as arrays a binding
  * reads without parsing text, in the layer's columns (so a new column
  * needs no new function): the same rows, keys and values as the CSV. */
 #define KALVO_ANALYSIS_CELL_NONE 0   /* no value: CSV's empty field, JSON's null */
@@ -538,7 +542,7 @@ typedef struct KalvoAnalysisTableCells {
   size_t ShownSize;
 } KalvoAnalysisTableCells;
 
-/* *cells: the table of the last interference or choice answer (as
+/* *cells: the table of the last interference, choice or correction answer (as
  * KalvoAnalysisTable gives it), valid until the context's next question.
  * NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis *context,
@@ -647,7 +651,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisChoose(
  * [{"isotope", "abundance_percent"}]}]}), "loops", "inside": [steps]}]}],
  * "signals": [{"mass", "signal"}], "signals_measured", "note"}.
  * BAD_ARGUMENT for a target that is not an isotope; NOT_FOUND for an
- * isotope the elements file lacks. */
+ * isotope the elements file lacks.  The answer's table
+ * (KalvoAnalysisTable): a row a step of every equation for programs; for
+ * people the equation, a row a correction made, what cannot be and why,
+ * and each coefficient's source. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCorrect(
     KalvoAnalysis *context, const char *target, const char *components, const char *absent, const char *ratios,
     const char *monitors, const char *counts, const char *interference_file, double threshold_percent,

@@ -204,6 +204,44 @@ def test_the_choice_is_the_layers_table(data, element, kwargs, args):
     assert out == table
 
 
+def test_the_correction_steps_are_the_layers_table(data):
+    correction = data.correct("75As", components=["Ar", "Cl"])
+    table = _layer_csv(data)
+    lines = list(csv.reader(io.StringIO(table)))
+    keys, rows = lines[0], lines[1:]
+    ours = []
+
+    def walk(term, step, depth):
+        ours.append((term, step, depth))
+        for inner in step.inside:
+            walk(term, inner, depth + 1)
+
+    for term in correction.corrections:
+        for step in term.steps:
+            walk(term, step, 0)
+    assert len(rows) == len(ours) > 3
+    by_key = {
+        "interference": lambda term, step, depth: term.interference,
+        "depth": lambda term, step, depth: depth,
+        "ion": lambda term, step, depth: step.ion,
+        "family": lambda term, step, depth: step.family,
+        "at": lambda term, step, depth: step.at,
+        "through": lambda term, step, depth: step.through,
+        "coefficient": lambda term, step, depth: step.coefficient,
+        "from_abundances": lambda term, step, depth: step.from_abundances,
+        "source": lambda term, step, depth: step.source,
+        "measured_ratio": lambda term, step, depth: step.measured_ratio or "",
+    }
+    assert set(by_key) <= set(keys)
+    for fields, (term, step, depth) in zip(rows, ours):
+        row = dict(zip(keys, fields))
+        for key, value in by_key.items():
+            assert _same(row[key], value(term, step, depth)), f"{step.ion} {key}: {row[key]!r}"
+    status, out, err = run_tool("correct", "75As", "--components", "Ar,Cl", "--csv")
+    assert status == 0, err
+    assert out == table
+
+
 def test_remembered_isotope_answers_stay_the_librarys():
     with kalvo.Elements.read() as elements:
         asked = elements._isotopes

@@ -17,6 +17,7 @@
 #include "analysis/names/argument_text.hpp"
 #include "analysis/peaks/peak_data.hpp"
 #include "analysis/tables/choice_table.hpp"
+#include "analysis/tables/correction_table.hpp"
 #include "analysis/tables/interference_table.hpp"
 #include "platform/file_limits.hpp"
 
@@ -63,6 +64,7 @@ void Context::ForgetAnswers() {
   Records_.clear();
   RecordTexts_.clear();
   Picture_ = LastAnswerPicture();
+  Correction_.reset();
 }
 
 Outcome<std::string> Context::UseSettingsFile(const char* path) {
@@ -348,6 +350,7 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   Outcome<std::string> document = InterferencesDocument(**data, *query, answers, warnings);
   if (!document) return document.Failure();
   Picture_.Keep(std::move(*query), std::move(answers), PictureSpansWindow_);
+  Correction_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -373,6 +376,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   // A failure leaves no earlier answer to be taken for this one's.
   LastWarnings_.clear();
   Picture_ = LastAnswerPicture();
+  Correction_.reset();
   Outcome<ElementData*> data = Data();
   if (!data) return data.Failure();
   std::vector<Finding> warnings;
@@ -413,11 +417,11 @@ Outcome<std::string> Context::LastWarnings() const { return WarningsDocument(Las
 Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   const auto* kept = Picture_.KeptInterferences();
   const auto* choice = Picture_.KeptChoice();
-  if (kept == nullptr && choice == nullptr) return NotFound("no interference or choice answer to give as a table yet");
+  if (kept == nullptr && choice == nullptr && !Correction_) return NotFound("no answer to give as a table yet");
   std::string text;
   const TextSink sink = SinkInto(text);
   if (format == AnswerFormat::kHeads) {
-    if (kept == nullptr || !Data_) return BadArgument("only an interference answer is given without its rows");
+    if (kept == nullptr || Correction_ || !Data_) return BadArgument("only an interference answer is given without its rows");
     InterferencesDocumentStream heads(*Data_, kept->Query, LastWarnings_, sink);
     heads.LeaveRowsOut();
     bool written = true;
@@ -428,6 +432,13 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   }
   const std::optional<TableForm> form = TableFormOf(format);
   if (!form) return BadArgument("a table is given as CSV, text or a table document, not JSON");
+  if (Correction_) {
+    const std::vector<TableColumn> columns = CorrectionColumns();
+    TableFormWriter table(columns, *form, sink);
+    for (const TableSection& section : CorrectionSections(Correction_->Query, Correction_->Answer)) table.Section(section);
+    table.Finish();
+    return text;
+  }
   if (choice != nullptr) {
     const std::vector<TableColumn> columns = ChoiceColumns();
     TableFormWriter table(columns, *form, sink);
@@ -446,13 +457,18 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
 }
 
 Outcome<const KalvoAnalysisTableCells*> Context::CellsOfLastAnswer() {
+  if (Correction_) {
+    Cells_.Start(CorrectionColumns());
+    for (const TableSection& section : CorrectionSections(Correction_->Query, Correction_->Answer)) Cells_.Add(section);
+    return &Cells_.View();
+  }
   if (const auto* choice = Picture_.KeptChoice()) {
     Cells_.Start(ChoiceColumns());
     for (const TableSection& section : ChoiceSections(choice->Query, choice->Answer)) Cells_.Add(section);
     return &Cells_.View();
   }
   const auto* kept = Picture_.KeptInterferences();
-  if (kept == nullptr) return NotFound("no interference or choice answer to give as a table yet");
+  if (kept == nullptr) return NotFound("no answer to give as a table yet");
   Cells_.Start(InterferenceColumns(kept->Query));
   for (const TargetAnswer& answer : kept->Answers) Cells_.Add(InterferenceSection(kept->Query, answer, true));
   return &Cells_.View();
@@ -490,6 +506,7 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   Outcome<std::string> document = ChoiceDocument(**data, query, *answer, warnings);
   if (!document) return document.Failure();
   Picture_.Keep(std::move(query), std::move(*answer), PictureSpansWindow_);
+  Correction_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -527,7 +544,12 @@ Outcome<std::string> Context::Correct(const CorrectArguments& arguments) {
   query.Atoms = query.Search.MaxAtoms;
   Outcome<CorrectionAnswer> answer = AnswerCorrections(**data, query, arguments.Target);
   if (!answer) return answer.Failure();
-  return CorrectionDocument(**data, query, *answer, warnings);
+  Outcome<std::string> document = CorrectionDocument(**data, query, *answer, warnings);
+  if (!document) return document.Failure();
+  // Kept for its table: the answer's measured ratios point into the query,
+  // whose vectors keep their elements where they are when moved.
+  Correction_ = KeptCorrection{std::move(query), std::move(*answer)};
+  return document;
 }
 
 Outcome<std::string> Context::PictureOfLastAnswer() const {

@@ -15,6 +15,7 @@
 #include "analysis/answers/physical_constants.hpp"
 #include "analysis/names/outcome.hpp"
 #include "analysis/answers/settings_facts.hpp"
+#include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
@@ -106,8 +107,9 @@ class Context {
                                    bool raisedText, const TextSink& sink);
   // The warnings of the last interference or choice question.
   Outcome<std::string> LastWarnings() const;
-  // The table of the last interference answer kept, in a table format,
-  // or its document without rows (kHeads).
+  // The table of the last interference answer kept, choice or correction,
+  // in a table format, or an interference answer's document without rows
+  // (kHeads).
   Outcome<std::string> TableOfLastAnswer(AnswerFormat format) const;
   // The same table's cells as arrays, valid until the next call.
   Outcome<const KalvoAnalysisTableCells*> CellsOfLastAnswer();
@@ -166,6 +168,12 @@ class Context {
   // matrix in its place when `matrix` is given, the instrument's kind.
   SampleSignal SampleSignalFor(const ElementData* data, const std::vector<MatrixEntry>* matrix) const;
   std::optional<KeptSample> Sample_;
+  // The last correction, for its table; none once another answer came.
+  struct KeptCorrection {
+    CorrectionQuery Query;
+    CorrectionAnswer Answer;
+  };
+  std::optional<KeptCorrection> Correction_;
   TableCells Cells_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
   bool PictureSpansWindow_ = false;

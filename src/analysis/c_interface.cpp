@@ -37,7 +37,8 @@ namespace {
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
-                                     "sample", "table-cells", "choice-table", "defaults", "typed-numbers"};
+                                     "sample", "table-cells", "choice-table", "correction-table", "defaults",
+                                     "typed-numbers"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 

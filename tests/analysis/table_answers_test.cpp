@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis_host.hpp"
@@ -272,6 +273,76 @@ TEST(TableAnswers, TheChoiceIsATableOfItsDocument) {
   EXPECT_EQ(cells->RowCount, isotopes.size());
   const char* heads = nullptr;
   EXPECT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_HEADS, &heads), KALVO_ANALYSIS_BAD_ARGUMENT);
+}
+
+// The correction's table: for programs a row a step of every equation,
+// its values the document's own; for people the equation, the terms and
+// the sources, folded; and it is the last answer's table until the next.
+TEST(TableAnswers, TheCorrectionIsATableOfItsDocument) {
+  AnalysisHost host;
+  const char* json = nullptr;
+  ASSERT_EQ(KalvoAnalysisCorrect(host.Context(), "75As", "Ar,Cl", nullptr, "40Ar37Cl/40Ar35Cl=0.3200", nullptr,
+                                 nullptr, nullptr, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 0, 0, nullptr, &json),
+            KALVO_ANALYSIS_OK)
+      << KalvoAnalysisLastError(host.Context());
+  const Json correction = Json::parse(json);
+  const Json table = Json::parse(Table(host, KALVO_ANALYSIS_FORMAT_TABLE));
+  const std::vector<std::string> csv = LinesOf(Table(host, KALVO_ANALYSIS_FORMAT_CSV));
+  const std::string text = Table(host, KALVO_ANALYSIS_FORMAT_TEXT);
+
+  // The steps depth first, as the document nests them.
+  std::vector<std::pair<const Json*, const Json*>> steps;  // correction, step
+  const auto walk = [&](const auto& self, const Json& term, const Json& step) -> void {
+    steps.emplace_back(&term, &step);
+    for (const Json& inner : step["inside"]) self(self, term, inner);
+  };
+  for (const Json& term : correction["corrections"]) {
+    for (const Json& step : term["steps"]) walk(walk, term, step);
+  }
+  ASSERT_GT(steps.size(), 3U);
+  ASSERT_EQ(csv.size(), steps.size() + 1);
+  EXPECT_EQ(csv[0],
+            "interference,depth,ion,family,at,through,coefficient,from_abundances,numerator_percent,"
+            "denominator_percent,source,measured_ratio");
+  const Json& rows = table["sections"][0]["rows"];
+  const Json& columns = table["columns"];
+  ASSERT_EQ(rows.size(), steps.size());
+  bool measured = false;
+  for (std::size_t r = 0; r < steps.size(); ++r) {
+    const Json& step = *steps[r].second;
+    const Json& cells = rows[r]["cells"];
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string key = columns[c]["key"];
+      const Json& value = cells[c]["value"];
+      if (key == "interference") {
+        EXPECT_EQ(value, (*steps[r].first)["interference"]);
+      } else if (key == "numerator_percent" || key == "denominator_percent") {
+        EXPECT_EQ(value, step[key == "numerator_percent" ? "numerator" : "denominator"]["share_percent"]) << key;
+      } else if (key != "depth") {
+        EXPECT_EQ(value, step[key]) << key << " of " << step["ion"];
+      }
+    }
+    measured = measured || step["measured_ratio"].is_string();
+  }
+  EXPECT_TRUE(measured) << "the measured ratio replaces a coefficient";
+
+  // People read the equation, the terms and the sources; not the steps'
+  // own rows, and the sources fold away in a renderer.
+  EXPECT_NE(text.find("\n75As = " + correction["equation"]["text"].get<std::string>() + "\n"), std::string::npos);
+  EXPECT_NE(text.find("\ninterference  class "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nCoefficients and where they come from:\n  ClAr at m75 through m77: 3.125 from the measured ratio"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("isotopologue abundances,"), std::string::npos);
+  EXPECT_TRUE(table["sections"].back()["folded"].get<bool>());
+  EXPECT_EQ(table["sections"].back()["after"][0], correction["note"]);
+  const KalvoAnalysisTableCells* cells = nullptr;
+  ASSERT_EQ(KalvoAnalysisTableRecords(host.Context(), &cells), KALVO_ANALYSIS_OK);
+  EXPECT_EQ(cells->RowCount, steps.size());
+
+  // The next answer's table takes its place.
+  ASSERT_EQ(host.Interferences({"80Se"}).Status, KALVO_ANALYSIS_OK);
+  EXPECT_EQ(LinesOf(Table(host, KALVO_ANALYSIS_FORMAT_CSV))[0].rfind("target,", 0), 0U);
 }
 
 TEST(TableAnswers, AWriterThatStopsGetsAnErrorAndNothingIsKept) {

@@ -118,7 +118,11 @@ Subcommand ChooseCommand() {
             for (const Json& symbol : answer.Value["components"]) {
               components += (components.empty() ? "" : ",") + symbol.get<std::string>();
             }
+            // Each equation's table is taken as it is answered: the next
+            // question replaces it.
             std::vector<Document> equations;
+            std::string steps;  // the CSV of every equation's steps, each row led by its isotope
+            std::ostringstream people;
             for (const Json& isotope : answer.Value["isotopes"]) {
               const std::string target = isotope["isotope"].get<std::string>();
               equations.push_back(session.Ask(
@@ -128,6 +132,18 @@ Subcommand ChooseCommand() {
                                                 nullptr, json);
                   },
                   session.Elements()));
+              if (request.Format == OutputFormat::kCsv) {
+                std::ostringstream csv;
+                WriteLastTable(OutputFormat::kCsv, session.Elements(), false, csv);
+                std::istringstream lines(csv.str());
+                std::string line;
+                std::getline(lines, line);
+                if (steps.empty()) steps = "isotope," + line + "\n";
+                while (std::getline(lines, line)) steps += target + "," + line + "\n";
+              } else if (request.Format == OutputFormat::kTable) {
+                people << "\nCorrection equation of " << target << ":\n";
+                WriteCorrectionsForPeople(session.Elements(), people);
+              }
             }
             if (request.Format == OutputFormat::kJson) {
               Json whole;
@@ -136,29 +152,9 @@ Subcommand ChooseCommand() {
               for (const Document& equation : equations) whole["corrections"].push_back(equation.Value);
               out << whole.dump(2) << '\n';
             } else if (request.Format == OutputFormat::kCsv) {
-              Table steps;
-              for (const Document& equation : equations) {
-                Table one = CorrectionStepTable(equation.Value);
-                if (steps.Columns.empty()) {
-                  steps.Columns = one.Columns;
-                  steps.Columns.insert(steps.Columns.begin(), {"isotope", "isotope", false, false, false});
-                }
-                for (std::vector<Cell>& row : one.Rows) {
-                  row.insert(row.begin(), TextCell(equation.Value["target"]["isotope"].get<std::string>()));
-                  steps.Rows.push_back(std::move(row));
-                }
-              }
-              if (steps.Columns.empty()) {
-                steps.Columns = CorrectionStepTable(Json::object({{"corrections", Json::array()}})).Columns;
-                steps.Columns.insert(steps.Columns.begin(), {"isotope", "isotope", false, false, false});
-              }
-              WriteCsv(steps, out);
+              out << steps;
             } else {
-              out << choice.str();
-              for (const Document& equation : equations) {
-                out << "\nCorrection equation of " << equation.Value["target"]["isotope"].get<std::string>() << ":\n";
-                WriteCorrectionsForPeople(equation.Value, out);
-              }
+              out << choice.str() << people.str();
             }
             return ExitStatus::kSuccess;
           }};

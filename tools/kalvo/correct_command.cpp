@@ -9,156 +9,18 @@
 #include "session.hpp"
 
 namespace kalvo::tool {
-namespace {
 
-constexpr int kShareDigits = 4;
-constexpr int kNoiseDigits = 3;
-
-std::string Text(const Json& value) { return value.is_string() ? value.get<std::string>() : "-"; }
-
-std::string MassList(const Json& masses) {
-  std::string text;
-  for (const Json& mass : masses) text += (text.empty() ? "" : ", ") + mass.get<std::string>();
-  return text.empty() ? "none" : text;
-}
-
-void AddSteps(const Json& correction, const Json& step, int depth, Table& table) {
-  table.Rows.push_back({
-      TextCell(correction["interference"].get<std::string>()),
-      {std::to_string(depth), depth},
-      TextCell(step["ion"].get<std::string>()),
-      TextCell(step["family"].get<std::string>()),
-      TextCell(step["at"].get<std::string>()),
-      TextCell(step["through"].get<std::string>()),
-      {NumberText(step["coefficient"]), step["coefficient"]},
-      {NumberText(step["from_abundances"]), step["from_abundances"]},
-      {NumberText(step["numerator"]["share_percent"]), step["numerator"]["share_percent"]},
-      {NumberText(step["denominator"]["share_percent"]), step["denominator"]["share_percent"]},
-      TextCell(step["source"].get<std::string>()),
-      {Text(step["measured_ratio"]), step["measured_ratio"]},
-  });
-  for (const Json& inner : step["inside"]) AddSteps(correction, inner, depth + 1, table);
-}
-
-}  // namespace
-
-Table CorrectionStepTable(const Json& answer) {
-  Table table;
-  table.Columns = {
-      {"interference", "interference", false, false, false},
-      {"depth", "depth", true, false, false},
-      {"ion", "ion", false, false, false},
-      {"family", "family", false, false, false},
-      {"at", "at", false, false, false},
-      {"through", "through", false, false, false},
-      {"coefficient", "coefficient", true, false, false},
-      {"from_abundances", "from abundances", true, false, false},
-      {"numerator_percent", "at (%)", true, false, false},
-      {"denominator_percent", "through (%)", true, false, false},
-      {"source", "source", false, false, false},
-      {"measured_ratio", "measured ratio", false, false, false},
-  };
-  for (const Json& correction : answer["corrections"]) {
-    for (const Json& step : correction["steps"]) AddSteps(correction, step, 0, table);
+void WriteCorrectionsForPeople(KalvoAnalysis* context, std::ostream& out) {
+  const char* text = nullptr;
+  if (KalvoAnalysisTable(context, KALVO_ANALYSIS_FORMAT_TABLE, &text) != KALVO_ANALYSIS_OK || text == nullptr) {
+    throw DataError(KalvoAnalysisLastError(context));
   }
-  return table;
-}
-
-// "40Ar35Cl 75.47 % (40Ar 99.6035 % x 35Cl 75.7647 %)": a share and the
-// isotope abundances it comes from.
-std::string SharesText(const Json& shares) {
- std::string text = SignificantText(shares["share_percent"], 6) + " % at " + shares["mass"].get<std::string>() + " (";
-  bool first = true;
-  for (const Json& isotopologue : shares["isotopologues"]) {
-    if (!first) text += " + ";
-    first = false;
-    text += isotopologue["ion"].get<std::string>() + ": ";
-    if (isotopologue["orderings"] != 1) text += NumberText(isotopologue["orderings"]) + " x ";
-    bool firstAtom = true;
-    for (const Json& atom : isotopologue["isotopes"]) {
-      if (!firstAtom) text += " x ";
-      firstAtom = false;
-      text += atom["isotope"].get<std::string>() + " " + NumberText(atom["abundance_percent"]);
-      text += " %";
-    }
-  }
-  return text + ")";
-}
-
-void WriteStepSources(const Json& step, std::ostream& out, int depth) {
-  const std::string indent(static_cast<std::size_t>(2 + 2 * depth), ' ');
-  out << indent << step["family"].get<std::string>() << " at " << step["at"].get<std::string>() << " through "
-      << step["through"].get<std::string>() << ": " << SignificantText(step["coefficient"], 6);
-  if (step["measured_ratio"].is_string()) {
-    out << " from the measured ratio " << step["measured_ratio"].get<std::string>() << " (the abundances give "
-        << SignificantText(step["from_abundances"], 6) << ")\n";
-  } else {
-    out << " = " << SharesText(step["numerator"]) << "\n" << indent << "    / " << SharesText(step["denominator"])
-        << '\n';
-  }
-  for (const Json& loop : step["loops"]) {
-    out << indent << "  with " << loop["family"].get<std::string>() << " met again at "
-        << step["through"].get<std::string>() << " (x" << SignificantText(loop["factor"], 4)
-        << "), solved together\n";
-  }
-  for (const Json& inner : step["inside"]) WriteStepSources(inner, out, depth + 1);
-}
-
-void WriteCorrectionsForPeople(const Json& answer, std::ostream& out) {
-  const Json& target = answer["target"];
-  const Json& equation = answer["equation"];
-  out << target["isotope"].get<std::string>() << " = " << equation["text"].get<std::string>() << '\n';
-  out << "masses to add: " << MassList(equation["added_masses"]) << "; noise x"
-      << SignificantText(equation["noise_amplification"], kNoiseDigits) << " that of "
-      << target["at"].get<std::string>() << " alone ("
-      << (answer["signals_measured"].get<bool>() ? "at the counts given" : "counting statistics, every species at the same amount")
-      << ")\n";
-  Table table;
-  table.Columns = {
-      {"", "interference", false, false, false}, {"", "class", false, false, false},
-      {"", "share (%)", true, false, false},     {"", "through", false, false, false},
-      {"", "coefficient", true, false, false},   {"", "adds", false, false, false},
-      {"", "noise", true, false, false},
-  };
-  bool unmade = false;
-  for (const Json& correction : answer["corrections"]) {
-    if (!correction["made"].get<bool>()) {
-      unmade = true;
-      continue;
-    }
-    table.Rows.push_back({
-        TextCell(correction["interference"].get<std::string>()),
-        TextCell(correction["class"].get<std::string>()),
-        TextCell(SignificantText(correction["share_percent"], kShareDigits)),
-        TextCell(correction["steps"][0]["through"].get<std::string>()),
-        TextCell(SignificantText(correction["steps"][0]["coefficient"], 4)),
-        TextCell(MassList(correction["added_masses"])),
-        TextCell("x" + SignificantText(correction["noise_amplification"], kNoiseDigits)),
-    });
-  }
-  if (!table.Rows.empty()) {
-    out << '\n';
-    WriteTable(table, out);
-  } else {
-    out << "\nNothing to correct: no interference that matters is left unseparated.\n";
-  }
-  if (unmade) {
-    out << "\nCannot be corrected:\n";
-    for (const Json& correction : answer["corrections"]) {
-      if (correction["made"].get<bool>()) continue;
-      out << "  " << correction["interference"].get<std::string>() << " ("
-          << SignificantText(correction["share_percent"], kShareDigits) << " %): "
-          << correction["reason"].get<std::string>() << '\n';
-    }
-  }
-  bool any = false;
-  for (const Json& correction : answer["corrections"]) {
-    for (const Json& step : correction["steps"]) {
-      if (!any) out << "\nCoefficients and where they come from:\n";
-      any = true;
-      WriteStepSources(step, out, 0);
-    }
-  }
+  // What was asked is the choice's, and so is the note's place.
+  Json document = Json::parse(text);
+  Json& sections = document["sections"];
+  if (!sections.empty()) sections.erase(sections.begin());
+  if (!sections.empty()) sections.back()["after"] = Json::array();
+  WriteTableDocument(document, false, out);
 }
 
 namespace {
@@ -171,27 +33,6 @@ struct CorrectOptions {
   std::optional<std::string> Atoms;
   std::optional<std::string> Charges;
 };
-
-void WriteForPeople(const Json& answer, std::ostream& out) {
-  const Json& target = answer["target"];
-  out << "Correction equation for " << target["isotope"].get<std::string>() << " at "
-      << (answer["resolution"].is_null() ? std::string("unit resolution (nothing separated)")
-                                         : "resolving power " + NumberText(answer["resolution"]))
-      << "\n";
-  auto list = [](const Json& items) {
-    std::string text;
-    for (const Json& item : items) text += (text.empty() ? "" : ", ") + item.get<std::string>();
-    return text.empty() ? std::string("none") : text;
-  };
-  out << "components: " << list(answer["components"]) << "; absent: " << list(answer["absent"])
-      << "; ions of up to " << NumberText(answer["atoms"]) << " atoms; matters from "
-      << NumberText(answer["threshold_percent"]) << " % (plasma species always)\n";
-  out << "interference file: "
-      << (answer["interference_file"].is_string() ? answer["interference_file"].get<std::string>() : "none") << "\n\n";
-  WriteCorrectionsForPeople(answer, out);
-  out << '\n';
-  WriteWrapped(answer["note"].get<std::string>(), out);
-}
 
 }  // namespace
 
@@ -273,8 +114,11 @@ Subcommand CorrectCommand() {
                 },
                 session.Elements());
             session.Warn(answer.Value["warnings"]);
-            WriteAnswer(request.Format, answer, CorrectionStepTable(answer.Value), out,
-                        [&] { WriteForPeople(answer.Value, out); });
+            if (request.Format == OutputFormat::kJson) {
+              out << answer.Text;
+            } else {
+              WriteLastTable(request.Format, session.Elements(), session.Utf8Output(), out);
+            }
             return ExitStatus::kSuccess;
           }};
 }

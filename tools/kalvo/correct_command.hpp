@@ -1,5 +1,5 @@
-// The correction equations as people and programs read them: shared by
-// `correct` and `choose --corrections`.
+// The correction equations as people read them after a choice
+// (`choose --corrections`).
 #pragma once
 
 #include <ostream>
@@ -8,10 +8,9 @@
 
 namespace kalvo::tool {
 
-// A row a step of every equation: the CSV of an answer.
-Table CorrectionStepTable(const Json& answer);
-// The equation, its terms, what cannot be made and each coefficient's
-// source, for people.
-void WriteCorrectionsForPeople(const Json& answer, std::ostream& out);
+// The equation of the context's last correction, its terms, what cannot
+// be made and each coefficient's source, for people, as the library's
+// table has them, without the lines of what was asked and the note.
+void WriteCorrectionsForPeople(KalvoAnalysis* context, std::ostream& out);
 
 }  // namespace kalvo::tool

@@ -180,7 +180,9 @@ void WriteTableDocument(const Json& document, bool raised, std::ostream& out) {
         for (const Json& cell : row["cells"]) cells.push_back({CellText(cell, raised), cell.value("value", Json())});
         cells.resize(table.Columns.size());
       }
-      if (!WidthSet() || AlignedWidth(table) <= *WidthSet()) {
+      if (Shown(table).empty()) {
+        // Rows for programs alone show people nothing.
+      } else if (!WidthSet() || AlignedWidth(table) <= *WidthSet()) {
         WriteTable(table, out);
       } else {
         // Too wide: a row at a time, each set apart by a blank line.

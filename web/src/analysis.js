@@ -180,7 +180,7 @@ export class Analysis {
                 this.x.KalvoAnalysisChoose(this.context, e, p, m, f, i, thresholdPercent, resolution, out)))))));
   }
 
-  // The table of the last interference or choice answer: "csv" or "text" as the tool
+  // The table of the last interference, choice or correction answer: "csv" or "text" as the tool
   // writes it, or "table", the document a renderer reads.
   table(format) {
     const code = { csv: 1, text: 2, table: 3 }[format];

@@ -5,7 +5,7 @@
 import { AnalysisError } from "./analysis.js";
 import { picture, saveButtons, warningsList } from "./answer-parts.js";
 import { chooseSections } from "./choose-view.js";
-import { correctionCsv, correctionSection } from "./correction-view.js";
+import { correctionSections } from "./correction-view.js";
 import { interferenceSections } from "./interference-view.js";
 import { QUESTION_FIELDS, addressOf, questionDefaults, questionFromAddress } from "./question.js";
 import { Session } from "./session.js";
@@ -123,8 +123,9 @@ function answerQuestion(analysis, session, question, targets) {
   if (isotope && analysis.hasFeature("corrections")) {
     const equation = correctionOf(analysis, session, question, targets[0], thresholdPercent, resolution);
     if (equation) {
-      parts.push(correctionSection(equation),
-                 saveButtons("correct", "the correction equation", equation, correctionCsv, null));
+      const equationCsv = analysis.table("csv");
+      parts.push(...correctionSections(equation, analysis.table("table")),
+                 saveButtons("correct", "the correction equation", equation, () => equationCsv, null));
     }
   }
 

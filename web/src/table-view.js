@@ -2,8 +2,8 @@
 // rendered as the page shows them: a section a block, its first line as a
 // heading and the rest as a summary, its paragraphs before and after its
 // rows, and its rows as a sortable table of the columns people see, each
-// cell as the layer wrote it.  A block with columns of its own is a table
-// for people beside the answer's (a choice's windows): it folds away.
+// cell as the layer wrote it; a folded block (detail most readers pass
+// over) opens from its first line.
 
 import { scrollingTable, sortableTable } from "./sortable-table.js";
 
@@ -34,33 +34,43 @@ export function tableSections(table, { className, labels, caption }) {
     section.className = className;
     const label = labels[index] ?? "";
     const [heading = "", ...rest] = block.lines;
-    if (heading !== "") {
-      const title = document.createElement("h2");
-      title.textContent = heading;
-      section.append(title);
-    }
-    const said = block.rows.length === 0 ? [...rest, block.when_empty] : rest;
-    if (said.some((line) => line !== "")) section.append(paragraph("summary", said.join("; ")));
     const before = block.before ?? [];
-    if (block.rows.length > 0) {
-      const rows = block.rows.map((row, at) => ({ ...row, chosen: at === block.chosen }));
-      const shown = scrollingTable(caption(label), sortableTable({
-        caption: caption(label),
-        columns: block.columns ? columnsOf(block.columns) : shared,
-        rows,
-        rowClass: (row) => (row.chosen ? "recommended" : row.marked ? "unresolved" : ""),
-      }));
-      if (block.columns) {
-        const folded = document.createElement("details");
-        const summary = document.createElement("summary");
-        summary.textContent = before.join(" ");
-        folded.append(summary, shown);
-        section.append(folded);
-      } else {
-        section.append(...before.map((text) => paragraph("before", text)), shown);
+    // A folded block shows its first line (or its paragraph) and opens to
+    // the rest, its lines as they are written.
+    let inside = section;
+    if (block.folded) {
+      inside = document.createElement("details");
+      const summary = document.createElement("summary");
+      summary.textContent = heading !== "" ? heading : before.join(" ");
+      inside.append(summary);
+      section.append(inside);
+      if (rest.length > 0) {
+        const lines = document.createElement("pre");
+        lines.className = "lines";
+        lines.textContent = rest.join("\n");
+        inside.append(lines);
       }
     } else {
-      section.append(...before.map((text) => paragraph("before", text)));
+      if (heading !== "") {
+        const title = document.createElement("h2");
+        title.textContent = heading;
+        section.append(title);
+      }
+      const said = (block.rows.length === 0 ? [...rest, block.when_empty] : rest).filter((line) => line);
+      if (said.length > 0) section.append(paragraph("summary", said.join("; ")));
+    }
+    if (!(block.folded && heading === "")) inside.append(...before.map((text) => paragraph("before", text)));
+    const columns = block.columns ? columnsOf(block.columns) : shared;
+    if (block.rows.length === 0) {
+      if (block.folded && block.when_empty) inside.append(paragraph("summary", block.when_empty));
+    } else if (columns.length > 0) {
+      const rows = block.rows.map((row, at) => ({ ...row, chosen: at === block.chosen }));
+      inside.append(scrollingTable(caption(label), sortableTable({
+        caption: caption(label),
+        columns,
+        rows,
+        rowClass: (row) => (row.chosen ? "recommended" : row.marked ? "unresolved" : ""),
+      })));
     }
     section.append(...(block.after ?? []).map((text) => paragraph("after", text)));
     section.dataset.target = label;

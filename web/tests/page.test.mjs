@@ -261,8 +261,16 @@ describe("the page in headless Chromium", () => {
     const { page } = await open("?target=75As&components=Ar%2CCl");
     const args = ["correct", "75As", "--components", "Ar,Cl"];
     await page.waitForFunction(() => document.querySelector(".correct")?.dataset.target === "75As");
-    const equation = await page.$eval(".correct .equation", (element) => element.textContent);
-    assert.equal(equation, `75As = ${JSON.parse(toolOutput([...args, "--json"])).equation.text}`);
+    // The tool's words: the equation, the terms' rows, and the sources folded away.
+    const headings = await page.$$eval(".correct h2", (elements) => elements.map((element) => element.textContent));
+    assert.ok(headings.includes(`75As = ${JSON.parse(toolOutput([...args, "--json"])).equation.text}`), headings.join("\n"));
+    const expected = toolRows(args);
+    const terms = await page.$$eval(".correct tbody tr", (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+    assert.ok(terms.length > 0);
+    for (const cells of terms) {
+      assert.deepEqual(cells.join(" ").trim().split(/\s+/), expected.find((words) => words[0] === cells[0]));
+    }
+    assert.match(await page.$eval(".correct details pre", (element) => element.textContent), /ClAr at m75 through m77: /);
     const downloads = mkdtempSync(join(folder, "downloads-"));
     const session = await page.createCDPSession();
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });

@@ -11,18 +11,12 @@ namespace {
 // Digits of a ratio of abundances that the data carry.
 constexpr int kFigureDigits = 12;
 
-double Figure(double value) { return RoundedSignificant(value, kFigureDigits); }
-
-const FamilyIsotopologues* FamilyIn(const CorrectionAnswer& answer, const Family& family) {
-  const auto found = std::find_if(answer.Families.begin(), answer.Families.end(),
-                                  [&](const FamilyIsotopologues& f) { return f.Of.SameAs(family); });
-  return found == answer.Families.end() ? nullptr : &*found;
-}
+double Figure(double value) { return CorrectionFigure(value); }
 
 void WriteShares(JsonWriter& json, const FamilyIsotopologues* family, HalfMass mass) {
   json.BeginObject();
   json.Key("mass").String(MassLabel(mass));
-  json.Key("share_percent").Number(family != nullptr ? PercentFigure(family->Share(mass)) : 0.0);
+  json.Key("share_percent").Number(SharePercentAt(family, mass));
   json.Key("isotopologues").BeginArray();
   if (family != nullptr) {
     for (const Isotopologue* isotopologue : family->At(mass)) {
@@ -53,10 +47,7 @@ void WriteStep(JsonWriter& json, const CorrectionAnswer& answer, const Correctio
   json.Key("at").String(MassLabel(step.At));
   json.Key("through").String(MassLabel(step.Through));
   json.Key("coefficient").Number(Figure(step.Coefficient));
-  const double shares = family != nullptr && family->Share(step.Through) > 0.0
-                            ? family->Share(step.At) / family->Share(step.Through)
-                            : 0.0;
-  json.Key("from_abundances").Number(Figure(shares));
+  json.Key("from_abundances").Number(FromAbundances(answer, step));
   json.Key("source").String(step.Measured != nullptr ? "measured ratio" : "isotopologue abundances");
   json.Key("measured_ratio").OptionalString(step.Measured != nullptr ? std::optional<std::string>(step.Measured->Text)
                                                                       : std::nullopt);
@@ -103,6 +94,26 @@ void WriteSymbols(JsonWriter& json, const char* key, const std::vector<std::stri
 }
 
 }  // namespace
+
+double CorrectionFigure(double value) { return RoundedSignificant(value, kFigureDigits); }
+
+const FamilyIsotopologues* FamilyIn(const CorrectionAnswer& answer, const Family& family) {
+  const auto found = std::find_if(answer.Families.begin(), answer.Families.end(),
+                                  [&](const FamilyIsotopologues& f) { return f.Of.SameAs(family); });
+  return found == answer.Families.end() ? nullptr : &*found;
+}
+
+double SharePercentAt(const FamilyIsotopologues* family, HalfMass mass) {
+  return family != nullptr ? PercentFigure(family->Share(mass)) : 0.0;
+}
+
+double FromAbundances(const CorrectionAnswer& answer, const CorrectionStep& step) {
+  const FamilyIsotopologues* family = FamilyIn(answer, step.Of);
+  const double shares = family != nullptr && family->Share(step.Through) > 0.0
+                            ? family->Share(step.At) / family->Share(step.Through)
+                            : 0.0;
+  return CorrectionFigure(shares);
+}
 
 Outcome<std::string> CorrectionDocument(const ElementData& data, const CorrectionQuery& query,
                                         const CorrectionAnswer& answer, const std::vector<Finding>& warnings) {

@@ -9,6 +9,18 @@
 
 namespace kalvo::analysis {
 
+// A ratio of abundances to the digits the data carry, as the document and
+// the table give it.
+double CorrectionFigure(double value);
+// The shares of a family at the masses of its steps; none for a family the
+// answer does not hold.
+const FamilyIsotopologues* FamilyIn(const CorrectionAnswer& answer, const Family& family);
+// A family's share at a percentage, 0 without the family.
+double SharePercentAt(const FamilyIsotopologues* family, HalfMass mass);
+// The coefficient the isotopologue abundances give a step (its own may be
+// a measured ratio's).
+double FromAbundances(const CorrectionAnswer& answer, const CorrectionStep& step);
+
 // {"elements_file", "interference_file", "target", "resolution",
 // "threshold_percent", "atoms", "components", "plasma", "absent",
 // "ratios", "monitors", "warnings", "equation": {"text", "ascii",

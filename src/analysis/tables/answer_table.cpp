@@ -119,6 +119,8 @@ bool WriteTextRows(const std::vector<TableColumn>& columns, const TableSection& 
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (ForPeople(columns[i])) shown.push_back(i);
   }
+  // Rows for programs alone show people nothing.
+  if (shown.empty()) return true;
   std::vector<std::size_t> widths;
   for (const std::size_t i : shown) widths.push_back(WidthOf(columns[i].Title));
   for (const TableRow& row : section.Rows) {
@@ -263,6 +265,7 @@ std::string SectionText(const TableSection& section) {
   }
   json.Key("after");
   WriteTexts(json, section.After);
+  json.Key("folded").Bool(section.Folded);
   json.EndObject();
   return json.Take();
 }

@@ -54,6 +54,9 @@ struct TableSection {
   // the CSV and the cells, whose columns are the table's.  Empty: the
   // table's columns.
   std::vector<TableColumn> Columns;
+  // Detail most readers pass over (where each figure comes from): a
+  // renderer may fold it away behind its first line or paragraph.
+  bool Folded = false;
 };
 
 // The width paragraphs are wrapped at in the text form.
@@ -67,7 +70,8 @@ std::vector<std::string> WrappedLines(std::string_view paragraph, std::size_t wi
 //
 // People: the section's lines, its paragraphs before the rows wrapped at
 // kProseWidth, then its rows aligned under the titles of the columns people
-// see (no blanks at line ends), or its empty line, then the paragraphs after.
+// see (no blanks at line ends; none where no column is for people), or its
+// empty line, then the paragraphs after.
 bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink);
 // Programs: the CSV header of the keys, and the rows of a section, fields
 // quoted where they hold a comma, a quote or a line end, numbers in their
@@ -79,8 +83,8 @@ bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& s
 // "title", "numeric", "for": "everyone"|"people"|"programs"}], "sections":
 // [{"lines": [...], "before": [...], "when_empty", "rows": [{"marked",
 // "cells": [{"text", "value"}]}], "chosen" (a row's index or null),
-// "after": [...]}]}; a section with columns of its own has them as
-// "columns" too.
+// "after": [...], "folded"}]}; a section with columns of its own has them
+// as "columns" too.
 class TableDocumentWriter {
  public:
   TableDocumentWriter(const std::vector<TableColumn>& columns, TextSink sink);

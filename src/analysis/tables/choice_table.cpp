@@ -151,6 +151,7 @@ TableCell ApparentOf(const Prediction& predicted, const Target& target, double a
 TableSection WindowsSection(const ChooseQuery& query, const ChooseAnswer& answer) {
   TableSection section;
   section.Columns = WindowColumns();
+  section.Folded = true;
   section.Before.push_back(
       "In each window, the interferences with a predicted signal (\"reads as\": the analyte's concentration it "
       "alone would read as; \"left\": what R leaves of it, over the isotope's signal):");
