@@ -4,9 +4,9 @@
 // both charges (what `kalvo interferences --all --components <every
 // element> --atoms 3` asks).  The first row times the layer's combination
 // search alone over the same windows (the answer's floor: no row is made,
-// nothing written); the others time the answer as the C interface streams
-// it, target by target, in text, CSV and JSON, into a writer that only
-// counts the bytes.  Each row gives the median of its passes and its ratio
+// nothing written); the second the answer's rows made and kept, not
+// written; the others the answer as the C interface streams it, target by
+// target, in text, CSV and JSON, into a writer that only counts the bytes.  Each row gives the median of its passes and its ratio
 // to the search.  The one argument is the data folder.
 #include <algorithm>
 #include <chrono>
@@ -117,6 +117,15 @@ int main(int argc, char** argv) {
   std::printf("%-28s %10s %12s %10s %8s %10s\n", "row", "seconds", "MB written", "lines", "x search", "ns a row");
   std::printf("%-28s %10.4f %12s %10zu %7.1fx %10.1f\n", "layer's search, no rows", searchSeconds, "-", found, 1.0,
               searchSeconds / static_cast<double>(found) * 1e9);
+  // The rows made, with their needed R, and kept, not written.
+  const double keptSeconds = MedianSeconds(kAnswerPasses, [&] {
+    Require(KalvoAnalysisWriteInterferences(context, nullptr, 0, components.c_str(), nullptr, kThresholdPercent, 0.0,
+                                            kAtoms, nullptr, KALVO_ANALYSIS_FORMAT_JSON, KALVO_ANALYSIS_KEEP_ANSWER,
+                                            nullptr, nullptr),
+            context, "kept answer");
+  });
+  std::printf("%-28s %10.4f %12s %10s %7.1fx %10.1f\n", "rows made, not written", keptSeconds, "-", "-",
+              keptSeconds / searchSeconds, keptSeconds / static_cast<double>(found) * 1e9);
   const struct {
     const char* Name;
     int32_t Format;

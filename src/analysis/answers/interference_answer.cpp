@@ -1,6 +1,7 @@
 #include "analysis/answers/interference_answer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <iterator>
@@ -59,17 +60,39 @@ InterferenceRow RowOfIsotope(const IsotopeFacts& isotope, int charge) {
 constexpr int kLeastAtomicNumberTwiceCharged = 2;
 
 // A multiset of isotopes as the library's items and the layer's
-// combinations both name it: folded symbol and exact mass, sorted.
+// combinations both name it: folded symbol and exact mass, sorted; kept in
+// place, since one is made for every combination.
 using IsotopeKey = std::pair<SymbolCode, std::uint64_t>;
-using CombinationKey = std::vector<IsotopeKey>;
+class CombinationKey {
+ public:
+  void Add(SymbolCode code, double mass) {
+    if (Count_ < Atoms_.size()) Atoms_[Count_++] = {FoldSymbol(code), std::bit_cast<std::uint64_t>(mass)};
+  }
+  // By insertion: a key has a handful of atoms.
+  void Sort() {
+    for (std::size_t i = 1; i < Count_; ++i) {
+      for (std::size_t j = i; j > 0 && Atoms_[j] < Atoms_[j - 1]; --j) std::swap(Atoms_[j], Atoms_[j - 1]);
+    }
+  }
+  friend bool operator<(const CombinationKey& a, const CombinationKey& b) {
+    return std::lexicographical_compare(a.Atoms_.data(), a.End(), b.Atoms_.data(), b.End());
+  }
+  friend bool operator==(const CombinationKey& a, const CombinationKey& b) {
+    return std::equal(a.Atoms_.data(), a.End(), b.Atoms_.data(), b.End());
+  }
+
+ private:
+  IsotopeKey* End() { return Atoms_.data() + Count_; }
+  const IsotopeKey* End() const { return Atoms_.data() + Count_; }
+  std::array<IsotopeKey, static_cast<std::size_t>(std::max(kMostAtoms, kMaxDepth))> Atoms_{};
+  std::size_t Count_ = 0;
+};
 
 CombinationKey KeyOfItem(const InterferenceItem& item) {
   CombinationKey key;
   const auto count = static_cast<std::size_t>(std::min(item.IsotopeCount, kMaxDepth));
-  for (std::size_t i = 0; i < count; ++i) {
-    key.emplace_back(FoldSymbol(item.Components[i]->Name), std::bit_cast<std::uint64_t>(item.Components[i]->Mass));
-  }
-  std::sort(key.begin(), key.end());
+  for (std::size_t i = 0; i < count; ++i) key.Add(item.Components[i]->Name, item.Components[i]->Mass);
+  key.Sort();
   return key;
 }
 
@@ -77,9 +100,9 @@ CombinationKey KeyOfCombination(const Combination& combination, const ComponentI
   CombinationKey key;
   for (const Atom& atom : combination.Written()) {
     const IsotopeFacts& facts = isotopes.Facts[atom.Element][atom.Isotope];
-    key.emplace_back(FoldSymbol(facts.Code), std::bit_cast<std::uint64_t>(facts.Mass));
+    key.Add(facts.Code, facts.Mass);
   }
-  std::sort(key.begin(), key.end());
+  key.Sort();
   return key;
 }
 
@@ -234,8 +257,14 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
 
   // In ascending mass; among equal masses file entries, combinations,
   // isotopes, doubly charged isotopes.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
+  // Their positions are sorted, not the rows, which are big to move.
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a].Mass < rows[b].Mass; });
+  std::vector<InterferenceRow> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
   // The rows beside the window, after those of its masses.
   std::vector<InterferenceRow> tails = TailRows(data, query, target);
   if (!tails.empty()) {

@@ -72,7 +72,10 @@ void AppendCsvField(std::string& text, const CellValue& value) {
   } else if (const auto* truth = std::get_if<bool>(&value)) {
     text.append(*truth ? "true" : "false");
   } else if (const auto* words = std::get_if<std::string>(&value)) {
-    if (words->find_first_of(",\"\r\n") == std::string::npos) {
+    const bool plain = std::none_of(words->begin(), words->end(), [](char c) {
+      return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (plain) {
       text.append(*words);
       return;
     }
