@@ -257,25 +257,21 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
 
   // In ascending mass; among equal masses file entries, combinations,
   // isotopes, doubly charged isotopes.
-  // Their positions are sorted, not the rows, which are big to move.
-  std::vector<std::size_t> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a].Mass < rows[b].Mass; });
-  std::vector<InterferenceRow> sorted;
-  sorted.reserve(rows.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
-  rows = std::move(sorted);
-  // The rows beside the window, after those of its masses.
+  // The rows beside the window come after those of the window's masses:
+  // the tails, in ascending mass already, are placed after the window's
+  // rows, and one stable sort of their positions (the rows are big to
+  // move) orders both, as a merge of the sorted window's rows with the
+  // tails would.
   std::vector<InterferenceRow> tails = TailRows(data, query, target);
-  if (!tails.empty()) {
-    std::vector<InterferenceRow> merged;
-    merged.reserve(rows.size() + tails.size());
-    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
-               std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()),
-               std::back_inserter(merged),
-               [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
-    rows = std::move(merged);
-  }
+  const std::size_t windowRows = rows.size();
+  const auto rowAt = [&](std::size_t i) -> InterferenceRow& { return i < windowRows ? rows[i] : tails[i - windowRows]; };
+  std::vector<std::size_t> order(windowRows + tails.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rowAt(a).Mass < rowAt(b).Mass; });
+  std::vector<InterferenceRow> sorted;
+  sorted.reserve(order.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(rowAt(i)));
+  rows = std::move(sorted);
   for (InterferenceRow& row : rows) Measure(row, target, query);
   if (query.Predict) PredictRows(*query.Predict, answer);
   if (query.SortByPrediction) {
