@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -144,6 +146,36 @@ TEST(Figures, RoundingRemovesWhatArithmeticLeaves) {
   // A ppm of nothing is undefined, not 0.
   EXPECT_FALSE(DistanceBetween(0.0, 0.1).DeltaPpm.has_value());
   EXPECT_TRUE(DistanceBetween(0.0, 0.1).ResolvingPower.has_value());
+}
+
+// Fixed places counted in integers, against the general formatter (what
+// printf's %.*f writes): ties of the exact binary value to even, a minus
+// before what rounds to zero, the largest counts and the smallest values,
+// and a randomised sweep of magnitudes, signs and places.
+TEST(Figures, FixedPlacesAreWhatTheGeneralFormatterWrites) {
+  const auto general = [](double value, int places) {
+    char text[512];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
+    return std::string(text, written.ptr);
+  };
+  const double cases[] = {0.0,    -0.0,   0.125, 0.375, 2.5,    3.5,     -2.5, 1e-7,   -1e-7,  0.5e-6, 1.5e-6,
+                          999.9999995, 55.93493554, 9.2233720368547e9, 9.3e9, 1e17, 9007199254740993.0, 1e300,
+                          5e-324, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (const double value : cases) {
+    for (int places = 0; places <= 12; ++places) {
+      EXPECT_EQ(FixedFigureText(value, places), general(value, places)) << value << " at " << places;
+    }
+  }
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = (unit(random) < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -12.0 + 24.0 * unit(random));
+    const int places = static_cast<int>(random() % 10);
+    ASSERT_EQ(FixedFigureText(value, places), general(value, places)) << value << " at " << places;
+    // The same value cut to fewer binary digits, where ties lie.
+    const double coarse = std::ldexp(std::round(std::ldexp(value, 8)), -8);
+    ASSERT_EQ(FixedFigureText(coarse, places), general(coarse, places)) << coarse << " at " << places;
+  }
 }
 
 // The check knows every key the library reads from the one table of them:

@@ -11,6 +11,10 @@ namespace kalvo::analysis {
 
 // The shortest text that reads back as the same double ("7.38").
 std::string ShortestNumber(double value);
+// The value at `places` decimal places (0 and above) as printf's %.*f
+// writes it ("55.934936", "-0.00"): counted in integers where they hold it
+// exactly, which is quicker than a general formatter.
+std::string FixedFigureText(double value, int places);
 
 // The value at `digits` significant digits, as the nearest double.
 double RoundedSignificant(double value, int digits);

@@ -315,7 +315,7 @@ bool TableFormWriter::Finish() {
   return Document_.Finish();
 }
 
-std::string FixedText(double value, int places) { return Printed(std::chars_format::fixed, places, value); }
+std::string FixedText(double value, int places) { return FixedFigureText(value, places); }
 
 std::string SignedFixedText(double value, int places) {
   std::string text(value >= 0 ? "+" : "");
