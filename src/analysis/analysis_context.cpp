@@ -346,7 +346,9 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   if (!targets) return targets.Failure();
   std::vector<TargetAnswer> answers;
   answers.reserve(targets->size());
+  KeepComponentIsotopes(**data, *query);
   for (const Target& target : *targets) answers.push_back(AnswerTarget(**data, *query, target));
+  query->Isotopes.reset();
   Outcome<std::string> document = InterferencesDocument(**data, *query, answers, warnings);
   if (!document) return document.Failure();
   Picture_.Keep(std::move(*query), std::move(answers), PictureSpansWindow_);
@@ -393,6 +395,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   TableFormWriter table(columns, form.value_or(TableForm::kText), sink);
   std::vector<TargetAnswer> kept;
   bool written = true;
+  KeepComponentIsotopes(**data, *query);
   for (std::size_t i = 0; written && i < targets->size(); ++i) {
     TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
     if (form) {
@@ -403,6 +406,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     }
     if (keep) kept.push_back(std::move(answer));
   }
+  query->Isotopes.reset();
   if (written && !quiet && format == AnswerFormat::kJson) written = document.Finish();
   if (written && form) written = table.Finish();
   if (std::optional<Error> problem = document.Problem()) return std::move(*problem);

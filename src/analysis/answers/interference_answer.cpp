@@ -118,6 +118,12 @@ InterferenceRow RowOfCombination(const Combination& combination, const Component
   return row;
 }
 
+bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ComponentChoice& x, const ComponentChoice& y) {
+    return x.Of.Number == y.Of.Number && x.Of.Symbol == y.Of.Symbol && x.MinimumPercent == y.MinimumPercent;
+  });
+}
+
 bool IsTarget(const Target& target, SymbolCode code, double mass) {
   return target.Isotope && SameIsotope(target.Isotope->Code, target.Isotope->Mass, code, mass);
 }
@@ -165,6 +171,14 @@ Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::
   return targets;
 }
 
+void KeepComponentIsotopes(const ElementData& data, InterferenceQuery& query) {
+  auto kept = std::make_shared<KeptIsotopes>();
+  kept->Data = &data;
+  kept->Components = query.Components;
+  kept->Isotopes = IsotopesOfComponents(data, query.Components);
+  query.Isotopes = std::move(kept);
+}
+
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target) {
   const SearchWindow window = WindowAround(target.Mass, query.ThresholdPercent);
   TargetAnswer answer;
@@ -195,7 +209,10 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
   std::sort(library.begin(), library.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   // The combinations of the components, by the layer's own search.
-  const ComponentIsotopes isotopes = IsotopesOfComponents(data, query.Components);
+  const KeptIsotopes* kept = query.Isotopes.get();
+  const bool reuse = kept != nullptr && kept->Data == &data && SameComponents(kept->Components, query.Components);
+  const ComponentIsotopes made = reuse ? ComponentIsotopes{} : IsotopesOfComponents(data, query.Components);
+  const ComponentIsotopes& isotopes = reuse ? kept->Isotopes : made;
   CombinationQuery combinations;
   combinations.Elements = isotopes.Elements;
   combinations.LowMass = window.LowMass;

@@ -5,11 +5,13 @@
 // class, its m/z and its distance from the target.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/combinations/combination_search.hpp"
+#include "analysis/answers/component_isotopes.hpp"
 #include "analysis/answers/row_prediction.hpp"
 #include "analysis/names/components.hpp"
 #include "analysis/answers/element_data.hpp"
@@ -24,6 +26,8 @@ namespace kalvo::analysis {
 
 // Half-width of the window around a target, u: the library's search window.
 using kalvo::kWindowHalfWidth;
+
+struct KeptIsotopes;
 
 struct InterferenceQuery {
   std::vector<ComponentChoice> Components;
@@ -47,7 +51,22 @@ struct InterferenceQuery {
   std::optional<SampleSignal> Predict;
   // Rows by predicted signal, the largest first, instead of by mass.
   bool SortByPrediction = false;
+  // The components' isotopes, made once for a question's many targets
+  // (KeepComponentIsotopes); a query whose components or elements differ
+  // from those they were made of makes its own.
+  std::shared_ptr<const KeptIsotopes> Isotopes;
 };
+
+// The isotopes of a query's components in one elements file.
+struct KeptIsotopes {
+  const ElementData* Data = nullptr;
+  std::vector<ComponentChoice> Components;
+  ComponentIsotopes Isotopes;
+};
+
+// Makes the query's isotopes once for every target it is asked for in
+// `data`; to be dropped (Isotopes.reset()) before the query outlives them.
+void KeepComponentIsotopes(const ElementData& data, InterferenceQuery& query);
 
 // A target with its mass: an isotope of the elements file, or a mass.
 struct Target {

@@ -14,7 +14,7 @@ constexpr int kValleyPoints = 400;
 // The core's table of shares, which estimates a needed R: its points,
 // the offsets (in units of dm) it spans, from the first reach doubled
 // until the share falls below the least, and the masses it is made at.
-constexpr std::size_t kTablePoints = 256;
+constexpr std::size_t kTablePoints = 128;
 constexpr double kFirstReach = 0.25;
 constexpr double kLastReach = 1e6;
 constexpr double kLeastTabulatedShare = 1e-30;
@@ -133,7 +133,8 @@ double ResolutionFinder::Estimate(const PeakSignal& analyte, const PeakSignal& i
   if (!Tabulated_) TabulateCore();
   // The share of the interferent's signal that leaves the tolerance.
   const double share = Model_.TolerancePercent / 100.0 * analyte.Signal / interferent.Signal;
-  const auto below = std::find_if(Shares_.begin(), Shares_.end(), [&](double s) { return s < share; });
+  // The shares fall with the offset: the first below is found by halving.
+  const auto below = std::partition_point(Shares_.begin(), Shares_.end(), [&](double s) { return !(s < share); });
   double z = Offsets_.back();
   if (below == Shares_.begin()) {
     z = Offsets_.front();
