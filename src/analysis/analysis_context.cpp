@@ -391,16 +391,18 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   InterferencesDocumentStream document(**data, *query, warnings, sink);
   // Without a sink the answer is only kept.
   const bool quiet = !sink;
-  const std::optional<TableForm> form = quiet ? std::nullopt : TableFormOf(format);
-  TableFormWriter table(columns, form.value_or(TableForm::kText), sink);
+  const std::optional<TableForm> asked = TableFormOf(format);
+  const bool tabled = !quiet && asked.has_value();
+  const TableForm form = tabled ? *asked : TableForm::kText;
+  TableFormWriter table(columns, form, sink);
   std::vector<TargetAnswer> kept;
   bool written = true;
   KeepComponentIsotopes(**data, *query);
   for (std::size_t i = 0; written && i < targets->size(); ++i) {
     TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
-    if (form) {
+    if (tabled) {
       // A table document is for a renderer, which shows UTF-8.
-      written = table.Section(InterferenceSection(*query, answer, *form == TableForm::kDocument || raisedText));
+      written = table.Section(InterferenceSection(*query, answer, form == TableForm::kDocument || raisedText));
     } else if (!quiet && format == AnswerFormat::kJson) {
       written = document.Target(answer);
     }
@@ -408,7 +410,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   }
   query->Isotopes.reset();
   if (written && !quiet && format == AnswerFormat::kJson) written = document.Finish();
-  if (written && form) written = table.Finish();
+  if (written && tabled) written = table.Finish();
   if (std::optional<Error> problem = document.Problem()) return std::move(*problem);
   if (!written) return Error{Status::kFileError, "the answer could not be written whole"};
   if (keep) Picture_.Keep(std::move(*query), std::move(kept), PictureSpansWindow_);

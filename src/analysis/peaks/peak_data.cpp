@@ -80,10 +80,26 @@ Outcome<PeakConstants> ReadPeakConstants(std::string_view text, Instrument instr
 
 std::string_view BundledPeakData() { return kBundledPeakData; }
 
-Outcome<PeakConstants> DefaultPeakConstants(Instrument instrument) {
+namespace {
+
+Outcome<PeakConstants> ReadBundled(Instrument instrument) {
   Outcome<PeakConstants> read = ReadPeakConstants(kBundledPeakData, instrument);
   if (!read) return Error{Status::kInternal, "the bundled " + read.Failure().Message};
   return read;
+}
+
+}  // namespace
+
+Outcome<PeakConstants> DefaultPeakConstants(Instrument instrument) {
+  // The text is built in: read once for each instrument, as every answer
+  // asks for it.
+  static const Outcome<PeakConstants> kQuadrupole = ReadBundled(Instrument::kQuadrupole);
+  static const Outcome<PeakConstants> kSectorField = ReadBundled(Instrument::kSectorField);
+  switch (instrument) {
+    case Instrument::kQuadrupole: return kQuadrupole;
+    case Instrument::kSectorField: return kSectorField;
+  }
+  return ReadBundled(instrument);
 }
 
 }  // namespace kalvo::analysis

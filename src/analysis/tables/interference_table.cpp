@@ -140,12 +140,13 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
   section.WhenEmpty = "no interferences found";
   section.Rows.reserve(answer.Rows.size());
   const std::size_t columns = InterferenceColumns(query).size();
+  const std::string targetMass = ShortestNumber(target.Mass);  // on every row
   for (const InterferenceRow& row : answer.Rows) {
     const std::optional<double>& power = row.Away.ResolvingPower;
     // Made in place and moved into the row: a list would copy each cell.
     std::array<TableCell, kCellsOfEveryRow> first = {
         TextOf(target.Text),
-        NumberOf(target.Mass, ShortestNumber(target.Mass)),
+        NumberOf(target.Mass, targetMass),
         {raised ? RaisedFormula(row.Notation) : row.Notation, row.Notation},
         row.LibraryFormula ? TextOf(*row.LibraryFormula) : TableCell{},
         NumberOf(row.Mass, FixedText(row.Mass, kMassPlaces)),
