@@ -402,7 +402,8 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
     if (tabled) {
       // A table document is for a renderer, which shows UTF-8.
-      written = table.Section(InterferenceSection(*query, answer, form == TableForm::kDocument || raisedText));
+      written = table.Section(InterferenceSection(*query, answer, form == TableForm::kDocument || raisedText,
+                                                  form != TableForm::kCsv));
     } else if (!quiet && format == AnswerFormat::kJson) {
       written = document.Target(answer);
     }

@@ -108,7 +108,8 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
   return columns;
 }
 
-TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised) {
+TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
+                                 bool texts) {
   TableSection section;
   const Target& target = answer.Of;
   std::string heading = "Interferences within " + ShortestNumber(kWindowHalfWidth) + " u of " + target.Text;
@@ -141,6 +142,8 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
   section.Rows.reserve(answer.Rows.size());
   const std::size_t columns = InterferenceColumns(query).size();
   const std::string targetMass = ShortestNumber(target.Mass);  // on every row
+  // A figure's text for people, or none for a table that only programs read.
+  const auto shown = [texts](const auto& write) { return texts ? write() : std::string(); };
   for (const InterferenceRow& row : answer.Rows) {
     const std::optional<double>& power = row.Away.ResolvingPower;
     // Made in place and moved into the row: a list would copy each cell.
@@ -149,11 +152,11 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
         NumberOf(target.Mass, targetMass),
         {raised ? RaisedFormula(row.Notation) : row.Notation, row.Notation},
         row.LibraryFormula ? TextOf(*row.LibraryFormula) : TableCell{},
-        NumberOf(row.Mass, FixedText(row.Mass, kMassPlaces)),
-        row.Mz ? NumberOf(*row.Mz, FixedText(*row.Mz, kMassPlaces)) : TableCell{"-", std::monostate{}},
-        NumberOf(row.AbundancePercent, SignificantText(row.AbundancePercent, kAbundanceDigits)),
+        NumberOf(row.Mass, shown([&] { return FixedText(row.Mass, kMassPlaces); })),
+        row.Mz ? NumberOf(*row.Mz, shown([&] { return FixedText(*row.Mz, kMassPlaces); })) : TableCell{"-", std::monostate{}},
+        NumberOf(row.AbundancePercent, shown([&] { return SignificantText(row.AbundancePercent, kAbundanceDigits); })),
         row.LibraryAbundancePercent
-            ? NumberOf(*row.LibraryAbundancePercent, ShortestNumber(*row.LibraryAbundancePercent))
+            ? NumberOf(*row.LibraryAbundancePercent, shown([&] { return ShortestNumber(*row.LibraryAbundancePercent); }))
             : TableCell{},
         {std::to_string(row.Orderings), static_cast<std::int64_t>(row.Orderings)},
         TextOf(std::string(row.Class->Name)),
@@ -162,13 +165,13 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
         {std::to_string(row.IsotopeCount), static_cast<std::int64_t>(row.IsotopeCount)},
         {std::to_string(row.Written.Charge), static_cast<std::int64_t>(row.Written.Charge)},
         TextOf(IsotopeList(row.Written)),
-        NumberOf(row.Away.DeltaMass, SignedFixedText(row.Away.DeltaMass, kMassPlaces)),
-        row.Away.DeltaPpm ? NumberOf(*row.Away.DeltaPpm, SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces))
+        NumberOf(row.Away.DeltaMass, shown([&] { return SignedFixedText(row.Away.DeltaMass, kMassPlaces); })),
+        row.Away.DeltaPpm ? NumberOf(*row.Away.DeltaPpm, shown([&] { return SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces); }))
                           : TableCell{"-", std::monostate{}},
-        power ? NumberOf(*power, FixedText(*power, 0)) : TableCell{"-", std::monostate{}},
+        power ? NumberOf(*power, shown([&] { return FixedText(*power, 0); })) : TableCell{"-", std::monostate{}},
         // "any" where no resolving power is needed, "none" where none is enough.
         row.Needs.Any     ? TableCell{"any", 0.0}
-        : row.Needs.Value ? NumberOf(*row.Needs.Value, FixedText(*row.Needs.Value, 0))
+        : row.Needs.Value ? NumberOf(*row.Needs.Value, shown([&] { return FixedText(*row.Needs.Value, 0); }))
                           : TableCell{"none", std::monostate{}},
     };
     TableRow cells;

@@ -13,6 +13,9 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query);
 
 // raised: formulas for people with their mass numbers raised (⁴⁰Ar¹⁶O),
 // for an output that takes UTF-8; programs get the ASCII text either way.
-TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised);
+// Without texts the figures' cells carry their values alone, for a table
+// that only programs read (CSV).
+TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
+                                 bool texts = true);
 
 }  // namespace kalvo::analysis
