@@ -274,7 +274,7 @@ bool InterferencesDocumentStream::Target(const TargetAnswer& answer) {
   Json_.EndArray();
   Json_.EndObject();
   // A number that is not finite stops the document where it is.
-  return !Json_.Problem() && Sink_(Json_.Take());
+  return !Json_.Problem() && Json_.HandOn(Sink_);
 }
 
 bool InterferencesDocumentStream::Finish() {

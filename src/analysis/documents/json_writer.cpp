@@ -165,6 +165,12 @@ Outcome<std::string> JsonWriter::Finish() {
   return std::move(Text_);
 }
 
+bool JsonWriter::HandOn(const TextSink& sink) {
+  const bool taken = sink(Text_);
+  Text_.clear();
+  return taken;
+}
+
 std::string JsonWriter::Take() {
   std::string taken;
   taken.swap(Text_);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/documents/text_sink.hpp"
 #include "analysis/names/outcome.hpp"
 
 namespace kalvo::analysis {
@@ -51,6 +52,9 @@ class JsonWriter {
   // What has been written since the last call, for a document handed on
   // piece by piece as it is written; the writer goes on where it was.
   std::string Take();
+  // The same handed to `sink` and forgotten, the writer keeping its room
+  // for the next piece; false when the sink stopped taking text.
+  bool HandOn(const TextSink& sink);
   // The error Finish would give, for a document handed on in pieces.
   std::optional<Error> Problem() const;
 
