@@ -280,15 +280,24 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
   // move) orders both, as a merge of the sorted window's rows with the
   // tails would.
   std::vector<InterferenceRow> tails = TailRows(data, query, target);
-  const std::size_t windowRows = rows.size();
-  const auto rowAt = [&](std::size_t i) -> InterferenceRow& { return i < windowRows ? rows[i] : tails[i - windowRows]; };
-  std::vector<std::size_t> order(windowRows + tails.size());
+  rows.insert(rows.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
+  std::vector<std::size_t> order(rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rowAt(a).Mass < rowAt(b).Mass; });
-  std::vector<InterferenceRow> sorted;
-  sorted.reserve(order.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(rowAt(i)));
-  rows = std::move(sorted);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a].Mass < rows[b].Mass; });
+  // The rows put in that order where they stand, a cycle of places at a time.
+  std::vector<bool> placed(rows.size(), false);
+  for (std::size_t start = 0; start < rows.size(); ++start) {
+    if (placed[start] || order[start] == start) continue;
+    InterferenceRow held = std::move(rows[start]);
+    std::size_t at = start;
+    while (order[at] != start) {
+      rows[at] = std::move(rows[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    rows[at] = std::move(held);
+    placed[at] = true;
+  }
   for (InterferenceRow& row : rows) Measure(row, target, query);
   if (query.Predict) PredictRows(*query.Predict, answer);
   if (query.SortByPrediction) {
