@@ -156,14 +156,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAna
  *   "resolution"  a resolving power above 0, or "none" (*value NaN);
  *   "threshold"   a percentage from 0 to 100;
  *   "tolerance"   a percentage above 0 and below 100;
- *   "atoms"       a whole number from 1 to KALVO_ANALYSIS_MOST_ATOMS.
+ *   "atoms"       a whole number from 1 to KALVO_ANALYSIS_MOST_ATOMS;
+ *   "minimum abundance"  a component's ("O:0.1"), a percentage from 0 to 100;
+ *   "mass"        a mass in u from 0 to below 299.5 (a target's, a nominal
+ *                 mass's).
  * The grammar is the one of the data files: an optional sign, digits with
  * an optional decimal point, an optional exponent ("4000", "3e3", ".5",
  * "+7"), white space around it ignored, "none" in any letter case; no
  * "inf", "nan" or hexadecimal form, nothing beyond the range of a double.
  * BAD_ARGUMENT otherwise, with the message a person reads ("resolution:
  * not a number: '3x'", "resolution: must be above 0, or none: '0'"), and
- * *value NaN.  A double the questions take is checked by the same rule
+ * *value NaN; a number inside a question's text is named by its place
+ * ("components: minimum abundance of O: ...", "target mass: ...").  A double the questions take is checked by the same rule
  * and refused with the same words.  Neither call forgets the last answer
  * (KalvoAnalysisTable and KalvoAnalysisPicture still give it). */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadNumber(KalvoAnalysis *context, const char *name,

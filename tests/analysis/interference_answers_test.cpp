@@ -299,13 +299,15 @@ TEST(InterferenceAnswers, BadSearchesAreRefusedWithTheRange) {
   AnalysisHost host;
   const BadSearch cases[] = {
       {{"1000"}, nullptr, 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "299.5 u"},
-      {{"-3"}, nullptr, 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "out of range"},
+      {{"-3"}, nullptr, 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "target mass: must be from 0 u to below 299.5 u: '-3'"},
       {{"Qq"}, nullptr, 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "not a mass, an isotope"},
       {{"59Fe"}, nullptr, 0.01, 0, KALVO_ANALYSIS_NOT_FOUND, "no isotope 59Fe"},
       {{"56Fe"}, nullptr, 101, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
       {{"56Fe"}, nullptr, -1, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
       {{"56Fe"}, nullptr, 0.01, -5, KALVO_ANALYSIS_BAD_ARGUMENT, "resolution"},
-      {{"56Fe"}, "Ar,O:150", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
+      {{"56Fe"}, "Ar,O:150", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT,
+       "components: minimum abundance of O: must be a percentage from 0 to 100: '150'"},
+      {{"56Fe"}, "Ar,O: x", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "components: minimum abundance of O: not a number: 'x'"},
       {{"56Fe"}, "Ar,,O", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "empty entry"},
       {{"56Fe"}, "Ar,Xq", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "unknown element"},
   };

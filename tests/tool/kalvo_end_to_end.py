@@ -347,10 +347,13 @@ class TestTypedNumbers(unittest.TestCase):
     KEYS = {"resolution": "resolution", "threshold": "threshold_percent", "tolerance": "tolerance_percent",
             "atoms": "atoms"}
 
-    def test_each_typed_number_reads_to_its_value_or_its_message(self):
+    @staticmethod
+    def cases(*names):
         with open(os.path.join(DATA, "..", "tests", "support", "typed_numbers.json"), encoding="utf-8") as file:
-            cases = json.load(file)["cases"]
-        for case in cases:
+            return [case for case in json.load(file)["cases"] if case["name"] in names]
+
+    def test_each_typed_number_reads_to_its_value_or_its_message(self):
+        for case in self.cases(*self.KEYS):
             # "--threshold=-1" keeps a leading minus sign a value.
             option = [f"--{case['name']}={case['text']}"] if case["text"].startswith("-") else \
                 [f"--{case['name']}", case["text"]]
@@ -361,6 +364,29 @@ class TestTypedNumbers(unittest.TestCase):
                 else:
                     self.assertEqual(status, 0, err)
                     self.assertEqual(json.loads(out)[self.KEYS[case["name"]]], case["value"])
+
+    def test_a_number_inside_a_question_reads_alike_named_by_its_place(self):
+        for case in self.cases("minimum abundance"):
+            with self.subTest(minimum=case["text"]):
+                status, out, err = run("interferences", "56Fe", "--components", f"Ar:{case['text']},O", "--json")
+                if "message" in case:
+                    named = "components: minimum abundance of Ar" + case["message"][len("minimum abundance"):]
+                    self.assertEqual((status, out, err), (2, "", f"kalvo: {named}\n"))
+                else:
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(json.loads(out)["components"][0]["minimum_abundance_percent"], case["value"])
+        for case in self.cases("mass"):
+            with self.subTest(mass=case["text"]):
+                status, out, err = run("mass", case["text"], "--json")
+                if "message" in case:
+                    self.assertEqual((status, out, err), (2, "", f"kalvo: {case['message']}\n"))
+                    if "must be" in case["message"]:
+                        self.assertEqual(run("interferences", case["text"])[2], f"kalvo: target {case['message']}\n")
+                else:
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(json.loads(out)["mass_number"], int(case["value"] + 0.5))
+                    target = run_json("interferences", case["text"])["targets"][0]["target"]
+                    self.assertEqual((target["text"], target["mass"]), (case["text"].strip(), case["value"]))
 
     def test_the_help_shows_the_defaults_an_answer_takes(self):
         answer = run_json("interferences", "56Fe")

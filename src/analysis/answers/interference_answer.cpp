@@ -153,7 +153,7 @@ Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::
     Outcome<TargetName> name = ParseTarget(text);
     if (!name) return name.Failure();
     if (name->Mass) {
-      targets.push_back({text, *name->Mass, std::nullopt, std::nullopt});
+      targets.push_back({name->Text, *name->Mass, std::nullopt, std::nullopt});
     } else if (name->Isotope) {
       Outcome<IsotopeFacts> isotope = data.IsotopeOf(*name->Isotope);
       if (!isotope) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "analysis/combinations/combination_search.hpp"
+#include "analysis/names/components.hpp"
+#include "analysis/names/isotope_names.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -30,6 +32,9 @@ const NumberRule& AtomsRule() { return Rules()[3]; }
 const NumberRule* NumberRuleNamed(std::string_view name) {
   for (const NumberRule& rule : Rules()) {
     if (rule.Name == name) return &rule;
+  }
+  for (const NumberRule* rule : {&MinimumAbundanceRule(), &MassRule()}) {
+    if (rule->Name == name) return rule;
   }
   return nullptr;
 }

@@ -12,7 +12,12 @@ std::string ComponentChoice::Text() const {
   return MinimumPercent ? Of.Symbol + ":" + ShortestNumber(*MinimumPercent) : Of.Symbol;
 }
 
-bool IsPercentage(double value) { return value >= 0.0 && value <= 100.0; }
+const NumberRule& MinimumAbundanceRule() {
+  static const NumberRule rule{"minimum abundance", "a percentage from 0 to 100", 0.0, 100.0, true, true, false, false};
+  return rule;
+}
+
+bool IsPercentage(double value) { return Admits(MinimumAbundanceRule(), value); }
 
 Outcome<ComponentList> ParseComponents(std::string_view text) {
   std::vector<ComponentChoice> choices;
@@ -27,12 +32,9 @@ Outcome<ComponentList> ParseComponents(std::string_view text) {
     if (!element) return BadArgument("components: " + element.Failure().Message);
     ComponentChoice choice{*element, std::nullopt};
     if (colon != std::string_view::npos) {
-      const std::string_view minimum = Trimmed(entry.substr(colon + 1));
-      const std::optional<double> percent = ParseNumber(minimum);
-      if (!percent || !IsPercentage(*percent)) {
-        return BadArgument("components: the minimum abundance of " + choice.Of.Symbol +
-                           " is not a percentage from 0 to 100: " + Quoted(minimum));
-      }
+      Outcome<double> percent = ReadTypedNumber(MinimumAbundanceRule(), Trimmed(entry.substr(colon + 1)),
+                                                "components: minimum abundance of " + choice.Of.Symbol);
+      if (!percent) return percent.Failure();
       choice.MinimumPercent = *percent;
     }
     choices.push_back(std::move(choice));

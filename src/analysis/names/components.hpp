@@ -10,6 +10,7 @@
 
 #include "analysis/names/element_names.hpp"
 #include "analysis/names/outcome.hpp"
+#include "analysis/names/typed_numbers.hpp"
 #include "settings/library_settings.hpp"
 
 namespace kalvo::analysis {
@@ -44,6 +45,10 @@ Outcome<ComponentList> ParseComponents(std::string_view text);
 // The choices with each element kept once, where it was first named, and
 // a warning for each element named more than once.
 ComponentList Deduplicated(std::vector<ComponentChoice> choices);
+
+// A component's minimum abundance: a percentage from 0 to 100.  Its
+// messages name the component ("components: minimum abundance of O").
+const NumberRule& MinimumAbundanceRule();
 
 // A minimum abundance or threshold: a percentage from 0 to 100.
 bool IsPercentage(double value);

@@ -67,17 +67,24 @@ Outcome<IsotopeName> RequireIsotopeName(std::string_view text) {
   return BadArgument("not an isotope such as 56Fe, Fe-56 or iron-56: " + Quoted(text));
 }
 
-Outcome<double> RequireMass(std::string_view text, std::string_view what) {
-  const std::optional<double> mass = ParseNumber(text);
-  if (!mass) return BadArgument(std::string(what) + " is not a number: " + Quoted(text));
-  if (*mass < kLowestMass || *mass >= kMassLimit) {
-    return BadArgument(std::string(what) + " out of range: " + Quoted(text) + " (from 0 u up to, not including, " +
-                       ShortestNumber(kMassLimit) + " u)");
-  }
-  return *mass;
+const NumberRule& MassRule() {
+  static const NumberRule rule{"mass",
+                               "from " + ShortestNumber(kLowestMass) + " u to below " + ShortestNumber(kMassLimit) + " u",
+                               kLowestMass,
+                               kMassLimit,
+                               true,
+                               false,
+                               false,
+                               false};
+  return rule;
 }
 
-Outcome<TargetName> ParseTarget(std::string_view text) {
+Outcome<double> RequireMass(std::string_view text, std::string_view what) {
+  return ReadTypedNumber(MassRule(), text, what);
+}
+
+Outcome<TargetName> ParseTarget(std::string_view given) {
+  const std::string_view text = Trimmed(given);
   TargetName target;
   target.Text = std::string(text);
   if (ParseNumber(text)) {

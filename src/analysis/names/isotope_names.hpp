@@ -9,6 +9,7 @@
 
 #include "analysis/names/element_names.hpp"
 #include "analysis/names/outcome.hpp"
+#include "analysis/names/typed_numbers.hpp"
 
 namespace kalvo::analysis {
 
@@ -29,16 +30,20 @@ Outcome<IsotopeName> RequireIsotopeName(std::string_view text);
 // from 0 up to (not including) 299.5 u.
 inline constexpr double kLowestMass = 0.0;
 inline constexpr double kMassLimit = 299.5;
-// A mass argument: a number in that range.  `what` names it in messages.
+// A mass in u in that range.
+const NumberRule& MassRule();
+// A mass argument, read by that rule; `what` names it in messages
+// ("mass", "target mass").
 Outcome<double> RequireMass(std::string_view text, std::string_view what);
 
 // What an interference search is asked about.
 struct TargetName {
-  std::string Text;  // as given
+  std::string Text;  // as given, without white space at either end
   std::optional<double> Mass;          // a mass in u
   std::optional<IsotopeName> Isotope;  // one isotope
   std::optional<Element> WholeElement; // every isotope of an element
 };
+// White space around the target is no part of it.
 Outcome<TargetName> ParseTarget(std::string_view text);
 
 }  // namespace kalvo::analysis

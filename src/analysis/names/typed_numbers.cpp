@@ -8,8 +8,8 @@
 namespace kalvo::analysis {
 namespace {
 
-Error Refused(const NumberRule& rule, const std::string& shown) {
-  return BadArgument(std::string(rule.Name) + ": must be " + rule.Takes + ": " + shown);
+Error Refused(const NumberRule& rule, std::string_view name, const std::string& shown) {
+  return BadArgument(std::string(name) + ": must be " + rule.Takes + ": " + shown);
 }
 
 }  // namespace
@@ -22,18 +22,22 @@ bool Admits(const NumberRule& rule, double value) {
 }
 
 Outcome<double> ReadTypedNumber(const NumberRule& rule, std::string_view text) {
+  return ReadTypedNumber(rule, text, rule.Name);
+}
+
+Outcome<double> ReadTypedNumber(const NumberRule& rule, std::string_view text, std::string_view name) {
   const std::string_view typed = Trimmed(text);
   if (rule.TakesNone && LowerAscii(typed) == "none") return std::nan("");
   const std::optional<double> value = ParseNumber(typed);
-  if (!value) return BadArgument(std::string(rule.Name) + ": not a number: " + Quoted(text));
-  if (!Admits(rule, *value)) return Refused(rule, Quoted(text));
+  if (!value) return BadArgument(std::string(name) + ": not a number: " + Quoted(text));
+  if (!Admits(rule, *value)) return Refused(rule, name, Quoted(text));
   return *value;
 }
 
 std::optional<Error> CheckNumber(const NumberRule& rule, double value) {
   if (rule.TakesNone && std::isnan(value)) return std::nullopt;
   if (Admits(rule, value)) return std::nullopt;
-  return Refused(rule, Quoted(ShortestNumber(value)));
+  return Refused(rule, rule.Name, Quoted(ShortestNumber(value)));
 }
 
 }  // namespace kalvo::analysis

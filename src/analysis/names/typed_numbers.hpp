@@ -33,6 +33,10 @@ bool Admits(const NumberRule& rule, double value);
 // rule takes none), else "<name>: not a number: '<text>'" or "<name>: must
 // be <takes>: '<text>'".
 Outcome<double> ReadTypedNumber(const NumberRule& rule, std::string_view text);
+// As above, the messages naming the argument `name` ("components: minimum
+// abundance of O", "target mass") where the rule's name alone says too
+// little.
+Outcome<double> ReadTypedNumber(const NumberRule& rule, std::string_view text, std::string_view name);
 
 // A value handed over as a double, by the same rule: the error quotes the
 // shortest text that reads back as the value, as a typed number's quotes
