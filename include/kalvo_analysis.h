@@ -159,7 +159,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAna
  *   "atoms"       a whole number from 1 to KALVO_ANALYSIS_MOST_ATOMS;
  *   "minimum abundance"  a component's ("O:0.1"), a percentage from 0 to 100;
  *   "mass"        a mass in u from 0 to below 299.5 (a target's, a nominal
- *                 mass's).
+ *                 mass's);
+ *   "fraction"    an abundance as a fraction of 1, from 0 to 1, for a front
+ *                 end whose abundances are fractions.
  * The grammar is the one of the data files: an optional sign, digits with
  * an optional decimal point, an optional exponent ("4000", "3e3", ".5",
  * "+7"), white space around it ignored, "none" in any letter case; no

@@ -150,51 +150,56 @@ def target_text(target: Target) -> bytes:
     return number_text(target, "target") if not isinstance(target, str) else _native.text(target, "target")
 
 
-def threshold_percent(threshold: Optional[float]) -> float:
-    # Refused here, so that the message quotes the caller's fraction, not
-    # the percentage the library is handed.  None: the library's default.
+def threshold_percent(context: _native.Context, threshold: Optional[float]) -> float:
+    # Read here, so that the message quotes the caller's fraction, not the
+    # percentage the library is handed.  None: the library's default.
     if threshold is None:
         return float(_defaults.document()["threshold_percent"])
-    return fraction_to_percent(fraction(threshold, "threshold"))
+    if isinstance(threshold, bool) or not isinstance(threshold, numbers.Real):
+        raise TypeError(f"threshold must be a number, a fraction of 1, not {type(threshold).__name__}: {threshold!r}")
+    return fraction_to_percent(fraction(context, threshold, "threshold"))
 
 
-def fraction(value: Any, what: str, written: Optional[str] = None) -> float:
-    # The message quotes the number as the caller wrote it.
-    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+def fraction(context: _native.Context, value: Union[float, str], what: str) -> float:
+    # A fraction of 1, a number or a text as a person types it, read by the
+    # library's rule for one; its message names `what` in the words the
+    # library's messages take ("threshold: must be a fraction from 0 to 1
+    # ...: '5'").
+    if isinstance(value, str):
+        typed = value
+    elif isinstance(value, numbers.Real) and not isinstance(value, bool):
+        typed = number(value)
+    else:
         raise TypeError(f"{what} must be a number, a fraction of 1, not {type(value).__name__}: {value!r}")
-    if not 0 <= value <= 1:
-        raise InvalidArgumentError(
-            f"{what} is not a fraction from 0 to 1 (0.0001 is 0.01 %): {written or repr(value)}")
-    return float(value)
+    try:
+        return context.read_number("fraction", _native.text(typed, what))
+    except InvalidArgumentError as error:
+        # The library's message starts with the name it was asked for.
+        raise InvalidArgumentError(what + str(error)[len("fraction"):]) from None
 
 
-def _component(component: Any) -> Tuple[ElementName, Optional[float], Optional[str]]:
+def _component(component: Any) -> Tuple[ElementName, Union[float, str, None]]:
     # 'Ar', 26, ('O', 0.001), or 'O:0.001' with its minimum as a fraction of
-    # 1 like every abundance of the package; and the minimum as written.
+    # 1 like every abundance of the package.
     if isinstance(component, str):
         element, colon, minimum = component.partition(":")
-        if not colon:
-            return component, None, None
-        try:
-            return element, float(minimum), minimum.strip()
-        except ValueError:
-            raise InvalidArgumentError(
-                f"component {component!r}: the minimum abundance is not a number: {minimum!r}") from None
+        return (element, minimum) if colon else (component, None)
     if isinstance(component, int) and not isinstance(component, bool):
-        return component, None, None
+        return component, None
     if isinstance(component, tuple) and len(component) == 2:
-        return component[0], component[1], None
+        return component[0], component[1]
     raise TypeError(f"a component is an element or (element, minimum abundance), not {component!r}")
 
 
-def components_text(components: Union[str, Iterable[ComponentArgument]]) -> bytes:
+def components_text(context: _native.Context, components: Union[str, Iterable[ComponentArgument]]) -> bytes:
     # One text names its elements separated by commas: "Ar,O" is two.
     chosen = components.split(",") if isinstance(components, str) else components
     parts = []
     for component in chosen:
-        element, minimum, written = _component(component)
+        element, minimum = _component(component)
         part = str(element).strip()
         if minimum is not None:
-            part += ":" + number(fraction_to_percent(fraction(minimum, f"the minimum abundance of {part}", written)))
+            minimum_fraction = fraction(context, minimum, f"components: minimum abundance of {part}")
+            part += ":" + number(fraction_to_percent(minimum_fraction))
         parts.append(part)
     return _native.text(",".join(parts), "components")

@@ -44,6 +44,17 @@ def test_a_typed_resolution_reads_as_the_library_reads_it(data, case):
         assert data.interferences("56Fe", resolution=case["text"]).resolution == case["value"]
 
 
+@pytest.mark.parametrize("case", [c for c in CASES if c["name"] == "fraction"], ids=lambda c: repr(c["text"]))
+def test_a_typed_minimum_abundance_reads_as_the_library_reads_a_fraction(data, case):
+    component = "Ar:" + case["text"]
+    if "message" in case:
+        with pytest.raises(kalvo.InvalidArgumentError) as caught:
+            data.interferences("56Fe", components=[component, "O"])
+        assert str(caught.value) == "components: minimum abundance of Ar" + case["message"][len("fraction"):]
+    else:
+        assert data.interferences("56Fe", components=[component, "O"]).components[0].minimum_abundance == case["value"]
+
+
 def test_a_resolution_given_as_a_number_reads_as_its_text(data):
     assert data.interferences("56Fe", resolution=3e3).resolution == 3000
     for value, message in ((0, "resolution: must be above 0, or none: '0'"),

@@ -51,14 +51,21 @@ CARELESS_ARGUMENTS = [
     (lambda d: d.choose(b"Fe", resolution=4000), TypeError, "not bytes"),
     # A minimum written in a text is a fraction of 1 as everywhere else.
     (lambda d: d.interferences("56Fe", components=["Ar:50"]), kalvo.InvalidArgumentError,
-     "the minimum abundance of Ar is not a fraction from 0 to 1 (0.0001 is 0.01 %): 50"),
-    (lambda d: d.interferences("56Fe", components=["Ar:lots"]), kalvo.InvalidArgumentError, "not a number: 'lots'"),
+     "components: minimum abundance of Ar: must be a fraction from 0 to 1 (0.0001 is 0.01 %): '50'"),
+    # Read by the library's grammar: no underscores, infinities or digits of other scripts.
+    (lambda d: d.interferences("56Fe", components=["Ar:lots"]), kalvo.InvalidArgumentError,
+     "components: minimum abundance of Ar: not a number: 'lots'"),
+    (lambda d: d.interferences("56Fe", components="Ar,O:0_1"), kalvo.InvalidArgumentError,
+     "components: minimum abundance of O: not a number: '0_1'"),
+    (lambda d: d.interferences("56Fe", components=["Ar:\u0660.5"]), kalvo.InvalidArgumentError, "not a number"),
     (lambda d: d.interferences("56Fe", components=[("Ar", 2)]), kalvo.InvalidArgumentError, "0 to 1"),
     (lambda d: d.interferences("56Fe", components=[3.5]), TypeError, "not 3.5"),
     # The threshold's message quotes the caller's fraction, not a percentage.
     (lambda d: d.interferences("56Fe", threshold=5), kalvo.InvalidArgumentError,
-     "threshold is not a fraction from 0 to 1 (0.0001 is 0.01 %): 5"),
-    (lambda d: d.interferences("56Fe", threshold=-0.1), kalvo.InvalidArgumentError, ": -0.1"),
+     "threshold: must be a fraction from 0 to 1 (0.0001 is 0.01 %): '5'"),
+    (lambda d: d.interferences("56Fe", threshold=-0.1), kalvo.InvalidArgumentError, ": '-0.1'"),
+    (lambda d: d.interferences("56Fe", threshold=float("nan")), kalvo.InvalidArgumentError,
+     "threshold: not a number: 'nan'"),
     (lambda d: d.interferences("56Fe", threshold="0.1"), TypeError, "threshold must be a number"),
     (lambda d: d.choose("Ti", resolution=300, matrix={"Ca": 1e308}), kalvo.InvalidArgumentError, "above 1e+12"),
 ]

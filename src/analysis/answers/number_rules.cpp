@@ -11,13 +11,16 @@
 namespace kalvo::analysis {
 namespace {
 
-const std::array<NumberRule, 4>& Rules() {
-  static const std::array<NumberRule, 4> rules{{
+const std::array<NumberRule, 5>& Rules() {
+  static const std::array<NumberRule, 5> rules{{
       {"resolution", "above 0, or none", 0.0, std::numeric_limits<double>::infinity(), false, false, false, true},
       {"threshold", "a percentage from 0 to 100", 0.0, 100.0, true, true, false, false},
       {"tolerance", "a percentage above 0 and below 100", 0.0, 100.0, false, false, false, false},
       {"atoms", "a whole number from 1 to " + std::to_string(kMostAtoms), 1.0, static_cast<double>(kMostAtoms), true,
        true, true, false},
+      // An abundance as a fraction of 1, for a front end that speaks
+      // fractions (the Python package); no question takes it.
+      {"fraction", "a fraction from 0 to 1 (0.0001 is 0.01 %)", 0.0, 1.0, true, true, false, false},
   }};
   return rules;
 }

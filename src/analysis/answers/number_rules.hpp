@@ -21,8 +21,8 @@ const NumberRule& ToleranceRule();
 const NumberRule& AtomsRule();
 
 // The rule of an argument by its name ("resolution", "threshold",
-// "tolerance", "atoms", and the names' "minimum abundance" of a component
-// and "mass"); none for another name.
+// "tolerance", "atoms", "fraction", and the names' "minimum abundance" of a
+// component and "mass"); none for another name.
 const NumberRule* NumberRuleNamed(std::string_view name);
 
 }  // namespace kalvo::analysis
