@@ -59,7 +59,13 @@ def peaks_arguments(instrument: Optional[str], tolerance: Optional[float],
     sensitivity = None
     if abundance_sensitivity is not None:
         sides = abundance_sensitivity if isinstance(abundance_sensitivity, tuple) else (abundance_sensitivity,)
-        sensitivity = ",".join(repr(float(side)) for side in sides).encode("ascii")
+        for side in sides:
+            # Numbers only: a text would be read by Python's float(), not
+            # by the library's grammar.
+            if isinstance(side, bool) or not isinstance(side, numbers.Real):
+                raise TypeError(f"abundance_sensitivity must be a number or a pair of numbers, not "
+                                f"{type(side).__name__}: {repr(side)[:60]}")
+        sensitivity = ",".join(number(side) for side in sides).encode("ascii")
     file = None if peak_file is None else os.fsencode(os.fspath(peak_file))
     return (None if instrument is None else instrument.encode("utf-8"), percent, sensitivity, file)
 

@@ -67,6 +67,7 @@ CARELESS_ARGUMENTS = [
     (lambda d: d.interferences("56Fe", threshold=float("nan")), kalvo.InvalidArgumentError,
      "threshold: not a number: 'nan'"),
     (lambda d: d.interferences("56Fe", threshold="0.1"), TypeError, "threshold must be a number"),
+    (lambda d: d.interferences("56Fe", abundance_sensitivity="1e-6"), TypeError, "abundance_sensitivity must be a number"),
     (lambda d: d.choose("Ti", resolution=300, matrix={"Ca": 1e308}), kalvo.InvalidArgumentError, "above 1e+12"),
 ]
 
