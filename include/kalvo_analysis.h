@@ -157,6 +157,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAna
  *   "threshold"   a percentage from 0 to 100;
  *   "tolerance"   a percentage above 0 and below 100;
  *   "atoms"       a whole number from 1 to KALVO_ANALYSIS_MOST_ATOMS;
+ *   "abundance sensitivity"  one side's, a fraction from 0 to 0.001;
  *   "minimum abundance"  a component's ("O:0.1"), a percentage from 0 to 100;
  *   "mass"        a mass in u from 0 to below 299.5 (a target's, a nominal
  *                 mass's);

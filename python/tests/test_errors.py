@@ -68,6 +68,8 @@ CARELESS_ARGUMENTS = [
      "threshold: not a number: 'nan'"),
     (lambda d: d.interferences("56Fe", threshold="0.1"), TypeError, "threshold must be a number"),
     (lambda d: d.interferences("56Fe", abundance_sensitivity="1e-6"), TypeError, "abundance_sensitivity must be a number"),
+    (lambda d: d.interferences("56Fe", resolution=3000, abundance_sensitivity=(1e-6, 0.5)), kalvo.InvalidArgumentError,
+     "abundance sensitivity: must be a fraction from 0 to 0.001: '0.5'"),
     (lambda d: d.choose("Ti", resolution=300, matrix={"Ca": 1e308}), kalvo.InvalidArgumentError, "above 1e+12"),
 ]
 

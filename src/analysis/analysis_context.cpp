@@ -110,21 +110,16 @@ Outcome<std::string> Context::ReadElements(const char* path) {
 
 namespace {
 
-// "1e-6" (each side) or "1e-6,1e-7" (below, above), each from 0 to
-// kMostAbundanceSensitivity.
+// "1e-6" (each side) or "1e-6,1e-7" (below, above), each side read by the
+// abundance sensitivity's rule.
 Outcome<std::pair<double, double>> ParseAbundanceSensitivity(std::string_view text) {
   const std::size_t comma = text.find(',');
   const std::string_view low = text.substr(0, comma);
   const std::string_view high = comma == std::string_view::npos ? low : text.substr(comma + 1);
-  const std::optional<double> lowValue = ParseNumber(Trimmed(low));
-  const std::optional<double> highValue = ParseNumber(Trimmed(high));
-  const auto fraction = [](const std::optional<double>& value) {
-    return value && *value >= 0.0 && *value <= kMostAbundanceSensitivity;
-  };
-  if (!fraction(lowValue) || !fraction(highValue)) {
-    return BadArgument("the abundance sensitivity is not one or two fractions from 0 to " +
-                       ShortestNumber(kMostAbundanceSensitivity) + " (1e-6 or 1e-6,1e-7): " + Quoted(text));
-  }
+  Outcome<double> lowValue = ReadTypedNumber(AbundanceSensitivityRule(), low);
+  if (!lowValue) return lowValue.Failure();
+  Outcome<double> highValue = ReadTypedNumber(AbundanceSensitivityRule(), high);
+  if (!highValue) return highValue.Failure();
   return std::pair<double, double>{*lowValue, *highValue};
 }
 

@@ -375,6 +375,17 @@ class TestTypedNumbers(unittest.TestCase):
                 else:
                     self.assertEqual(status, 0, err)
                     self.assertEqual(json.loads(out)["components"][0]["minimum_abundance_percent"], case["value"])
+        for case in self.cases("abundance sensitivity"):
+            # One side, and the same on the other: "1e-6,TEXT".
+            for typed in (case["text"], f"1e-6,{case['text']}"):
+                with self.subTest(abundance_sensitivity=typed):
+                    status, out, err = run("interferences", "56Fe", "--resolution", "3000",
+                                           "--abundance-sensitivity", typed, "--json")
+                    if "message" in case:
+                        self.assertEqual((status, out, err), (2, "", f"kalvo: {case['message']}\n"))
+                    else:
+                        self.assertEqual(status, 0, err)
+                        self.assertEqual(json.loads(out)["abundance_sensitivity"]["high"], case["value"])
         for case in self.cases("mass"):
             with self.subTest(mass=case["text"]):
                 status, out, err = run("mass", case["text"], "--json")

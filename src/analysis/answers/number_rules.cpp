@@ -6,13 +6,15 @@
 
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
+#include "analysis/names/figures.hpp"
 #include "analysis/names/isotope_names.hpp"
+#include "analysis/peaks/peak_data.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
-const std::array<NumberRule, 5>& Rules() {
-  static const std::array<NumberRule, 5> rules{{
+const std::array<NumberRule, 6>& Rules() {
+  static const std::array<NumberRule, 6> rules{{
       {"resolution", "above 0, or none", 0.0, std::numeric_limits<double>::infinity(), false, false, false, true},
       {"threshold", "a percentage from 0 to 100", 0.0, 100.0, true, true, false, false},
       {"tolerance", "a percentage above 0 and below 100", 0.0, 100.0, false, false, false, false},
@@ -21,6 +23,8 @@ const std::array<NumberRule, 5>& Rules() {
       // An abundance as a fraction of 1, for a front end that speaks
       // fractions (the Python package); no question takes it.
       {"fraction", "a fraction from 0 to 1 (0.0001 is 0.01 %)", 0.0, 1.0, true, true, false, false},
+      {"abundance sensitivity", "a fraction from 0 to " + ShortestNumber(kMostAbundanceSensitivity), 0.0,
+       kMostAbundanceSensitivity, true, true, false, false},
   }};
   return rules;
 }
@@ -31,6 +35,7 @@ const NumberRule& ResolutionRule() { return Rules()[0]; }
 const NumberRule& ThresholdRule() { return Rules()[1]; }
 const NumberRule& ToleranceRule() { return Rules()[2]; }
 const NumberRule& AtomsRule() { return Rules()[3]; }
+const NumberRule& AbundanceSensitivityRule() { return Rules()[5]; }
 
 const NumberRule* NumberRuleNamed(std::string_view name) {
   for (const NumberRule& rule : Rules()) {

@@ -1,7 +1,7 @@
 // The numbers the questions take, each defined once: what a resolution, a
-// threshold, a tolerance and a count of atoms may be, for a number a
-// person types (KalvoAnalysisReadNumber) and for one a caller hands over
-// as a double alike.
+// threshold, a tolerance, a count of atoms and an abundance sensitivity may
+// be, for a number a person types (KalvoAnalysisReadNumber) and for one a
+// caller hands over as a double alike.
 #pragma once
 
 #include <string_view>
@@ -19,10 +19,14 @@ const NumberRule& ThresholdRule();
 const NumberRule& ToleranceRule();
 // The most atoms of an ion, a whole number from 1 to kMostAtoms.
 const NumberRule& AtomsRule();
+// The signal one mass unit beside a peak per unit of the peak, on one
+// side: a fraction from 0 to kMostAbundanceSensitivity.
+const NumberRule& AbundanceSensitivityRule();
 
 // The rule of an argument by its name ("resolution", "threshold",
-// "tolerance", "atoms", "fraction", and the names' "minimum abundance" of a
-// component and "mass"); none for another name.
+// "tolerance", "atoms", "abundance sensitivity", "fraction", and the
+// names' "minimum abundance" of a component and "mass"); none for another
+// name.
 const NumberRule* NumberRuleNamed(std::string_view name);
 
 }  // namespace kalvo::analysis
