@@ -1,6 +1,6 @@
 """The package's arguments as the analysis library takes them: texts in
-UTF-8, abundances in percent, a resolving power read as the library reads
-a typed one."""
+UTF-8, abundances in percent, a resolving power and the fractions of 1
+(thresholds, minimum abundances) read as the library reads a typed one."""
 from __future__ import annotations
 
 import numbers
