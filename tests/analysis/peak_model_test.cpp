@@ -151,27 +151,51 @@ TEST(PeakModel, TheNeededResolutionIsRoundedUpSoThatItSeparates) {
   }
 }
 
-// The finder's R against the plain halving search's: over a randomised
-// sweep of pairs (masses, distances from coincident to past the window,
-// signal ratios over twelve decades), for both instruments, with the
-// bundled tails, with none and with a tail of another exponent, at three
-// tolerances, one finder serving every pair of a model as an answer's rows
-// do.  Where what remains is not monotonic in R (a tail's flat top beside
-// the window can make it rise again a little), two Rs may each be the
-// first below the tolerance after one that is not; there, and only there,
-// the two may differ, and each must be such an R.
-TEST(PeakModel, TheFinderGivesTheHalvingSearchsResolution) {
+// Whether a row is below the tolerance (not "not separated") at every R
+// from `needed` up: at the whole Rs just above it, and on a logarithmic
+// grid (a factor of 1.005 a step) to 10^7, where tails rise and fall over
+// factors of 2.
+bool BelowFromThereOn(const PeakModel& model, double needed, const PeakSignal& analyte,
+                      const PeakSignal& interferent, double& firstAbove) {
+  const auto below = [&](double r) {
+    return WindowShare(model.Constants, r, analyte.Mass, interferent.Mass) * interferent.Signal / analyte.Signal *
+               100.0 <
+           model.TolerancePercent;
+  };
+  for (double r = needed; r < needed + 32.0; r += 1.0) {
+    firstAbove = r;
+    if (!below(r)) return false;
+  }
+  for (double r = needed + 32.0; r < 1e7; r *= 1.005) {
+    firstAbove = r;
+    if (!below(r)) return false;
+  }
+  return true;
+}
+
+// The finder's R against the plain halving search's first R below the
+// tolerance: over a randomised sweep of pairs (masses, distances from
+// coincident to past the window, signal ratios over twelve decades), for
+// both instruments, with the bundled tails, with none and with a tail of
+// another exponent, at five tolerances down to 10^-4 %, one finder serving
+// every pair of a model as an answer's rows do.  No pair is "not
+// separated" at or above the finder's R.  What remains is not monotonic
+// in R (a tail's flat part beside the window can make it rise again after
+// a first fall below the tolerance): there, and only there, the finder's R
+// is a later fall than the halving search's, each an R below the tolerance
+// after one that is not.
+TEST(PeakModel, TheFinderGivesTheHalvingSearchsResolutionWhereNoRiseFollows) {
   std::mt19937_64 random(21);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (const Instrument instrument : {Instrument::kQuadrupole, Instrument::kSectorField}) {
     for (const int tails : {0, 1, 2}) {
-      for (const double tolerance : {1.0, 0.05, 20.0}) {
+      for (const double tolerance : {1.0, 0.05, 20.0, 0.01, 0.0001}) {
         PeakModel model = ModelOf(instrument);
         model.TolerancePercent = tolerance;
         if (tails == 0) model.Constants.AbundanceSensitivityLow = model.Constants.AbundanceSensitivityHigh = 0.0;
         if (tails == 2) model.Constants.TailExponent = 1.7;
         ResolutionFinder finder(model);
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 150; ++i) {
           const double mass = 2.0 + 248.0 * unit(random);
           const double distance = (unit(random) < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -6.0 + 6.5 * unit(random));
           const PeakSignal analyte{mass, std::pow(10.0, 2.0 - 6.0 * unit(random))};
@@ -181,16 +205,60 @@ TEST(PeakModel, TheFinderGivesTheHalvingSearchsResolution) {
                                           << interferent.Mass << " (" << interferent.Signal << ")");
           const NeededResolution found = finder.Needed(analyte, interferent);
           const NeededResolution halved = BisectedResolutionNeeded(model, analyte, interferent);
-          ASSERT_EQ(found.Any, halved.Any);
-          ASSERT_EQ(found.Value.has_value(), halved.Value.has_value());
-          if (!found.Value || *found.Value == *halved.Value) continue;
-          for (const double r : {*found.Value, *halved.Value}) {
-            EXPECT_LT(Assess(model, r, analyte, interferent).RemainingPercent, tolerance) << r;
-            EXPECT_GE(Assess(model, r - 1.0, analyte, interferent).RemainingPercent, tolerance) << r;
+          double above = 0.0;
+          if (found.Any) {
+            EXPECT_TRUE(BelowFromThereOn(model, 1.0, analyte, interferent, above)) << above;
+          } else if (!found.Value) {
+            EXPECT_FALSE(halved.Value || halved.Any);  // never below at 10^9
           }
+          if (!found.Value) continue;
+          EXPECT_TRUE(BelowFromThereOn(model, *found.Value, analyte, interferent, above)) << above;
+          EXPECT_LT(Assess(model, *found.Value, analyte, interferent).RemainingPercent, tolerance);
+          if (*found.Value > 1.0) {
+            EXPECT_GE(Assess(model, *found.Value - 1.0, analyte, interferent).RemainingPercent, tolerance);
+          }
+          if (halved.Value && *found.Value == *halved.Value) continue;
+          // A later fall: the halving search's R is followed by one not below.
+          ASSERT_TRUE(halved.Value || halved.Any);
+          if (halved.Value) {
+            EXPECT_LT(*halved.Value, *found.Value);
+          }
+          EXPECT_FALSE(BelowFromThereOn(model, halved.Value.value_or(1.0), analyte, interferent, above));
         }
       }
     }
+  }
+}
+
+// Rows of the whole table (every element a component, three atoms, weighed
+// by abundance) that fall below a 0.01 % tolerance and rise above it again:
+// each needs the R of its last fall, so that it is not "not separated" at
+// a higher R.
+TEST(PeakModel, ARowThatRisesAgainNeedsTheROfItsLastFall) {
+  PeakModel model = ModelOf(Instrument::kSectorField);
+  model.TolerancePercent = 0.01;
+  struct Case {
+    const char* Name;
+    PeakSignal Analyte;
+    PeakSignal Interferent;
+    double FirstFall;  // an R below the tolerance, once taken for the needed R
+    double NotBelowAt;
+  };
+  const Case cases[] = {
+      {"71Ga / 19F51V1H", {70.9247026, 39.892}, {70.950185854, 99.734464935}, 2541.0, 4000.0},
+      {"124Xe / 25Mg45Sc54Cr", {123.9058852, 0.095}, {123.88062143, 0.236973}, 4477.0, 5000.0},
+  };
+  ResolutionFinder finder(model);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_LT(Assess(model, row.FirstFall, row.Analyte, row.Interferent).RemainingPercent, model.TolerancePercent);
+    EXPECT_EQ(Assess(model, row.NotBelowAt, row.Analyte, row.Interferent).Kind, Verdict::kNotSeparated);
+    const NeededResolution needed = finder.Needed(row.Analyte, row.Interferent);
+    ASSERT_TRUE(needed.Value);
+    EXPECT_GT(*needed.Value, row.NotBelowAt);
+    double above = 0.0;
+    EXPECT_TRUE(BelowFromThereOn(model, *needed.Value, row.Analyte, row.Interferent, above)) << above;
+    EXPECT_EQ(Assess(model, *needed.Value - 1.0, row.Analyte, row.Interferent).Kind, Verdict::kNotSeparated);
   }
 }
 

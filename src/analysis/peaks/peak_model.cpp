@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kalvo::analysis {
@@ -17,6 +18,16 @@ const double kWidthAtTenthOverSigma = 2.0 * std::sqrt(2.0 * std::numbers::ln10);
 // A tail falling as 1/d integrates to a logarithm.
 bool LogarithmicTail(double exponent) { return std::abs(exponent - 1.0) < 1e-12; }
 
+// Where the core ends, u from the mass, for a peak dm wide: half a
+// Gaussian's width at 10 %, or half the trapezoid's base (two equal
+// trapezoids dm apart meet where each flank is at 5 %: half the flat top
+// plus 95 % of a flank is dm/2).
+double CoreReachOf(const PeakConstants& constants, double dm) {
+  if (constants.Kind == Instrument::kQuadrupole) return dm / 2.0;
+  const double f = constants.FlatTop;
+  return dm / (f + (1.0 - kValleyHalf) * (1.0 - f)) / 2.0;
+}
+
 }  // namespace
 
 const char* ResolutionDefinition(Instrument instrument) {
@@ -29,14 +40,10 @@ PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolut
   const double dm = std::abs(mass) / resolution;
   if (Constants_.Kind == Instrument::kQuadrupole) {
     Sigma_ = dm / kWidthAtTenthOverSigma;
-    Reach_ = dm / 2.0;
+    Reach_ = CoreReachOf(Constants_, dm);
   } else {
-    // Two equal trapezoids dm apart meet where each flank is at 5 %: half
-    // the flat top plus 95 % of a flank is dm/2.
-    const double f = Constants_.FlatTop;
-    const double base = dm / (f + (1.0 - kValleyHalf) * (1.0 - f));
-    HalfBase_ = base / 2.0;
-    HalfTop_ = f * base / 2.0;
+    HalfBase_ = CoreReachOf(Constants_, dm);
+    HalfTop_ = Constants_.FlatTop * HalfBase_;
     Reach_ = HalfBase_;
   }
   TailFlat_ = std::max(Reach_, Constants_.TailFlatWithin);
@@ -115,6 +122,54 @@ double WindowShare(const PeakConstants& constants, double resolution, double ana
   const double own = interferent.OwnSignal();
   if (!(own > 0.0)) return 0.0;
   return interferent.Integral(offset - half, offset + half) / own;
+}
+
+double WindowShareBound(const PeakConstants& constants, double from, double to, double analyteMass,
+                        double interferentMass) {
+  const PeakShape first(constants, interferentMass, from);
+  const double own = first.OwnSignal();
+  if (!(own > 0.0)) return 0.0;
+  const double half = WindowHalfWidthAt(constants, analyteMass, from);
+  const double offset = analyteMass - interferentMass;
+  const double core = first.CoreBetween(offset - half, offset + half);
+  // The tail in the window, times R, bounded two ways.  Its height: the
+  // window's nearest point to the peak is never nearer than at `from`, the
+  // flat part never reaches past where it reaches at `to`.
+  const PeakShape last(constants, interferentMass, to);
+  const double nearest = std::abs(offset) - half;
+  const double sensitivity = nearest > 0.0 ? (offset < 0.0 ? constants.AbundanceSensitivityLow
+                                                           : constants.AbundanceSensitivityHigh)
+                                           : std::max(constants.AbundanceSensitivityLow,
+                                                      constants.AbundanceSensitivityHigh);
+  const double flat = std::max({nearest, last.CoreReach(), constants.TailFlatWithin});
+  const double height = first.TailScale() * sensitivity * std::pow(flat, -constants.TailExponent);
+  const double byHeight = constants.Window * std::abs(analyteMass) * height;
+  // Its area: the windows narrow within `from`'s, and the tail's height at
+  // any point grows with R at most to its height at `to`.
+  const double byArea = to * last.TailBetween(offset - half, offset + half);
+  return (from * core + std::min(byHeight, byArea)) / (from * own);
+}
+
+double WindowShareFallsFrom(const PeakConstants& constants, double analyteMass, double interferentMass) {
+  const double distance = std::abs(analyteMass - interferentMass);
+  if (!(distance > constants.TailFlatWithin)) return std::numeric_limits<double>::infinity();
+  // The window's half width and the core's reach both shrink as 1/R: the
+  // window's near edge leaves the core's reach and the flat part from
+  // these Rs on.
+  const double half = WindowHalfWidthAt(constants, analyteMass, 1.0);
+  const double reach = CoreReachOf(constants, std::abs(interferentMass));
+  return std::max((half + reach) / distance, half / (distance - constants.TailFlatWithin));
+}
+
+double WindowShareSinglePeakFrom(const PeakConstants& constants, double analyteMass, double interferentMass) {
+  const double distance = std::abs(analyteMass - interferentMass);
+  if (constants.Kind != Instrument::kSectorField || !(distance > constants.TailFlatWithin)) {
+    return std::numeric_limits<double>::infinity();
+  }
+  const double half = WindowHalfWidthAt(constants, analyteMass, 1.0);
+  const double ownHalf = WindowHalfWidthAt(constants, interferentMass, 1.0);
+  const double reach = CoreReachOf(constants, std::abs(interferentMass));
+  return std::max({(half + reach) / distance, reach / constants.TailFlatWithin, ownHalf / constants.TailFlatWithin});
 }
 
 }  // namespace kalvo::analysis

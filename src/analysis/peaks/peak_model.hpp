@@ -62,6 +62,12 @@ class PeakShape {
   double CoreReach() const { return Reach_; }
   // The signal the peak's own window takes, in Integral's units.
   double OwnSignal() const { return Integral(-WindowHalf_, WindowHalf_); }
+  // The core's and the tails' parts of Integral, apart.
+  double CoreBetween(double from, double to) const { return CoreIntegral(to) - CoreIntegral(from); }
+  double TailBetween(double from, double to) const { return TailIntegral(to) - TailIntegral(from); }
+  // The tails' height over the abundance sensitivity where they are 1 u
+  // from the peak: the same at every R.
+  double TailScale() const { return TailScale_; }
 
  private:
   double CoreIntegral(double to) const;  // from 0, signed
@@ -89,5 +95,34 @@ double WindowHalfWidthAt(const PeakConstants& constants, double mass, double res
 // The fraction of a peak at `interferentMass` that the window around
 // `analyteMass` takes, over the signal the peak gives in its own window.
 double WindowShare(const PeakConstants& constants, double resolution, double analyteMass, double interferentMass);
+
+// An upper bound on WindowShare at every R from `from` to `to` (0 < from
+// <= to), from the model's shape: times R, the core's part of the window
+// never grows with R (a window of a fixed width in units of dm moving away
+// from the top), the peak's own signal never falls, and the tail in the
+// window is at most its height at the window's nearest point and at the
+// tail's flat level at `to` (or, nearer, what `from`'s window takes of the
+// tail flat as far as at `to`, times to/from).  Close to the share at `from`
+// when the span is narrow or the tails small.
+double WindowShareBound(const PeakConstants& constants, double from, double to, double analyteMass,
+                        double interferentMass);
+
+// The R from which WindowShare can only fall as R grows: from there the
+// analyte's window lies wholly where the tail falls as d^-TailExponent (past
+// the tail's flat part and the core's reach), so that its mean there falls
+// as the window narrows, while the core's part falls and the peak's own
+// signal grows.  Infinity when the masses are TailFlatWithin or less apart
+// (the window then stays on the flat part, whose level it nears from below).
+double WindowShareFallsFrom(const PeakConstants& constants, double analyteMass, double interferentMass);
+
+// The R from which, up to WindowShareFallsFrom, WindowShare rises at most
+// once and then falls: on a sector field, from where the window has left
+// the trapezoid's base and the tail's flat part has narrowed to
+// TailFlatWithin (and the peak's own window lies within it), only the tail
+// is in the window, across the flat part's edge, and its mean there, as
+// the window narrows, rises while the flat part's share grows and then
+// falls.  Infinity where no such range is known (a Gaussian's core has no
+// edge).
+double WindowShareSinglePeakFrom(const PeakConstants& constants, double analyteMass, double interferentMass);
 
 }  // namespace kalvo::analysis

@@ -20,6 +20,18 @@ constexpr double kLastReach = 1e6;
 constexpr double kLeastTabulatedShare = 1e-30;
 constexpr double kTableMass = 100.0;
 constexpr double kTableDistance = 0.1;
+// Looking above a needed R for one where what remains rises again: spans
+// of R narrower than this are settled by their ends, and no more than so
+// many spans are looked at for one R (a span is narrowed only where what
+// remains comes within the bound's slack of the tolerance).  The margin
+// keeps a bound from passing where rounding leaves it a hair below the
+// share it bounds.
+constexpr double kFinestSpan = 1.0 / 64.0;
+constexpr int kMostSpans = 256;
+constexpr double kBoundMargin = 1e-9;
+// Golden sections narrow a range of R to its highest point, each by a
+// factor of 0.618, until it spans less than this share of R.
+constexpr double kGoldenSpan = 1e-9;
 
 double RemainingPercent(const PeakModel& model, double resolution, const PeakSignal& analyte,
                         const PeakSignal& interferent) {
@@ -151,36 +163,134 @@ double ResolutionFinder::Estimate(const PeakSignal& analyte, const PeakSignal& i
 
 NeededResolution ResolutionFinder::Needed(const PeakSignal& analyte, const PeakSignal& interferent) {
   NeededResolution needed;
-  if (BelowTolerance(Model_, kLowestResolution, analyte, interferent)) {
-    needed.Any = true;
-    return needed;
+  double from = kLowestResolution;
+  if (!BelowTolerance(Model_, kLowestResolution, analyte, interferent)) {
+    if (!BelowTolerance(Model_, kHighestResolution, analyte, interferent)) return needed;
+    from = FirstBelowAbove(kLowestResolution, Estimate(analyte, interferent), analyte, interferent);
   }
-  if (!BelowTolerance(Model_, kHighestResolution, analyte, interferent)) return needed;
-  // What remains falls as R grows, so the R needed is the whole R below
-  // the tolerance above one that is not.  It is looked for among whole Rs
-  // only, each tried exactly, from the core's estimate: steps that double
-  // away from it until they bracket it, then halving.  A good estimate
-  // takes two tries where halving the whole range takes twenty.
-  double low = kLowestResolution;    // not below
+  // What remains need not fall all the way: it may rise again above the
+  // first R below the tolerance (a tail's flat part beside the window).
+  // Each R found below is settled by looking above it for one that is not;
+  // the search then goes on above that one.
+  for (std::optional<double> rise = HighestNotBelow(from, analyte, interferent); rise;
+       rise = HighestNotBelow(from, analyte, interferent)) {
+    if (!(*rise < kHighestResolution) || !BelowTolerance(Model_, kHighestResolution, analyte, interferent)) {
+      return needed;
+    }
+    from = FirstBelowAbove(*rise, *rise * 2.0, analyte, interferent);
+  }
+  // Below the tolerance at the lowest R and never above it again: any R.
+  if (from == kLowestResolution) {
+    needed.Any = true;
+  } else {
+    needed.Value = from;
+  }
+  return needed;
+}
+
+double ResolutionFinder::FirstBelowAbove(double low, double estimate, const PeakSignal& analyte,
+                                         const PeakSignal& interferent) {
+  // From `low`, not below the tolerance, to the least whole R above it that
+  // is below, where what remains falls; among whole Rs only, each tried
+  // exactly, from the estimate: steps that double away from it until they
+  // bracket it, then halving.  A good estimate takes two tries where
+  // halving the whole range takes twenty.
   double high = kHighestResolution;  // below
-  double first = std::ceil(Estimate(analyte, interferent));
-  if (!(first > low)) first = low + 1.0;
+  const double least = std::floor(low) + 1.0;
+  double first = std::ceil(estimate);
+  if (!(first >= least)) first = least;
   if (!(first < high)) first = high - 1.0;
   const bool firstBelow = BelowTolerance(Model_, first, analyte, interferent);
   (firstBelow ? high : low) = first;
   for (double step = 1.0;; step *= 2.0) {
-    const double next = firstBelow ? high - step : low + step;
+    const double next = firstBelow ? high - step : std::floor(low) + step;
     if (!(next > low && next < high)) break;
     const bool below = BelowTolerance(Model_, next, analyte, interferent);
     (below ? high : low) = next;
     if (below != firstBelow) break;
   }
-  while (high - low > 1.0) {
-    const double middle = std::floor(low + (high - low) / 2.0);
+  while (std::floor(low) + 1.0 < high) {
+    const double middle = std::max(std::floor(low + (high - low) / 2.0), std::floor(low) + 1.0);
     (BelowTolerance(Model_, middle, analyte, interferent) ? high : low) = middle;
   }
-  needed.Value = high;
-  return needed;
+  return high;
+}
+
+std::optional<double> ResolutionFinder::HighestNotBelowOnePeak(double low, double high, const PeakSignal& analyte,
+                                                               const PeakSignal& interferent) const {
+  const auto remaining = [&](double logR) { return RemainingPercent(Model_, std::exp(logR), analyte, interferent); };
+  if (!BelowTolerance(Model_, high, analyte, interferent)) return high;
+  // Golden sections of log R to the highest point.
+  const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = std::log(low);
+  double b = std::log(high);
+  double c = b - ratio * (b - a);
+  double d = a + ratio * (b - a);
+  double fc = remaining(c);
+  double fd = remaining(d);
+  while (b - a > kGoldenSpan) {
+    if (fc < fd) {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + ratio * (b - a);
+      fd = remaining(d);
+    } else {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - ratio * (b - a);
+      fc = remaining(c);
+    }
+  }
+  double peak = fc < fd ? d : c;  // not below the tolerance, when it is the highest
+  if (!(std::max(fc, fd) >= Model_.TolerancePercent)) return std::nullopt;
+  // What remains falls from the peak to `high`, below: halve to the last R
+  // not below, to within the finest span.
+  double upper = std::log(high);
+  while (std::exp(upper) - std::exp(peak) > kFinestSpan) {
+    const double middle = (peak + upper) / 2.0;
+    (remaining(middle) < Model_.TolerancePercent ? upper : peak) = middle;
+  }
+  return std::exp(peak);
+}
+
+std::optional<double> ResolutionFinder::HighestNotBelow(double from, const PeakSignal& analyte,
+                                                        const PeakSignal& interferent) {
+  double top = std::min(WindowShareFallsFrom(Model_.Constants, analyte.Mass, interferent.Mass), kHighestResolution);
+  if (!(from < top)) return std::nullopt;
+  const double scale = interferent.Signal / analyte.Signal * 100.0;
+  if (!(WindowShareBound(Model_.Constants, from, top, analyte.Mass, interferent.Mass) * scale * (1.0 + kBoundMargin) <
+        Model_.TolerancePercent)) {
+    // Where what remains rises at most once, its highest point is looked
+    // for by golden sections, and from there where it falls below.
+    const double single = WindowShareSinglePeakFrom(Model_.Constants, analyte.Mass, interferent.Mass);
+    if (single < top) {
+      const double start = std::max(from, single);
+      if (std::optional<double> rise = HighestNotBelowOnePeak(start, top, analyte, interferent)) return rise;
+      top = start;
+      if (!(from < top)) return std::nullopt;
+    }
+  }
+  // Spans of R, the highest first: one whose bound is below the tolerance
+  // is below throughout; one that is not is tried at its top, then halved
+  // (on a logarithmic scale while it spans more than a factor of 2).
+  Spans_.assign(1, {from, top});
+  for (int tried = 0; !Spans_.empty() && tried < kMostSpans; ++tried) {
+    const auto [low, high] = Spans_.back();
+    Spans_.pop_back();
+    if (WindowShareBound(Model_.Constants, low, high, analyte.Mass, interferent.Mass) * scale *
+            (1.0 + kBoundMargin) <
+        Model_.TolerancePercent) {
+      continue;
+    }
+    if (!BelowTolerance(Model_, high, analyte, interferent)) return high;
+    if (high - low <= kFinestSpan) continue;
+    const double middle = high > 2.0 * low ? std::sqrt(low * high) : low + (high - low) / 2.0;
+    Spans_.push_back({low, middle});
+    Spans_.push_back({middle, high});
+  }
+  return std::nullopt;
 }
 
 NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& analyte, const PeakSignal& interferent) {

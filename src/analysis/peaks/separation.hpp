@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/peaks/peak_model.hpp"
@@ -58,10 +59,14 @@ struct Separation {
 // At one resolving power (above 0).
 Separation Assess(const PeakModel& model, double resolution, const PeakSignal& analyte, const PeakSignal& interferent);
 
-// The smallest whole R at which what remains falls below the tolerance:
-// rounded up, so that the interference is below the tolerance at exactly
-// that R.  `Any` when it is below at every R (a small interferent), and no
-// value when no R brings it below (masses that coincide, or tails too big).
+// The least whole R from which what remains stays below the tolerance at
+// every higher R (up to 10^9), so that a row is never "not separated" at
+// or above its needed R.  What remains mostly falls as R grows, but not
+// always: a tail's flat part beside the window can make it rise again a
+// little after a first fall below the tolerance, and the needed R is then
+// the last such fall, not the first.  `Any` when it is below at every R (a
+// small interferent), and no value when no R keeps it below (masses that
+// coincide, or tails too big).
 struct NeededResolution {
   std::optional<double> Value;
   bool Any = false;
@@ -70,7 +75,10 @@ NeededResolution ResolutionNeeded(const PeakModel& model, const PeakSignal& anal
 
 // ResolutionNeeded for many pairs under one model: it estimates each R
 // from a table of the core's shares, made once when first needed, and
-// settles it with a few exact tries.
+// settles it with a few exact tries; above it, bounds of what remains over
+// spans of R (WindowShareBound) show it below up to where it can only fall
+// (WindowShareFallsFrom), most rows with one bound, or find where it rises
+// again, and the search goes on above that.
 class ResolutionFinder {
  public:
   explicit ResolutionFinder(const PeakModel& model);
@@ -79,14 +87,20 @@ class ResolutionFinder {
  private:
   void TabulateCore();
   double Estimate(const PeakSignal& analyte, const PeakSignal& interferent);
+  double FirstBelowAbove(double low, double estimate, const PeakSignal& analyte, const PeakSignal& interferent);
+  std::optional<double> HighestNotBelow(double from, const PeakSignal& analyte, const PeakSignal& interferent);
+  std::optional<double> HighestNotBelowOnePeak(double low, double high, const PeakSignal& analyte,
+                                               const PeakSignal& interferent) const;
 
   PeakModel Model_;
   bool Tabulated_ = false;
   std::vector<double> Offsets_;  // z = R d / m, ascending
   std::vector<double> Shares_;   // the core's share at each
+  std::vector<std::pair<double, double>> Spans_;  // of R still to look at, kept for the next row
 };
-// The same by halving the range of R on a logarithmic scale: many more
-// tries of the model, the plain search that ResolutionNeeded must equal.
+// The first whole R below the tolerance by halving the range of R on a
+// logarithmic scale: many more tries of the model, the plain search that
+// ResolutionNeeded must equal wherever what remains falls with R.
 NeededResolution BisectedResolutionNeeded(const PeakModel& model, const PeakSignal& analyte,
                                           const PeakSignal& interferent);
 
