@@ -391,14 +391,17 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   const TableForm form = tabled ? *asked : TableForm::kText;
   TableFormWriter table(columns, form, sink);
   std::vector<TargetAnswer> kept;
+  // Each target's section made where the last one stood.
+  TableSection section;
   bool written = true;
   KeepComponentIsotopes(**data, *query);
   for (std::size_t i = 0; written && i < targets->size(); ++i) {
     TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
     if (tabled) {
       // A table document is for a renderer, which shows UTF-8.
-      written = table.Section(InterferenceSection(*query, answer, form == TableForm::kDocument || raisedText,
-                                                  form != TableForm::kCsv));
+      FillInterferenceSection(*query, answer, form == TableForm::kDocument || raisedText, form != TableForm::kCsv,
+                              section);
+      written = table.Section(section);
     } else if (!quiet && format == AnswerFormat::kJson) {
       written = document.Target(answer);
     }

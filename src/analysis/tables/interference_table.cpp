@@ -111,6 +111,19 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
 TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
                                  bool texts) {
   TableSection section;
+  FillInterferenceSection(query, answer, raised, texts, section);
+  return section;
+}
+
+void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts,
+                             TableSection& section) {
+  section.Lines.clear();
+  section.Before.clear();
+  section.Marked.clear();
+  section.Chosen.reset();
+  section.After.clear();
+  section.Columns.clear();
+  section.Folded = false;
   const Target& target = answer.Of;
   std::string heading = "Interferences within " + ShortestNumber(kWindowHalfWidth) + " u of " + target.Text;
   if (target.Isotope) heading += " (" + ShortestNumber(target.Mass) + " u)";
@@ -139,12 +152,14 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
     section.Lines.push_back(line + "; \"reads as\": the analyte's concentration a row alone reads as, with its range");
   }
   section.WhenEmpty = "no interferences found";
-  section.Rows.reserve(answer.Rows.size());
+  // The rows kept, each with the room its cells had.
+  section.Rows.resize(answer.Rows.size());
   const std::size_t columns = InterferenceColumns(query).size();
   const std::string targetMass = ShortestNumber(target.Mass);  // on every row
   // A figure's text for people, or none for a table that only programs read.
   const auto shown = [texts](const auto& write) { return texts ? write() : std::string(); };
-  for (const InterferenceRow& row : answer.Rows) {
+  for (std::size_t r = 0; r < answer.Rows.size(); ++r) {
+    const InterferenceRow& row = answer.Rows[r];
     const std::optional<double>& power = row.Away.ResolvingPower;
     // Made in place and moved into the row: a list would copy each cell.
     std::array<TableCell, kCellsOfEveryRow> first = {
@@ -174,7 +189,8 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
         : row.Needs.Value ? NumberOf(*row.Needs.Value, shown([&] { return FixedText(*row.Needs.Value, 0); }))
                           : TableCell{"none", std::monostate{}},
     };
-    TableRow cells;
+    TableRow& cells = section.Rows[r];
+    cells.clear();
     cells.reserve(columns);
     cells.insert(cells.end(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
     if (query.Resolution) {
@@ -188,9 +204,7 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
     }
     if (query.Predict) AppendPrediction(cells, row, target, query.Predict->Conditions.AnalyteUgPerL);
     section.Marked.push_back(query.Resolution && !row.Resolved.value_or(false));
-    section.Rows.push_back(std::move(cells));
   }
-  return section;
 }
 
 }  // namespace kalvo::analysis

@@ -17,5 +17,10 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query);
 // that only programs read (CSV).
 TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
                                  bool texts = true);
+// The same made in `section`, over whatever it held: its rows' cells are
+// written over where they stand, so that a streamed answer's sections are
+// made one after another without a new vector for every row of each.
+void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts,
+                             TableSection& section);
 
 }  // namespace kalvo::analysis
