@@ -180,6 +180,12 @@ void KeepComponentIsotopes(const ElementData& data, InterferenceQuery& query) {
 }
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target) {
+  TargetAnswer answer = UnweighedAnswer(data, query, target);
+  SeparateRows(query, answer);
+  return answer;
+}
+
+TargetAnswer UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, const Target& target) {
   const SearchWindow window = WindowAround(target.Mass, query.ThresholdPercent);
   TargetAnswer answer;
   answer.Of = target;
@@ -198,15 +204,19 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
   }
   const std::size_t fileRows = rows.size();
 
-  // The library's own text and plain product of the combinations it lists.
-  InterferenceSetup setup;
-  setup.Entries = EntriesOf(query.Components);
-  const InterferenceSearch search = SearchInterferences(setup, data.List(), target.Mass, query.ThresholdPercent);
+  // The library's own text and plain product of the combinations it lists,
+  // which singly charged rows alone are given: not searched for without them.
+  InterferenceSearch search;
   std::vector<std::pair<CombinationKey, const InterferenceItem*>> library;
-  for (const InterferenceItem& item : search.Items) {
-    if (item.IsotopeCount > 0) library.emplace_back(KeyOfItem(item), &item);
+  if (query.SinglyCharged) {
+    InterferenceSetup setup;
+    setup.Entries = EntriesOf(query.Components);
+    search = SearchInterferences(setup, data.List(), target.Mass, query.ThresholdPercent);
+    for (const InterferenceItem& item : search.Items) {
+      if (item.IsotopeCount > 0) library.emplace_back(KeyOfItem(item), &item);
+    }
+    std::sort(library.begin(), library.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  std::sort(library.begin(), library.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   // The combinations of the components, by the layer's own search.
   const KeptIsotopes* kept = query.Isotopes.get();
@@ -305,7 +315,6 @@ TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& quer
       return a.Signal > b.Signal;
     });
   }
-  SeparateRows(query, answer);
   return answer;
 }
 

@@ -137,4 +137,9 @@ InterferenceRow RowOfIon(std::vector<FormulaIsotope> isotopes, int charge, doubl
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target);
 
+// The same before the peaks weigh its rows (no Needs, Separated or
+// Resolved, no ResolvedCount): a tail's window, whose rows the target's
+// answer weighs as its own.
+TargetAnswer UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, const Target& target);
+
 }  // namespace kalvo::analysis

@@ -16,10 +16,11 @@ bool IsArgonIon(const InterferenceRow& row) {
   return argon && plasma;
 }
 
-// The rows of the window around `centre`, for a search without tails.
+// The rows of the window around `centre`, for a search without tails; the
+// target's answer weighs them.
 std::vector<InterferenceRow> RowsAround(const ElementData& data, const InterferenceQuery& query, double centre) {
   const Target around{"", centre, std::nullopt, std::nullopt};
-  return AnswerTarget(data, query, around).Rows;
+  return UnweighedAnswer(data, query, around).Rows;
 }
 
 }  // namespace
@@ -62,11 +63,7 @@ std::vector<InterferenceRow> TailRows(const ElementData& data, const Interferenc
       }
     }
   }
-  for (InterferenceRow& row : rows) {
-    row.Tail = true;
-    row.Resolved.reset();
-    row.Separated.reset();
-  }
+  for (InterferenceRow& row : rows) row.Tail = true;
   std::stable_sort(rows.begin(), rows.end(),
                    [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; });
   return rows;
