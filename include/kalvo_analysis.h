@@ -409,9 +409,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnal
  * "components" or "elements": an isotope of the elements file, singly or
  * doubly charged), "isotope_count",
  * "delta_mass", "delta_ppm" (null at a target of mass 0), "resolving_power"
- * (null where the masses coincide; m/dm), "needed_resolution" (the R, as the instrument defines
- * it, at which what the row leaves falls below the tolerance, rounded up;
- * 0 where any R does, null where none does), and with a resolution
+ * (null where the masses coincide; m/dm), "needed_resolution" (the least
+ * whole R, as the instrument defines it, from which what the row leaves
+ * stays below the tolerance at every higher R; 0 where any R does, null
+ * where none does), and with a resolution
  * "resolved" (what it leaves is below the tolerance), "verdict"
  * ("separated": below and its peak stands apart with a valley;
  * "within tolerance": below, though its peak does not stand apart; "not

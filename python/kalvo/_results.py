@@ -103,9 +103,9 @@ class Interference:
     query's resolving power is below the tolerance; None when the query
     gave no resolving power."""
     needed_resolution: Optional[float] = None
-    """The resolving power, as the instrument defines it, at which what it
-    leaves falls below the tolerance, rounded up; 0 where any does, None
-    where none does."""
+    """The least whole resolving power, as the instrument defines it, from
+    which what it leaves stays below the tolerance at every higher one; 0
+    where any does, None where none does."""
     tail: bool = False
     """Whether it stands beside the window and reaches the target through
     its peak's tail: an argon ion one mass unit away, or a doubly charged

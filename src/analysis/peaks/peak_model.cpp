@@ -125,7 +125,7 @@ double WindowShare(const PeakConstants& constants, double resolution, double ana
 }
 
 double WindowShareBound(const PeakConstants& constants, double from, double to, double analyteMass,
-                        double interferentMass) {
+                        double interferentMass, double enough) {
   const PeakShape first(constants, interferentMass, from);
   const double own = first.OwnSignal();
   if (!(own > 0.0)) return 0.0;
@@ -135,19 +135,21 @@ double WindowShareBound(const PeakConstants& constants, double from, double to, 
   // The tail in the window, times R, bounded two ways.  Its height: the
   // window's nearest point to the peak is never nearer than at `from`, the
   // flat part never reaches past where it reaches at `to`.
-  const PeakShape last(constants, interferentMass, to);
   const double nearest = std::abs(offset) - half;
   const double sensitivity = nearest > 0.0 ? (offset < 0.0 ? constants.AbundanceSensitivityLow
                                                            : constants.AbundanceSensitivityHigh)
                                            : std::max(constants.AbundanceSensitivityLow,
                                                       constants.AbundanceSensitivityHigh);
-  const double flat = std::max({nearest, last.CoreReach(), constants.TailFlatWithin});
+  const double reachAtTo = CoreReachOf(constants, std::abs(interferentMass) / to);
+  const double flat = std::max({nearest, reachAtTo, constants.TailFlatWithin});
   const double height = first.TailScale() * sensitivity * std::pow(flat, -constants.TailExponent);
-  const double byHeight = constants.Window * std::abs(analyteMass) * height;
+  const double byHeight = (from * core + constants.Window * std::abs(analyteMass) * height) / (from * own);
+  if (byHeight < enough) return byHeight;
   // Its area: the windows narrow within `from`'s, and the tail's height at
   // any point grows with R at most to its height at `to`.
-  const double byArea = to * last.TailBetween(offset - half, offset + half);
-  return (from * core + std::min(byHeight, byArea)) / (from * own);
+  const PeakShape last(constants, interferentMass, to);
+  const double byArea = (from * core + to * last.TailBetween(offset - half, offset + half)) / (from * own);
+  return std::min(byHeight, byArea);
 }
 
 double WindowShareFallsFrom(const PeakConstants& constants, double analyteMass, double interferentMass) {

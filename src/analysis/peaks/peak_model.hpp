@@ -103,9 +103,10 @@ double WindowShare(const PeakConstants& constants, double resolution, double ana
 // window is at most its height at the window's nearest point and at the
 // tail's flat level at `to` (or, nearer, what `from`'s window takes of the
 // tail flat as far as at `to`, times to/from).  Close to the share at `from`
-// when the span is narrow or the tails small.
+// when the span is narrow or the tails small.  The first of the two, which
+// costs less, alone when it is below `enough`.
 double WindowShareBound(const PeakConstants& constants, double from, double to, double analyteMass,
-                        double interferentMass);
+                        double interferentMass, double enough = 0.0);
 
 // The R from which WindowShare can only fall as R grows: from there the
 // analyte's window lies wholly where the tail falls as d^-TailExponent (past

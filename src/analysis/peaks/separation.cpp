@@ -260,7 +260,9 @@ std::optional<double> ResolutionFinder::HighestNotBelow(double from, const PeakS
   double top = std::min(WindowShareFallsFrom(Model_.Constants, analyte.Mass, interferent.Mass), kHighestResolution);
   if (!(from < top)) return std::nullopt;
   const double scale = interferent.Signal / analyte.Signal * 100.0;
-  if (!(WindowShareBound(Model_.Constants, from, top, analyte.Mass, interferent.Mass) * scale * (1.0 + kBoundMargin) <
+  // A share below this is below the tolerance, bounds and all.
+  const double enough = Model_.TolerancePercent / (scale * (1.0 + kBoundMargin));
+  if (!(WindowShareBound(Model_.Constants, from, top, analyte.Mass, interferent.Mass, enough) * scale * (1.0 + kBoundMargin) <
         Model_.TolerancePercent)) {
     // Where what remains rises at most once, its highest point is looked
     // for by golden sections, and from there where it falls below.
@@ -279,7 +281,7 @@ std::optional<double> ResolutionFinder::HighestNotBelow(double from, const PeakS
   for (int tried = 0; !Spans_.empty() && tried < kMostSpans; ++tried) {
     const auto [low, high] = Spans_.back();
     Spans_.pop_back();
-    if (WindowShareBound(Model_.Constants, low, high, analyte.Mass, interferent.Mass) * scale *
+    if (WindowShareBound(Model_.Constants, low, high, analyte.Mass, interferent.Mass, enough) * scale *
             (1.0 + kBoundMargin) <
         Model_.TolerancePercent) {
       continue;
