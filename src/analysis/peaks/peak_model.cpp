@@ -124,6 +124,34 @@ double WindowShare(const PeakConstants& constants, double resolution, double ana
   return interferent.Integral(offset - half, offset + half) / own;
 }
 
+namespace {
+
+// The tail's height over its scale in the analyte's window at any R from
+// `from` to `to`, at most: at the window's nearest point at `from`, or at
+// the flat part's level at `to`.
+double TailHeightBound(const PeakConstants& constants, double from, double to, double analyteMass,
+                       double interferentMass) {
+  const double offset = analyteMass - interferentMass;
+  const double nearest = std::abs(offset) - WindowHalfWidthAt(constants, analyteMass, from);
+  const double sensitivity = nearest > 0.0 ? (offset < 0.0 ? constants.AbundanceSensitivityLow
+                                                           : constants.AbundanceSensitivityHigh)
+                                           : std::max(constants.AbundanceSensitivityLow,
+                                                      constants.AbundanceSensitivityHigh);
+  const double reachAtTo = CoreReachOf(constants, std::abs(interferentMass) / to);
+  const double flat = std::max({nearest, reachAtTo, constants.TailFlatWithin});
+  return sensitivity * std::pow(flat, -constants.TailExponent);
+}
+
+}  // namespace
+
+double WindowShareBoundBeyond(const PeakConstants& constants, double from, double to, double analyteMass,
+                              double interferentMass, double shareAtFrom) {
+  // The peak's own signal, times R, is at least its core's, whose mean
+  // height over the window is the tail's scale.
+  return shareAtFrom + std::abs(analyteMass) / std::abs(interferentMass) *
+                           TailHeightBound(constants, from, to, analyteMass, interferentMass);
+}
+
 double WindowShareBound(const PeakConstants& constants, double from, double to, double analyteMass,
                         double interferentMass, double enough) {
   const PeakShape first(constants, interferentMass, from);
@@ -135,14 +163,7 @@ double WindowShareBound(const PeakConstants& constants, double from, double to, 
   // The tail in the window, times R, bounded two ways.  Its height: the
   // window's nearest point to the peak is never nearer than at `from`, the
   // flat part never reaches past where it reaches at `to`.
-  const double nearest = std::abs(offset) - half;
-  const double sensitivity = nearest > 0.0 ? (offset < 0.0 ? constants.AbundanceSensitivityLow
-                                                           : constants.AbundanceSensitivityHigh)
-                                           : std::max(constants.AbundanceSensitivityLow,
-                                                      constants.AbundanceSensitivityHigh);
-  const double reachAtTo = CoreReachOf(constants, std::abs(interferentMass) / to);
-  const double flat = std::max({nearest, reachAtTo, constants.TailFlatWithin});
-  const double height = first.TailScale() * sensitivity * std::pow(flat, -constants.TailExponent);
+  const double height = first.TailScale() * TailHeightBound(constants, from, to, analyteMass, interferentMass);
   const double byHeight = (from * core + constants.Window * std::abs(analyteMass) * height) / (from * own);
   if (byHeight < enough) return byHeight;
   // Its area: the windows narrow within `from`'s, and the tail's height at

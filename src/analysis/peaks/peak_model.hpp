@@ -107,6 +107,10 @@ double WindowShare(const PeakConstants& constants, double resolution, double ana
 // costs less, alone when it is below `enough`.
 double WindowShareBound(const PeakConstants& constants, double from, double to, double analyteMass,
                         double interferentMass, double enough = 0.0);
+// A looser bound of the same without the peak's shape, for one who knows
+// the share at `from`: that share, plus the most the tail can add.
+double WindowShareBoundBeyond(const PeakConstants& constants, double from, double to, double analyteMass,
+                              double interferentMass, double shareAtFrom);
 
 // The R from which WindowShare can only fall as R grows: from there the
 // analyte's window lies wholly where the tail falls as d^-TailExponent (past

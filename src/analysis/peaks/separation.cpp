@@ -164,7 +164,8 @@ double ResolutionFinder::Estimate(const PeakSignal& analyte, const PeakSignal& i
 NeededResolution ResolutionFinder::Needed(const PeakSignal& analyte, const PeakSignal& interferent) {
   NeededResolution needed;
   double from = kLowestResolution;
-  if (!BelowTolerance(Model_, kLowestResolution, analyte, interferent)) {
+  FromRemaining_ = RemainingPercent(Model_, kLowestResolution, analyte, interferent);
+  if (!(FromRemaining_ < Model_.TolerancePercent)) {
     if (!BelowTolerance(Model_, kHighestResolution, analyte, interferent)) return needed;
     from = FirstBelowAbove(kLowestResolution, Estimate(analyte, interferent), analyte, interferent);
   }
@@ -200,18 +201,26 @@ double ResolutionFinder::FirstBelowAbove(double low, double estimate, const Peak
   double first = std::ceil(estimate);
   if (!(first >= least)) first = least;
   if (!(first < high)) first = high - 1.0;
-  const bool firstBelow = BelowTolerance(Model_, first, analyte, interferent);
+  // Whether `r` is below, kept as what remains at `high` when it is.
+  const auto below = [&](double r) {
+    const double remaining = RemainingPercent(Model_, r, analyte, interferent);
+    if (!(remaining < Model_.TolerancePercent)) return false;
+    if (r < high) FromRemaining_ = remaining;
+    return true;
+  };
+  FromRemaining_ = Model_.TolerancePercent;  // below, but unknown by how much, at the highest R
+  const bool firstBelow = below(first);
   (firstBelow ? high : low) = first;
   for (double step = 1.0;; step *= 2.0) {
     const double next = firstBelow ? high - step : std::floor(low) + step;
     if (!(next > low && next < high)) break;
-    const bool below = BelowTolerance(Model_, next, analyte, interferent);
-    (below ? high : low) = next;
-    if (below != firstBelow) break;
+    const bool nextBelow = below(next);
+    (nextBelow ? high : low) = next;
+    if (nextBelow != firstBelow) break;
   }
   while (std::floor(low) + 1.0 < high) {
     const double middle = std::max(std::floor(low + (high - low) / 2.0), std::floor(low) + 1.0);
-    (BelowTolerance(Model_, middle, analyte, interferent) ? high : low) = middle;
+    (below(middle) ? high : low) = middle;
   }
   return high;
 }
@@ -262,6 +271,12 @@ std::optional<double> ResolutionFinder::HighestNotBelow(double from, const PeakS
   const double scale = interferent.Signal / analyte.Signal * 100.0;
   // A share below this is below the tolerance, bounds and all.
   const double enough = Model_.TolerancePercent / (scale * (1.0 + kBoundMargin));
+  // Most rows are settled by what remains at `from` and the most the tail
+  // can add, without the peak's shape.
+  if (WindowShareBoundBeyond(Model_.Constants, from, top, analyte.Mass, interferent.Mass, FromRemaining_ / scale) <
+      enough) {
+    return std::nullopt;
+  }
   if (!(WindowShareBound(Model_.Constants, from, top, analyte.Mass, interferent.Mass, enough) * scale * (1.0 + kBoundMargin) <
         Model_.TolerancePercent)) {
     // Where what remains rises at most once, its highest point is looked

@@ -97,6 +97,7 @@ class ResolutionFinder {
   std::vector<double> Offsets_;  // z = R d / m, ascending
   std::vector<double> Shares_;   // the core's share at each
   std::vector<std::pair<double, double>> Spans_;  // of R still to look at, kept for the next row
+  double FromRemaining_ = 0.0;  // what remains, percent, at the needed R last found
 };
 // The first whole R below the tolerance by halving the range of R on a
 // logarithmic scale: many more tries of the model, the plain search that
