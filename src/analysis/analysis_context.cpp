@@ -391,12 +391,14 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   const TableForm form = tabled ? *asked : TableForm::kText;
   TableFormWriter table(columns, form, sink);
   std::vector<TargetAnswer> kept;
-  // Each target's section made where the last one stood.
+  // Each target's answer and section made where the last one stood, unless
+  // the answers are kept.
+  TargetAnswer answer;
   TableSection section;
   bool written = true;
   KeepComponentIsotopes(**data, *query);
   for (std::size_t i = 0; written && i < targets->size(); ++i) {
-    TargetAnswer answer = AnswerTarget(**data, *query, (*targets)[i]);
+    AnswerTargetInto(**data, *query, (*targets)[i], answer);
     if (tabled) {
       // A table document is for a renderer, which shows UTF-8.
       FillInterferenceSection(*query, answer, form == TableForm::kDocument || raisedText, form != TableForm::kCsv,

@@ -180,15 +180,29 @@ void KeepComponentIsotopes(const ElementData& data, InterferenceQuery& query) {
 }
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target) {
-  TargetAnswer answer = UnweighedAnswer(data, query, target);
-  SeparateRows(query, answer);
+  TargetAnswer answer;
+  AnswerTargetInto(data, query, target, answer);
   return answer;
 }
 
+void AnswerTargetInto(const ElementData& data, const InterferenceQuery& query, const Target& target,
+                      TargetAnswer& answer) {
+  UnweighedAnswer(data, query, target, answer);
+  SeparateRows(query, answer);
+}
+
 TargetAnswer UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, const Target& target) {
-  const SearchWindow window = WindowAround(target.Mass, query.ThresholdPercent);
   TargetAnswer answer;
+  UnweighedAnswer(data, query, target, answer);
+  return answer;
+}
+
+void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, const Target& target,
+                     TargetAnswer& answer) {
+  const SearchWindow window = WindowAround(target.Mass, query.ThresholdPercent);
   answer.Of = target;
+  answer.Rows.clear();
+  answer.ResolvedCount.reset();
   std::vector<InterferenceRow>& rows = answer.Rows;
 
   // The interference file's entries, whatever the components.
@@ -315,7 +329,6 @@ TargetAnswer UnweighedAnswer(const ElementData& data, const InterferenceQuery& q
       return a.Signal > b.Signal;
     });
   }
-  return answer;
 }
 
 }  // namespace kalvo::analysis

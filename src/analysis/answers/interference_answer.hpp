@@ -136,10 +136,17 @@ InterferenceRow RowOfIon(std::vector<FormulaIsotope> isotopes, int charge, doubl
                          std::string source);
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target);
+// The same made in `answer`, over whatever it held: its rows' room is kept,
+// so that a streamed answer's targets are answered one after another
+// without a new vector of rows for each.
+void AnswerTargetInto(const ElementData& data, const InterferenceQuery& query, const Target& target,
+                      TargetAnswer& answer);
 
 // The same before the peaks weigh its rows (no Needs, Separated or
 // Resolved, no ResolvedCount): a tail's window, whose rows the target's
 // answer weighs as its own.
 TargetAnswer UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, const Target& target);
+void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, const Target& target,
+                     TargetAnswer& answer);
 
 }  // namespace kalvo::analysis
