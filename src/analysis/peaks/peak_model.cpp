@@ -28,6 +28,38 @@ double CoreReachOf(const PeakConstants& constants, double dm) {
   return dm / (f + (1.0 - kValleyHalf) * (1.0 - f)) / 2.0;
 }
 
+// The tail's powers at its flat part's edge: flat^-p and flat^(1 - p)
+// (1 for a logarithmic tail, which takes none).
+struct TailPowers {
+  double Level = 1.0;
+  double Rise = 1.0;
+};
+
+TailPowers TailPowersOf(double flat, double exponent) {
+  TailPowers powers;
+  powers.Level = std::pow(flat, -exponent);
+  if (!LogarithmicTail(exponent)) powers.Rise = std::pow(flat, 1.0 - exponent);
+  return powers;
+}
+
+// The same, remembered for the edge most peaks have: above a modest R the
+// core lies within TailFlatWithin, so that a row's many tries of the model
+// take the same powers, which cost more than the rest of a peak's shape.
+TailPowers TailPowersAt(double flat, const PeakConstants& constants) {
+  if (flat != constants.TailFlatWithin) return TailPowersOf(flat, constants.TailExponent);
+  struct Remembered {
+    double Flat = 0.0;
+    double Exponent = 0.0;
+    TailPowers Powers;
+    bool Made = false;
+  };
+  thread_local Remembered remembered;
+  if (!remembered.Made || remembered.Flat != flat || remembered.Exponent != constants.TailExponent) {
+    remembered = {flat, constants.TailExponent, TailPowersOf(flat, constants.TailExponent), true};
+  }
+  return remembered.Powers;
+}
+
 }  // namespace
 
 const char* ResolutionDefinition(Instrument instrument) {
@@ -47,8 +79,9 @@ PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolut
     Reach_ = HalfBase_;
   }
   TailFlat_ = std::max(Reach_, Constants_.TailFlatWithin);
-  FlatLevel_ = std::pow(TailFlat_, -Constants_.TailExponent);
-  if (!LogarithmicTail(Constants_.TailExponent)) FlatRise_ = std::pow(TailFlat_, 1.0 - Constants_.TailExponent);
+  const TailPowers powers = TailPowersAt(TailFlat_, Constants_);
+  FlatLevel_ = powers.Level;
+  FlatRise_ = powers.Rise;
   WindowHalf_ = Constants_.Window * dm / 2.0;
   // The tails are scaled to the window's mean height of the core, so that
   // a window one mass unit away takes the abundance sensitivity times what

@@ -1,7 +1,8 @@
 #include "analysis/tables/interference_table.hpp"
 
-#include <array>
-#include <iterator>
+#include <charconv>
+#include <string_view>
+#include <variant>
 
 #include "analysis/answers/row_separation.hpp"
 #include "analysis/names/figures.hpp"
@@ -18,10 +19,6 @@ constexpr int kMassPlaces = 6;
 constexpr int kAbundanceDigits = 4;
 constexpr int kPpmPlaces = 1;
 
-TableCell TextOf(const std::string& text) { return {text, text}; }
-
-TableCell NumberOf(double value, std::string text) { return {std::move(text), value}; }
-
 std::string ComponentsText(const std::vector<ComponentChoice>& components) {
   std::string text;
   for (const ComponentChoice& component : components) {
@@ -32,42 +29,124 @@ std::string ComponentsText(const std::vector<ComponentChoice>& components) {
   return text.empty() ? "none" : text;
 }
 
-// The formula's isotopes in its order, a space between: "40Ar 16O".
-std::string IsotopeList(const Formula& formula) {
-  std::string text;
-  for (const FormulaIsotope& isotope : formula.Isotopes) {
-    if (!text.empty()) text += ' ';
-    text += std::to_string(isotope.MassNumber) + isotope.Symbol;
-  }
-  return text;
+// Over what `to` held, keeping its room (by clear and append: GCC 12 takes
+// an inlined assign of a short literal for an overlapping copy).
+void AssignText(std::string& to, std::string_view text) {
+  to.clear();
+  to.append(text);
 }
 
-// The cells every row has, whatever the question.
-constexpr std::size_t kCellsOfEveryRow = 19;
+// A row's cells written over those it held, column by column: a streamed
+// answer's sections keep their rows, and each cell's texts their room, so
+// that most rows are made without a heap allocation.
+class CellWriter {
+ public:
+  explicit CellWriter(TableRow& cells) : Cells_(cells) {}
+  ~CellWriter() { Cells_.resize(At_); }
+  CellWriter(const CellWriter&) = delete;
+  CellWriter& operator=(const CellWriter&) = delete;
+
+  // A text, the same for people and programs.
+  void Text(std::string_view text) {
+    TableCell& cell = Next();
+    AssignText(cell.Text, text);
+    SetText(cell.Value, text);
+  }
+  // What people read beside what programs get.
+  void Shown(std::string_view shown, std::string_view value) {
+    TableCell& cell = Next();
+    AssignText(cell.Text, shown);
+    SetText(cell.Value, value);
+  }
+  void Shown(std::string_view shown, double value) { Set(shown, value); }
+  void Shown(std::string_view shown, bool value) { Set(shown, value); }
+  void Shown(std::string_view shown, std::monostate value) { Set(shown, value); }
+  void Integer(std::int64_t value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    Set(std::string_view(text, static_cast<std::size_t>(end - text)), value);
+  }
+  // A figure, with its text for people made only where someone reads it.
+  template <typename Write>
+  void Number(double value, bool texts, const Write& write) {
+    TableCell& cell = Next();
+    if (texts) {
+      cell.Text = write();
+    } else {
+      cell.Text.clear();
+    }
+    cell.Value = value;
+  }
+  void Empty() { Set("", std::monostate{}); }
+  // The next cell's text for people, to be written in place, and its value
+  // after it.
+  TableCell& Next() {
+    if (At_ == Cells_.size()) Cells_.emplace_back();
+    return Cells_[At_++];
+  }
+  static void SetText(CellValue& value, std::string_view text) {
+    if (auto* held = std::get_if<std::string>(&value)) {
+      AssignText(*held, text);
+    } else {
+      value.emplace<std::string>(text);
+    }
+  }
+
+ private:
+  template <typename Value>
+  void Set(std::string_view shown, Value value) {
+    TableCell& cell = Next();
+    AssignText(cell.Text, shown);
+    cell.Value = value;
+  }
+
+  TableRow& Cells_;
+  std::size_t At_ = 0;
+};
+
+// The formula's isotopes in its order, a space between: "40Ar 16O".
+void WriteIsotopeList(CellWriter& cells, const Formula& formula) {
+  TableCell& cell = cells.Next();
+  std::string& text = cell.Text;
+  text.clear();
+  for (const FormulaIsotope& isotope : formula.Isotopes) {
+    if (!text.empty()) text += ' ';
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, isotope.MassNumber).ptr;
+    text.append(number, end).append(isotope.Symbol);
+  }
+  CellWriter::SetText(cell.Value, text);
+}
 
 // Predictions are orders of magnitude: two figures say what they know.
 constexpr int kPredictionDigits = 2;
 
-void AppendPrediction(TableRow& cells, const InterferenceRow& row, const Target& target, double analyteUgPerL) {
+void WritePrediction(CellWriter& cells, const InterferenceRow& row, const Target& target, double analyteUgPerL) {
   if (!row.Predicted) {
-    cells.insert(cells.end(), {TableCell{"-", std::monostate{}}, TableCell{"-", std::monostate{}}, {}, {}, {}});
+    cells.Shown("-", std::monostate{});
+    cells.Shown("-", std::monostate{});
+    cells.Empty();
+    cells.Empty();
+    cells.Empty();
     return;
   }
   const Prediction& predicted = *row.Predicted;
-  cells.push_back(NumberOf(RoundedSignificant(predicted.Cps, 3), SignificantText(predicted.Cps, kPredictionDigits)));
+  cells.Shown(SignificantText(predicted.Cps, kPredictionDigits), RoundedSignificant(predicted.Cps, 3));
   if (target.Signal && *target.Signal > 0.0) {
     const double apparent = predicted.Cps / *target.Signal * analyteUgPerL;
     const double low = apparent / predicted.Factor;
     const double high = apparent * predicted.Factor;
-    cells.push_back(NumberOf(RoundedSignificant(apparent, 3),
-                             SignificantText(apparent, kPredictionDigits) + " (" + SignificantText(low, kPredictionDigits) +
-                                 "-" + SignificantText(high, kPredictionDigits) + ")"));
-    cells.push_back(NumberOf(RoundedSignificant(low, 3), ""));
-    cells.push_back(NumberOf(RoundedSignificant(high, 3), ""));
+    cells.Shown(SignificantText(apparent, kPredictionDigits) + " (" + SignificantText(low, kPredictionDigits) + "-" +
+                    SignificantText(high, kPredictionDigits) + ")",
+                RoundedSignificant(apparent, 3));
+    cells.Shown("", RoundedSignificant(low, 3));
+    cells.Shown("", RoundedSignificant(high, 3));
   } else {
-    cells.insert(cells.end(), {TableCell{"-", std::monostate{}}, {}, {}});
+    cells.Shown("-", std::monostate{});
+    cells.Empty();
+    cells.Empty();
   }
-  cells.push_back(TextOf(predicted.Basis));
+  cells.Text(predicted.Basis);
 }
 
 }  // namespace
@@ -154,55 +233,71 @@ void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer&
   section.WhenEmpty = "no interferences found";
   // The rows kept, each with the room its cells had.
   section.Rows.resize(answer.Rows.size());
-  const std::size_t columns = InterferenceColumns(query).size();
   const std::string targetMass = ShortestNumber(target.Mass);  // on every row
-  // A figure's text for people, or none for a table that only programs read.
-  const auto shown = [texts](const auto& write) { return texts ? write() : std::string(); };
   for (std::size_t r = 0; r < answer.Rows.size(); ++r) {
     const InterferenceRow& row = answer.Rows[r];
     const std::optional<double>& power = row.Away.ResolvingPower;
-    // Made in place and moved into the row: a list would copy each cell.
-    std::array<TableCell, kCellsOfEveryRow> first = {
-        TextOf(target.Text),
-        NumberOf(target.Mass, targetMass),
-        {raised ? RaisedFormula(row.Notation) : row.Notation, row.Notation},
-        row.LibraryFormula ? TextOf(*row.LibraryFormula) : TableCell{},
-        NumberOf(row.Mass, shown([&] { return FixedText(row.Mass, kMassPlaces); })),
-        row.Mz ? NumberOf(*row.Mz, shown([&] { return FixedText(*row.Mz, kMassPlaces); })) : TableCell{"-", std::monostate{}},
-        NumberOf(row.AbundancePercent, shown([&] { return SignificantText(row.AbundancePercent, kAbundanceDigits); })),
-        row.LibraryAbundancePercent
-            ? NumberOf(*row.LibraryAbundancePercent, shown([&] { return ShortestNumber(*row.LibraryAbundancePercent); }))
-            : TableCell{},
-        {std::to_string(row.Orderings), static_cast<std::int64_t>(row.Orderings)},
-        TextOf(std::string(row.Class->Name)),
-        {row.Tail ? "tail" : "", row.Tail},
-        TextOf(row.Source),
-        {std::to_string(row.IsotopeCount), static_cast<std::int64_t>(row.IsotopeCount)},
-        {std::to_string(row.Written.Charge), static_cast<std::int64_t>(row.Written.Charge)},
-        TextOf(IsotopeList(row.Written)),
-        NumberOf(row.Away.DeltaMass, shown([&] { return SignedFixedText(row.Away.DeltaMass, kMassPlaces); })),
-        row.Away.DeltaPpm ? NumberOf(*row.Away.DeltaPpm, shown([&] { return SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces); }))
-                          : TableCell{"-", std::monostate{}},
-        power ? NumberOf(*power, shown([&] { return FixedText(*power, 0); })) : TableCell{"-", std::monostate{}},
-        // "any" where no resolving power is needed, "none" where none is enough.
-        row.Needs.Any     ? TableCell{"any", 0.0}
-        : row.Needs.Value ? NumberOf(*row.Needs.Value, shown([&] { return FixedText(*row.Needs.Value, 0); }))
-                          : TableCell{"none", std::monostate{}},
-    };
-    TableRow& cells = section.Rows[r];
-    cells.clear();
-    cells.reserve(columns);
-    cells.insert(cells.end(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
+    CellWriter cells(section.Rows[r]);
+    cells.Text(target.Text);
+    cells.Shown(targetMass, target.Mass);
+    if (raised) {
+      cells.Shown(RaisedFormula(row.Notation), row.Notation);
+    } else {
+      cells.Text(row.Notation);
+    }
+    if (row.LibraryFormula) {
+      cells.Text(*row.LibraryFormula);
+    } else {
+      cells.Empty();
+    }
+    cells.Number(row.Mass, texts, [&] { return FixedText(row.Mass, kMassPlaces); });
+    if (row.Mz) {
+      cells.Number(*row.Mz, texts, [&] { return FixedText(*row.Mz, kMassPlaces); });
+    } else {
+      cells.Shown("-", std::monostate{});
+    }
+    cells.Number(row.AbundancePercent, texts, [&] { return SignificantText(row.AbundancePercent, kAbundanceDigits); });
+    if (row.LibraryAbundancePercent) {
+      cells.Number(*row.LibraryAbundancePercent, texts, [&] { return ShortestNumber(*row.LibraryAbundancePercent); });
+    } else {
+      cells.Empty();
+    }
+    cells.Integer(row.Orderings);
+    cells.Text(row.Class->Name);
+    cells.Shown(row.Tail ? "tail" : "", row.Tail);
+    cells.Text(row.Source);
+    cells.Integer(row.IsotopeCount);
+    cells.Integer(row.Written.Charge);
+    WriteIsotopeList(cells, row.Written);
+    cells.Number(row.Away.DeltaMass, texts, [&] { return SignedFixedText(row.Away.DeltaMass, kMassPlaces); });
+    if (row.Away.DeltaPpm) {
+      cells.Number(*row.Away.DeltaPpm, texts, [&] { return SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces); });
+    } else {
+      cells.Shown("-", std::monostate{});
+    }
+    if (power) {
+      cells.Number(*power, texts, [&] { return FixedText(*power, 0); });
+    } else {
+      cells.Shown("-", std::monostate{});
+    }
+    // "any" where no resolving power is needed, "none" where none is enough.
+    if (row.Needs.Any) {
+      cells.Shown("any", 0.0);
+    } else if (row.Needs.Value) {
+      cells.Number(*row.Needs.Value, texts, [&] { return FixedText(*row.Needs.Value, 0); });
+    } else {
+      cells.Shown("none", std::monostate{});
+    }
     if (query.Resolution) {
       const bool resolved = row.Resolved.value_or(false);
-      cells.push_back({resolved ? "yes" : "no", resolved});
+      cells.Shown(resolved ? "yes" : "no", resolved);
       if (row.Separated) {
-        cells.push_back(TextOf(VerdictName(row.Separated->Kind)));
+        cells.Text(VerdictName(row.Separated->Kind));
       } else {
-        cells.push_back({});
+        cells.Empty();
       }
     }
-    if (query.Predict) AppendPrediction(cells, row, target, query.Predict->Conditions.AnalyteUgPerL);
+    if (query.Predict) WritePrediction(cells, row, target, query.Predict->Conditions.AnalyteUgPerL);
     section.Marked.push_back(query.Resolution && !row.Resolved.value_or(false));
   }
 }
