@@ -395,11 +395,15 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   // the answers are kept.
   TargetAnswer answer;
   TableSection section;
+  std::string csvText;
   bool written = true;
   KeepComponentIsotopes(**data, *query);
   for (std::size_t i = 0; written && i < targets->size(); ++i) {
     AnswerTargetInto(**data, *query, (*targets)[i], answer);
-    if (tabled) {
+    if (tabled && form == TableForm::kCsv) {
+      // Programs' rows need no cells: written straight from the answer.
+      written = table.StartCsvRows() && WriteInterferenceCsvRows(*query, columns, answer, csvText, sink);
+    } else if (tabled) {
       // A table document is for a renderer, which shows UTF-8.
       FillInterferenceSection(*query, answer, form == TableForm::kDocument || raisedText, form != TableForm::kCsv,
                               section);

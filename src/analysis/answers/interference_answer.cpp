@@ -74,14 +74,27 @@ class CombinationKey {
       for (std::size_t j = i; j > 0 && Atoms_[j] < Atoms_[j - 1]; --j) std::swap(Atoms_[j], Atoms_[j - 1]);
     }
   }
-  friend bool operator<(const CombinationKey& a, const CombinationKey& b) {
-    return std::lexicographical_compare(a.Atoms_.data(), a.End(), b.Atoms_.data(), b.End());
-  }
   friend bool operator==(const CombinationKey& a, const CombinationKey& b) {
     return std::equal(a.Atoms_.data(), a.End(), b.Atoms_.data(), b.End());
   }
+  // A hash of the sorted atoms, by which keys are looked up: equal keys
+  // have equal hashes, and unequal ones almost never do.
+  std::uint64_t Hash() const {
+    std::uint64_t hash = Count_;
+    for (const IsotopeKey* atom = Atoms_.data(); atom != End(); ++atom) {
+      hash = Mixed(hash ^ atom->first);
+      hash = Mixed(hash ^ atom->second);
+    }
+    return hash;
+  }
 
  private:
+  static std::uint64_t Mixed(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15u;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
+    return value ^ (value >> 31);
+  }
   IsotopeKey* End() { return Atoms_.data() + Count_; }
   const IsotopeKey* End() const { return Atoms_.data() + Count_; }
   std::array<IsotopeKey, static_cast<std::size_t>(std::max(kMostAtoms, kMaxDepth))> Atoms_{};
@@ -117,6 +130,38 @@ InterferenceRow RowOfCombination(const Combination& combination, const Component
   row.Orderings = static_cast<int>(combination.Orderings);
   return row;
 }
+
+// The library's combinations by their keys: the keys in the search's
+// order, and their hashes sorted (small items, quick to sort and to halve)
+// with where each key stands.
+class LibraryKeys {
+ public:
+  void Add(const InterferenceItem& item) {
+    Keys_.push_back(KeyOfItem(item));
+    Items_.push_back(&item);
+  }
+  void Sort() {
+    Hashes_.clear();
+    Hashes_.reserve(Keys_.size());
+    for (std::size_t i = 0; i < Keys_.size(); ++i) Hashes_.emplace_back(Keys_[i].Hash(), i);
+    std::sort(Hashes_.begin(), Hashes_.end());
+  }
+  // The item of this key, the first the search gave; none where the library
+  // does not list it.
+  const InterferenceItem* Find(const CombinationKey& key) const {
+    const std::uint64_t hash = key.Hash();
+    auto at = std::lower_bound(Hashes_.begin(), Hashes_.end(), std::pair<std::uint64_t, std::size_t>{hash, 0});
+    for (; at != Hashes_.end() && at->first == hash; ++at) {
+      if (Keys_[at->second] == key) return Items_[at->second];
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<CombinationKey> Keys_;
+  std::vector<const InterferenceItem*> Items_;
+  std::vector<std::pair<std::uint64_t, std::size_t>> Hashes_;
+};
 
 bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ComponentChoice& x, const ComponentChoice& y) {
@@ -221,15 +266,15 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   // The library's own text and plain product of the combinations it lists,
   // which singly charged rows alone are given: not searched for without them.
   InterferenceSearch search;
-  std::vector<std::pair<CombinationKey, const InterferenceItem*>> library;
+  LibraryKeys library;
   if (query.SinglyCharged) {
     InterferenceSetup setup;
     setup.Entries = EntriesOf(query.Components);
     search = SearchInterferences(setup, data.List(), target.Mass, query.ThresholdPercent);
     for (const InterferenceItem& item : search.Items) {
-      if (item.IsotopeCount > 0) library.emplace_back(KeyOfItem(item), &item);
+      if (item.IsotopeCount > 0) library.Add(item);
     }
-    std::sort(library.begin(), library.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    library.Sort();
   }
 
   // The combinations of the components, by the layer's own search.
@@ -253,12 +298,11 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
       if (IsTarget(target, facts.Code, facts.Mass)) continue;
     }
     InterferenceRow row = RowOfCombination(combination, isotopes);
-    const CombinationKey key = KeyOfCombination(combination, isotopes);
-    const auto match = std::lower_bound(library.begin(), library.end(), key,
-                                        [](const auto& entry, const CombinationKey& k) { return entry.first < k; });
-    if (combination.Charge == 1 && match != library.end() && match->first == key) {
-      row.LibraryFormula = EncodeUtf8(match->second->Formula);
-      row.LibraryAbundancePercent = PercentFigure(match->second->Abundance);
+    if (combination.Charge == 1) {
+      if (const InterferenceItem* match = library.Find(KeyOfCombination(combination, isotopes))) {
+        row.LibraryFormula = EncodeUtf8(match->Formula);
+        row.LibraryAbundancePercent = PercentFigure(match->Abundance);
+      }
     }
     rows.push_back(std::move(row));
   }

@@ -102,10 +102,12 @@ JsonWriter& JsonWriter::Key(std::string_view name) {
   BeforeValue();
   // Member names are the layer's own words, plain ASCII.
   Text_.push_back('"');
+  KeyAt_ = Text_.size();
+  KeySize_ = name.size();
+  KeyHeld_ = false;
   Text_.append(name);
   Text_.append("\": ");
   AfterKey_ = true;
-  LastKey_.assign(name);
   return *this;
 }
 
@@ -117,7 +119,7 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 
 JsonWriter& JsonWriter::Number(double value) {
   if (!std::isfinite(value)) {
-    if (!NotFinite_) NotFinite_ = LastKey_;
+    if (!NotFinite_) NotFinite_ = std::string(LastKey());
     return Null();
   }
   BeforeValue();
@@ -129,7 +131,8 @@ JsonWriter& JsonWriter::Number(double value) {
 
 JsonWriter& JsonWriter::Integer(std::int64_t value) {
   BeforeValue();
-  Text_.append(std::to_string(value));
+  char text[24];
+  Text_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
   return *this;
 }
 
@@ -165,13 +168,26 @@ Outcome<std::string> JsonWriter::Finish() {
   return std::move(Text_);
 }
 
+std::string_view JsonWriter::LastKey() const {
+  if (KeyHeld_ || KeyAt_ + KeySize_ > Text_.size()) return LastKey_;
+  return std::string_view(Text_.data() + KeyAt_, KeySize_);
+}
+
+void JsonWriter::HoldLastKey() {
+  if (KeyHeld_) return;
+  LastKey_.assign(LastKey());
+  KeyHeld_ = true;
+}
+
 bool JsonWriter::HandOn(const TextSink& sink) {
+  HoldLastKey();
   const bool taken = sink(Text_);
   Text_.clear();
   return taken;
 }
 
 std::string JsonWriter::Take() {
+  HoldLastKey();
   std::string taken;
   taken.swap(Text_);
   return taken;

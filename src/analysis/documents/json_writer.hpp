@@ -72,6 +72,13 @@ class JsonWriter {
 
   std::vector<Open> Open_;
   bool AfterKey_ = false;
+  // The last member's name: where it stands in Text_, read only for an
+  // error, and copied out only when Text_ is handed on.
+  std::string_view LastKey() const;
+  void HoldLastKey();
+  std::size_t KeyAt_ = 0;
+  std::size_t KeySize_ = 0;
+  bool KeyHeld_ = true;
   std::string LastKey_;
   std::optional<std::string> NotFinite_;  // the member of the first number that was not
 };

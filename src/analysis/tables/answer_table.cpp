@@ -61,30 +61,38 @@ void WriteValue(JsonWriter& json, const CellValue& value) {
 
 }  // namespace
 
-void AppendCsvField(std::string& text, const CellValue& value) {
+void AppendCsvNumber(std::string& text, double value) {
   char figure[32];
+  const auto [end, error] = std::to_chars(figure, figure + sizeof figure, value);
+  text.append(error == std::errc() ? std::string_view(figure, static_cast<std::size_t>(end - figure)) : "0");
+}
+
+void AppendCsvText(std::string& text, std::string_view words) {
+  const bool plain =
+      std::none_of(words.begin(), words.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (plain) {
+    text.append(words);
+    return;
+  }
+  text.push_back('"');
+  for (const char c : words) {
+    if (c == '"') text.push_back('"');
+    text.push_back(c);
+  }
+  text.push_back('"');
+}
+
+void AppendCsvField(std::string& text, const CellValue& value) {
   if (const auto* number = std::get_if<double>(&value)) {
-    const auto [end, error] = std::to_chars(figure, figure + sizeof figure, *number);
-    text.append(error == std::errc() ? std::string_view(figure, static_cast<std::size_t>(end - figure)) : "0");
+    AppendCsvNumber(text, *number);
   } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    char figure[32];
     const auto end = std::to_chars(figure, figure + sizeof figure, *integer).ptr;
     text.append(figure, end);
   } else if (const auto* truth = std::get_if<bool>(&value)) {
     text.append(*truth ? "true" : "false");
   } else if (const auto* words = std::get_if<std::string>(&value)) {
-    const bool plain = std::none_of(words->begin(), words->end(), [](char c) {
-      return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
-    if (plain) {
-      text.append(*words);
-      return;
-    }
-    text.push_back('"');
-    for (const char c : *words) {
-      if (c == '"') text.push_back('"');
-      text.push_back(c);
-    }
-    text.push_back('"');
+    AppendCsvText(text, *words);
   }
 }
 
@@ -192,8 +200,7 @@ bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& s
       AppendCsvField(text, row[i].Value);
     }
     text.push_back('\n');
-    constexpr std::size_t kPieceBytes = 1 << 16;
-    if (text.size() >= kPieceBytes) {
+    if (text.size() >= kCsvPieceBytes) {
       if (!sink(text)) return false;
       text.clear();
     }
@@ -304,6 +311,12 @@ bool TableFormWriter::Section(const TableSection& section) {
     case TableForm::kDocument: break;
   }
   return Document_.Section(section);
+}
+
+bool TableFormWriter::StartCsvRows() {
+  const bool first = First_;
+  First_ = false;
+  return !first || WriteCsvHeader(Columns_, Sink_);
 }
 
 bool TableFormWriter::Finish() {

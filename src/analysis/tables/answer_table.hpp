@@ -107,6 +107,9 @@ class TableFormWriter {
  public:
   TableFormWriter(const std::vector<TableColumn>& columns, TableForm form, TextSink sink);
   bool Section(const TableSection& section);
+  // For a CSV whose rows are written without sections: what Section
+  // writes before a section's rows (the header, once).
+  bool StartCsvRows();
   bool Finish();
 
  private:
@@ -119,8 +122,14 @@ class TableFormWriter {
 
 // The value of a cell as CSV and table documents write it.
 std::string CsvField(const CellValue& value);
-// The same appended to `text`.
+// The same appended to `text`; and of a number or a text alone, for a
+// writer that has no cells.
 void AppendCsvField(std::string& text, const CellValue& value);
+void AppendCsvNumber(std::string& text, double value);
+void AppendCsvText(std::string& text, std::string_view words);
+
+// The CSV's rows go to the sink in pieces of about this many bytes.
+inline constexpr std::size_t kCsvPieceBytes = std::size_t{1} << 16;
 
 // Numbers for people: fixed places ("55.934936"), with a sign ("+0.022362"),
 // significant digits ("24.11", "0.003648").

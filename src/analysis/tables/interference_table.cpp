@@ -36,6 +36,17 @@ void AssignText(std::string& to, std::string_view text) {
   to.append(text);
 }
 
+// The formula's isotopes in its order, a space between: "40Ar 16O".
+void AppendIsotopeList(std::string& text, const Formula& formula) {
+  const std::size_t start = text.size();
+  for (const FormulaIsotope& isotope : formula.Isotopes) {
+    if (text.size() > start) text += ' ';
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, isotope.MassNumber).ptr;
+    text.append(number, end).append(isotope.Symbol);
+  }
+}
+
 // A row's cells written over those it held, column by column: a streamed
 // answer's sections keep their rows, and each cell's texts their room, so
 // that most rows are made without a heap allocation.
@@ -78,8 +89,17 @@ class CellWriter {
     cell.Value = value;
   }
   void Empty() { Set("", std::monostate{}); }
-  // The next cell's text for people, to be written in place, and its value
-  // after it.
+  // A number with its shortest text (ShortestNumber) made once by the
+  // caller, the same on many rows: people and the CSV both get that text.
+  void Figure(std::string_view shortest, double value) { Set(shortest, value); }
+  void IsotopeList(const Formula& formula) {
+    TableCell& cell = Next();
+    cell.Text.clear();
+    AppendIsotopeList(cell.Text, formula);
+    SetText(cell.Value, cell.Text);
+  }
+
+ private:
   TableCell& Next() {
     if (At_ == Cells_.size()) Cells_.emplace_back();
     return Cells_[At_++];
@@ -92,7 +112,6 @@ class CellWriter {
     }
   }
 
- private:
   template <typename Value>
   void Set(std::string_view shown, Value value) {
     TableCell& cell = Next();
@@ -104,24 +123,72 @@ class CellWriter {
   std::size_t At_ = 0;
 };
 
-// The formula's isotopes in its order, a space between: "40Ar 16O".
-void WriteIsotopeList(CellWriter& cells, const Formula& formula) {
-  TableCell& cell = cells.Next();
-  std::string& text = cell.Text;
-  text.clear();
-  for (const FormulaIsotope& isotope : formula.Isotopes) {
-    if (!text.empty()) text += ' ';
-    char number[24];
-    const auto end = std::to_chars(number, number + sizeof number, isotope.MassNumber).ptr;
-    text.append(number, end).append(isotope.Symbol);
+// A row's fields for programs appended straight to the CSV's text, in the
+// calls CellWriter takes: no cell is made, and the columns for people
+// alone are passed over.
+class CsvRowWriter {
+ public:
+  CsvRowWriter(const std::vector<TableColumn>& columns, std::string& text) : Columns_(columns), Text_(text) {}
+  void Start() {
+    At_ = 0;
+    First_ = true;
   }
-  CellWriter::SetText(cell.Value, text);
-}
+  void End() { Text_.push_back('\n'); }
+
+  void Text(std::string_view text) {
+    if (Field()) AppendCsvText(Text_, text);
+  }
+  void Shown(std::string_view, std::string_view value) { Text(value); }
+  void Shown(std::string_view, double value) {
+    if (Field()) AppendCsvNumber(Text_, value);
+  }
+  void Shown(std::string_view, bool value) {
+    if (Field()) Text_.append(value ? "true" : "false");
+  }
+  void Shown(std::string_view, std::monostate) { Field(); }
+  void Integer(std::int64_t value) {
+    if (!Field()) return;
+    char text[24];
+    Text_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+  }
+  template <typename Write>
+  void Number(double value, bool, const Write&) {
+    Shown(std::string_view(), value);
+  }
+  void Empty() { Field(); }
+  void Figure(std::string_view shortest, double) {
+    if (Field()) Text_.append(shortest);
+  }
+  void IsotopeList(const Formula& formula) {
+    if (!Field()) return;
+    Scratch_.clear();
+    AppendIsotopeList(Scratch_, formula);
+    AppendCsvText(Text_, Scratch_);
+  }
+
+ private:
+  // Whether the next column is for programs, with the comma before its
+  // field written when it is.
+  bool Field() {
+    const std::size_t at = At_++;
+    if (at >= Columns_.size() || Columns_[at].For == Audience::kPeople) return false;
+    if (!First_) Text_.push_back(',');
+    First_ = false;
+    return true;
+  }
+
+  const std::vector<TableColumn>& Columns_;
+  std::string& Text_;
+  std::string Scratch_;
+  std::size_t At_ = 0;
+  bool First_ = true;
+};
 
 // Predictions are orders of magnitude: two figures say what they know.
 constexpr int kPredictionDigits = 2;
 
-void WritePrediction(CellWriter& cells, const InterferenceRow& row, const Target& target, double analyteUgPerL) {
+template <typename Cells>
+void WritePrediction(Cells& cells, const InterferenceRow& row, const Target& target, double analyteUgPerL) {
   if (!row.Predicted) {
     cells.Shown("-", std::monostate{});
     cells.Shown("-", std::monostate{});
@@ -147,6 +214,74 @@ void WritePrediction(CellWriter& cells, const InterferenceRow& row, const Target
     cells.Empty();
   }
   cells.Text(predicted.Basis);
+}
+
+// A row's cells, column by column, to either writer: the one definition of
+// what each column of the table holds.
+template <typename Cells>
+void WriteRowCells(Cells& cells, const InterferenceQuery& query, const Target& target, const InterferenceRow& row,
+                   bool raised, bool texts, const std::string& targetMass) {
+  const std::optional<double>& power = row.Away.ResolvingPower;
+  cells.Text(target.Text);
+  cells.Figure(targetMass, target.Mass);
+  if (raised) {
+    cells.Shown(RaisedFormula(row.Notation), row.Notation);
+  } else {
+    cells.Text(row.Notation);
+  }
+  if (row.LibraryFormula) {
+    cells.Text(*row.LibraryFormula);
+  } else {
+    cells.Empty();
+  }
+  cells.Number(row.Mass, texts, [&] { return FixedText(row.Mass, kMassPlaces); });
+  if (row.Mz) {
+    cells.Number(*row.Mz, texts, [&] { return FixedText(*row.Mz, kMassPlaces); });
+  } else {
+    cells.Shown("-", std::monostate{});
+  }
+  cells.Number(row.AbundancePercent, texts, [&] { return SignificantText(row.AbundancePercent, kAbundanceDigits); });
+  if (row.LibraryAbundancePercent) {
+    cells.Number(*row.LibraryAbundancePercent, texts, [&] { return ShortestNumber(*row.LibraryAbundancePercent); });
+  } else {
+    cells.Empty();
+  }
+  cells.Integer(row.Orderings);
+  cells.Text(row.Class->Name);
+  cells.Shown(row.Tail ? "tail" : "", row.Tail);
+  cells.Text(row.Source);
+  cells.Integer(row.IsotopeCount);
+  cells.Integer(row.Written.Charge);
+  cells.IsotopeList(row.Written);
+  cells.Number(row.Away.DeltaMass, texts, [&] { return SignedFixedText(row.Away.DeltaMass, kMassPlaces); });
+  if (row.Away.DeltaPpm) {
+    cells.Number(*row.Away.DeltaPpm, texts, [&] { return SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces); });
+  } else {
+    cells.Shown("-", std::monostate{});
+  }
+  if (power) {
+    cells.Number(*power, texts, [&] { return FixedText(*power, 0); });
+  } else {
+    cells.Shown("-", std::monostate{});
+  }
+  // "any" where no resolving power is needed, "none" where none is enough.
+  if (row.Needs.Any) {
+    cells.Shown("any", 0.0);
+  } else if (row.Needs.Value) {
+    cells.Number(*row.Needs.Value, texts, [&] { return FixedText(*row.Needs.Value, 0); });
+  } else {
+    cells.Shown("none", std::monostate{});
+  }
+  if (query.Resolution) {
+    const bool resolved = row.Resolved.value_or(false);
+    cells.Shown(resolved ? "yes" : "no", resolved);
+    if (row.Separated) {
+      cells.Text(VerdictName(row.Separated->Kind));
+    } else {
+      cells.Empty();
+    }
+  }
+  if (query.Predict) WritePrediction(cells, row, target, query.Predict->Conditions.AnalyteUgPerL);
 }
 
 }  // namespace
@@ -236,70 +371,27 @@ void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer&
   const std::string targetMass = ShortestNumber(target.Mass);  // on every row
   for (std::size_t r = 0; r < answer.Rows.size(); ++r) {
     const InterferenceRow& row = answer.Rows[r];
-    const std::optional<double>& power = row.Away.ResolvingPower;
     CellWriter cells(section.Rows[r]);
-    cells.Text(target.Text);
-    cells.Shown(targetMass, target.Mass);
-    if (raised) {
-      cells.Shown(RaisedFormula(row.Notation), row.Notation);
-    } else {
-      cells.Text(row.Notation);
-    }
-    if (row.LibraryFormula) {
-      cells.Text(*row.LibraryFormula);
-    } else {
-      cells.Empty();
-    }
-    cells.Number(row.Mass, texts, [&] { return FixedText(row.Mass, kMassPlaces); });
-    if (row.Mz) {
-      cells.Number(*row.Mz, texts, [&] { return FixedText(*row.Mz, kMassPlaces); });
-    } else {
-      cells.Shown("-", std::monostate{});
-    }
-    cells.Number(row.AbundancePercent, texts, [&] { return SignificantText(row.AbundancePercent, kAbundanceDigits); });
-    if (row.LibraryAbundancePercent) {
-      cells.Number(*row.LibraryAbundancePercent, texts, [&] { return ShortestNumber(*row.LibraryAbundancePercent); });
-    } else {
-      cells.Empty();
-    }
-    cells.Integer(row.Orderings);
-    cells.Text(row.Class->Name);
-    cells.Shown(row.Tail ? "tail" : "", row.Tail);
-    cells.Text(row.Source);
-    cells.Integer(row.IsotopeCount);
-    cells.Integer(row.Written.Charge);
-    WriteIsotopeList(cells, row.Written);
-    cells.Number(row.Away.DeltaMass, texts, [&] { return SignedFixedText(row.Away.DeltaMass, kMassPlaces); });
-    if (row.Away.DeltaPpm) {
-      cells.Number(*row.Away.DeltaPpm, texts, [&] { return SignedFixedText(*row.Away.DeltaPpm, kPpmPlaces); });
-    } else {
-      cells.Shown("-", std::monostate{});
-    }
-    if (power) {
-      cells.Number(*power, texts, [&] { return FixedText(*power, 0); });
-    } else {
-      cells.Shown("-", std::monostate{});
-    }
-    // "any" where no resolving power is needed, "none" where none is enough.
-    if (row.Needs.Any) {
-      cells.Shown("any", 0.0);
-    } else if (row.Needs.Value) {
-      cells.Number(*row.Needs.Value, texts, [&] { return FixedText(*row.Needs.Value, 0); });
-    } else {
-      cells.Shown("none", std::monostate{});
-    }
-    if (query.Resolution) {
-      const bool resolved = row.Resolved.value_or(false);
-      cells.Shown(resolved ? "yes" : "no", resolved);
-      if (row.Separated) {
-        cells.Text(VerdictName(row.Separated->Kind));
-      } else {
-        cells.Empty();
-      }
-    }
-    if (query.Predict) WritePrediction(cells, row, target, query.Predict->Conditions.AnalyteUgPerL);
+    WriteRowCells(cells, query, target, row, raised, texts, targetMass);
     section.Marked.push_back(query.Resolution && !row.Resolved.value_or(false));
   }
+}
+
+bool WriteInterferenceCsvRows(const InterferenceQuery& query, const std::vector<TableColumn>& columns,
+                              const TargetAnswer& answer, std::string& text, const TextSink& sink) {
+  text.clear();
+  CsvRowWriter fields(columns, text);
+  const std::string targetMass = ShortestNumber(answer.Of.Mass);  // on every row
+  for (const InterferenceRow& row : answer.Rows) {
+    fields.Start();
+    WriteRowCells(fields, query, answer.Of, row, false, false, targetMass);
+    fields.End();
+    if (text.size() >= kCsvPieceBytes) {
+      if (!sink(text)) return false;
+      text.clear();
+    }
+  }
+  return text.empty() || sink(text);
 }
 
 }  // namespace kalvo::analysis

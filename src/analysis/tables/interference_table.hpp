@@ -2,6 +2,7 @@
 // and a section per target with the lines said above it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "analysis/answers/interference_answer.hpp"
@@ -22,5 +23,10 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
 // made one after another without a new vector for every row of each.
 void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts,
                              TableSection& section);
+// What WriteCsvRows makes of a target's section, written straight from its
+// rows without their cells, in pieces to `sink`; `text` is the room the
+// pieces are made in, kept from target to target.
+bool WriteInterferenceCsvRows(const InterferenceQuery& query, const std::vector<TableColumn>& columns,
+                              const TargetAnswer& answer, std::string& text, const TextSink& sink);
 
 }  // namespace kalvo::analysis
