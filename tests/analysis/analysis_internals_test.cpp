@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <limits>
 #include <random>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/answers/settings_facts.hpp"
 #include "analysis/names/figures.hpp"
@@ -175,6 +177,58 @@ TEST(Figures, FixedPlacesAreWhatTheGeneralFormatterWrites) {
     // The same value cut to fewer binary digits, where ties lie.
     const double coarse = std::ldexp(std::round(std::ldexp(value, 8)), -8);
     ASSERT_EQ(FixedFigureText(coarse, places), general(coarse, places)) << coarse << " at " << places;
+  }
+}
+
+// The shortest text, made from a value's digits where it has at most 15
+// significant ones, against the library's shortest formatter: which of the
+// fixed and scientific forms is shorter (a tie to the fixed one), values a
+// hair from a power of ten, the bounds of the quick way, what a rounding
+// leaves, and random bits and magnitudes.  RoundedSignificant, which finds
+// a value's first digit by comparisons, against floor(log10) the same way.
+TEST(Figures, ShortestTextIsWhatTheShortestFormatterWrites) {
+  const auto shortest = [](double value) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+  };
+  const auto byLogarithm = [](double value, int digits) {
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int places = digits - 1 - exponent;
+    double unit = 1.0;
+    for (int i = 0; i < std::abs(places); ++i) unit *= 10.0;
+    const double count = std::round(places >= 0 ? value * unit : value / unit);
+    return places >= 0 ? count / unit : count * unit;
+  };
+  std::vector<double> values = {0.0,    -0.0,     1.0,    0.1,    1e14,   1e15,   999999999999999.0, 1e-8,
+                                1.5e-5, 123456.0, 1e6,    1.2e6,  1e-5,   0.0001, 123456789012345.0, 5e-324,
+                                1e300,  -7.38,    55.957297743, 2501.54, 0.022360243, 1.0 / 3.0};
+  for (int exponent = -12; exponent <= 17; ++exponent) {
+    const double power = std::pow(10.0, exponent);
+    for (const double near : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), 9.5 * power}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> magnitude(-10.0, 17.0);
+  for (int i = 0; i < 100000; ++i) {
+    const double value = (random() % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, magnitude(random));
+    values.push_back(value);
+    values.push_back(RoundedSignificant(value, 1 + static_cast<int>(random() % 15)));
+    values.push_back(RoundedDecimals(value, static_cast<int>(random() % 13)));
+    values.push_back(std::bit_cast<double>(random()));
+  }
+  for (const double value : values) {
+    if (!std::isfinite(value)) continue;
+    char text[kShortestRoom];
+    ASSERT_EQ(std::string(text, WriteShortest(text, value)), shortest(value)) << value;
+    if (!(std::fabs(value) >= 1e-8 && std::fabs(value) <= 1e15)) continue;
+    for (const int digits : {2, 6, 14}) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(RoundedSignificant(value, digits)),
+                std::bit_cast<std::uint64_t>(byLogarithm(value, digits)))
+          << value << " at " << digits;
+    }
   }
 }
 

@@ -123,9 +123,8 @@ JsonWriter& JsonWriter::Number(double value) {
     return Null();
   }
   BeforeValue();
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  Text_.append(text, error == std::errc() ? end : text);
+  char text[kShortestRoom];
+  Text_.append(text, WriteShortest(text, value));
   return *this;
 }
 

@@ -1,7 +1,10 @@
 #include "analysis/names/figures.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string_view>
 
@@ -9,10 +12,161 @@
 
 namespace kalvo::analysis {
 
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr int kExactTens = 22;
+constexpr std::array<double, kExactTens + 1> kTens = [] {
+  std::array<double, kExactTens + 1> tens{};
+  double power = 1.0;
+  for (double& ten : tens) {
+    ten = power;
+    power *= 10.0;
+  }
+  return tens;
+}();
+
+// The powers of ten below 1, as the nearest doubles.
+constexpr std::array<double, kExactTens + 1> kTenths = [] {
+  std::array<double, kExactTens + 1> tenths{};
+  for (std::size_t i = 0; i < tenths.size(); ++i) tenths[i] = 1.0 / kTens[i];
+  return tenths;
+}();
+
+// The power of ten of a magnitude's first digit, 10^-22 to 10^22, by
+// comparing it with the powers; floor(log10) elsewhere.  Exact but within
+// a hair of a power of ten (which a power below 1 stands for only nearly).
+int TenExponentNear(double magnitude) {
+  if (magnitude >= 1.0 && magnitude < kTens[kExactTens]) {
+    int exponent = 0;
+    while (magnitude >= kTens[static_cast<std::size_t>(exponent + 1)]) ++exponent;
+    return exponent;
+  }
+  if (magnitude < 1.0 && magnitude >= kTenths[kExactTens]) {
+    int exponent = -1;
+    while (magnitude < kTenths[static_cast<std::size_t>(-exponent)]) --exponent;
+    return exponent;
+  }
+  return static_cast<int>(std::floor(std::log10(magnitude)));
+}
+
+// floor(log10(magnitude)) as the library's log10 gives it, which a
+// magnitude within a hair below a power of ten may round up to that power:
+// the comparison where the magnitude is clear of every power (the
+// logarithm's error is far below what this margin leaves it from an
+// integer), log10 itself near one.
+int TenExponent(double magnitude) {
+  constexpr double kMargin = 1e-12;
+  const int exponent = TenExponentNear(magnitude);
+  if (exponent < -kExactTens || exponent >= kExactTens) return static_cast<int>(std::floor(std::log10(magnitude)));
+  const double below = exponent >= 0 ? kTens[static_cast<std::size_t>(exponent)] : kTenths[static_cast<std::size_t>(-exponent)];
+  const double above =
+      exponent + 1 >= 0 ? kTens[static_cast<std::size_t>(exponent + 1)] : kTenths[static_cast<std::size_t>(-exponent - 1)];
+  if (magnitude < below * (1.0 + kMargin) || magnitude > above * (1.0 - kMargin)) {
+    return static_cast<int>(std::floor(std::log10(magnitude)));
+  }
+  return exponent;
+}
+
+// Digits a double holds whatever they are: two decimals of this many
+// significant digits or fewer are never the same double.
+constexpr int kSureDigits = 15;
+constexpr double kSureCount = 1e15;  // 10^kSureDigits
+constexpr double kLeastSureCount = 1e14;
+
+// Writes the magnitude given by `count`'s digits (`digits` of them, no
+// trailing zero) times 10^exponent, in the fixed or the scientific form,
+// whichever is shorter, the fixed one on a tie: what std::to_chars writes
+// for the shortest digits of a double.
+char* WriteDigits(char* out, std::uint64_t count, int digits, int exponent) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char text[kSureDigits + 1];
+  int at = digits;
+  for (; at >= 2; at -= 2) {
+    const auto pair = static_cast<std::size_t>(count % 100) * 2;
+    count /= 100;
+    text[at - 2] = kPairs[pair];
+    text[at - 1] = kPairs[pair + 1];
+  }
+  if (at == 1) text[0] = static_cast<char>('0' + count);
+  // The scientific exponent: of the first digit.
+  const int scientific = exponent + digits - 1;
+  const int exponentDigits = std::abs(scientific) >= 100 ? 3 : 2;
+  const int scientificLength = digits + (digits > 1 ? 1 : 0) + 2 + exponentDigits;
+  const int fixedLength = scientific >= 0 ? std::max(digits, scientific + 1) + (digits > scientific + 1 ? 1 : 0)
+                                          : 2 + (-scientific - 1) + digits;
+  if (fixedLength <= scientificLength) {
+    if (scientific >= 0) {
+      const int whole = scientific + 1;
+      for (int i = 0; i < whole; ++i) *out++ = i < digits ? text[i] : '0';
+      if (digits > whole) {
+        *out++ = '.';
+        for (int i = whole; i < digits; ++i) *out++ = text[i];
+      }
+    } else {
+      *out++ = '0';
+      *out++ = '.';
+      for (int i = 0; i < -scientific - 1; ++i) *out++ = '0';
+      for (int i = 0; i < digits; ++i) *out++ = text[i];
+    }
+    return out;
+  }
+  *out++ = text[0];
+  if (digits > 1) {
+    *out++ = '.';
+    for (int i = 1; i < digits; ++i) *out++ = text[i];
+  }
+  *out++ = 'e';
+  *out++ = scientific < 0 ? '-' : '+';
+  int magnitude = std::abs(scientific);
+  for (int i = exponentDigits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  return out + exponentDigits;
+}
+
+}  // namespace
+
+char* WriteShortest(char* first, double value) {
+  // A value of at most kSureDigits significant digits, 10^-8 to below
+  // 10^15: its digits rounded to kSureDigits, and checked to read back as
+  // the value by one exact division.  Then no other decimal of that many
+  // digits or fewer is the same double, so that those digits, trailing
+  // zeros dropped, are the shortest.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-8 && magnitude < kSureCount) {
+    // The power of ten of the first digit; a wrong one fails the checks.
+    const int places = kSureDigits - 1 - TenExponentNear(magnitude);
+    if (places >= 0 && places <= kExactTens) {
+      const double count = std::round(magnitude * kTens[static_cast<std::size_t>(places)]);
+      if (count >= kLeastSureCount && count < kSureCount && count / kTens[static_cast<std::size_t>(places)] == magnitude) {
+        auto digits = static_cast<std::uint64_t>(count);
+        int shown = kSureDigits;
+        int power = -places;
+        while (digits % 10 == 0) {
+          digits /= 10;
+          --shown;
+          ++power;
+        }
+        char* out = first;
+        if (std::signbit(value)) *out++ = '-';
+        return WriteDigits(out, digits, shown, power);
+      }
+    }
+  }
+  const auto [end, error] = std::to_chars(first, first + kShortestRoom, value);
+  if (error == std::errc()) return end;
+  *first = '0';
+  return first + 1;
+}
+
 std::string ShortestNumber(double value) {
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return error == std::errc() ? std::string(text, end) : std::string("0");
+  char text[kShortestRoom];
+  return std::string(text, WriteShortest(text, value));
 }
 
 namespace {
@@ -85,11 +239,7 @@ double ThroughText(double value, std::chars_format format, int precision) {
 }
 
 // 10 to the power `exponent` exactly, for 0 <= exponent <= 22.
-double ExactPowerOfTen(int exponent) {
-  double power = 1.0;
-  for (int i = 0; i < exponent; ++i) power *= 10.0;
-  return power;
-}
+double ExactPowerOfTen(int exponent) { return kTens[static_cast<std::size_t>(exponent)]; }
 
 // The value at `places` decimal places (negative: to tens, hundreds...):
 // an integer count of that unit, scaled back by one exact multiplication or
@@ -138,7 +288,7 @@ std::string FixedFigureText(double value, int places) {
 
 double RoundedSignificant(double value, int digits) {
   if (!std::isfinite(value) || value == 0.0) return value;
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int exponent = TenExponent(std::fabs(value));
   return RoundedToPlaces(value, digits - 1 - exponent, std::chars_format::general, digits);
 }
 

@@ -4,6 +4,7 @@
 // masses.  Each rounding lies far below the precision of the data.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,12 @@ namespace kalvo::analysis {
 
 // The shortest text that reads back as the same double ("7.38").
 std::string ShortestNumber(double value);
+// The same written at `first`, which has room for kShortestRoom
+// characters; returns its end.  Exactly what std::to_chars(first, last,
+// value) writes, "0" where that fails, and quicker for the figures answers
+// hold (at most 15 significant digits).
+inline constexpr std::size_t kShortestRoom = 32;
+char* WriteShortest(char* first, double value);
 // The value at `places` decimal places (0 and above) as printf's %.*f
 // writes it ("55.934936", "-0.00"): counted in integers where they hold it
 // exactly, which is quicker than a general formatter.

@@ -62,9 +62,8 @@ void WriteValue(JsonWriter& json, const CellValue& value) {
 }  // namespace
 
 void AppendCsvNumber(std::string& text, double value) {
-  char figure[32];
-  const auto [end, error] = std::to_chars(figure, figure + sizeof figure, value);
-  text.append(error == std::errc() ? std::string_view(figure, static_cast<std::size_t>(end - figure)) : "0");
+  char figure[kShortestRoom];
+  text.append(figure, WriteShortest(figure, value));
 }
 
 void AppendCsvText(std::string& text, std::string_view words) {
