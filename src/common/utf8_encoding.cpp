@@ -1,5 +1,7 @@
 #include "common/utf8_encoding.hpp"
 
+#include <algorithm>
+
 namespace kalvo {
 namespace {
 
@@ -84,6 +86,12 @@ WString DecodeUtf8(std::string_view bytes, bool* malformed) {
 
 std::string EncodeUtf8(WStringView text, bool* malformed) {
   std::string out;
+  // ASCII, as most texts are, a byte a unit.
+  if (std::all_of(text.begin(), text.end(), [](WChar unit) { return static_cast<char16_t>(unit) < 0x80; })) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(), [](WChar unit) { return static_cast<char>(unit); });
+    return out;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t unit = static_cast<char16_t>(text[i]);
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(static_cast<char16_t>(text[i + 1]))) {

@@ -1,6 +1,7 @@
 #include "analysis/names/notation.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <tuple>
 
 #include "analysis/names/element_names.hpp"
@@ -36,7 +37,10 @@ bool WrittenBefore(const FormulaIsotope& a, const FormulaIsotope& b) {
 
 std::string Formula::Text() const {
   std::string text;
-  for (const FormulaIsotope& isotope : Isotopes) text.append(std::to_string(isotope.MassNumber)).append(isotope.Symbol);
+  for (const FormulaIsotope& isotope : Isotopes) {
+    char number[16];
+    text.append(number, std::to_chars(number, number + sizeof number, isotope.MassNumber).ptr).append(isotope.Symbol);
+  }
   if (Charge > 1) text.append(static_cast<std::size_t>(Charge), '+');
   return text;
 }

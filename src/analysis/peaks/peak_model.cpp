@@ -86,7 +86,8 @@ PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolut
   // The tails are scaled to the window's mean height of the core, so that
   // a window one mass unit away takes the abundance sensitivity times what
   // the peak's own window takes.
-  TailScale_ = WindowHalf_ > 0.0 ? CoreIntegral(WindowHalf_) / WindowHalf_ : 1.0;
+  CoreHalf_ = CoreIntegral(WindowHalf_);
+  TailScale_ = WindowHalf_ > 0.0 ? CoreHalf_ / WindowHalf_ : 1.0;
 }
 
 double PeakShape::CoreHeight(double offset) const {

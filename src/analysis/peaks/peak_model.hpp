@@ -61,7 +61,10 @@ class PeakShape {
   // to 10 %); the tails are drawn and counted from there outwards.
   double CoreReach() const { return Reach_; }
   // The signal the peak's own window takes, in Integral's units.
-  double OwnSignal() const { return Integral(-WindowHalf_, WindowHalf_); }
+  double OwnSignal() const {
+    // Integral(-WindowHalf_, WindowHalf_), the core's part of it made once.
+    return CoreHalf_ - (-CoreHalf_) + TailIntegral(WindowHalf_) - TailIntegral(-WindowHalf_);
+  }
   // The core's and the tails' parts of Integral, apart.
   double CoreBetween(double from, double to) const { return CoreIntegral(to) - CoreIntegral(from); }
   double TailBetween(double from, double to) const { return TailIntegral(to) - TailIntegral(from); }
@@ -81,6 +84,7 @@ class PeakShape {
   double Reach_ = 0.0;
   double TailFlat_ = 0.0;  // where the tail stops rising towards the peak
   double WindowHalf_ = 0.0;
+  double CoreHalf_ = 0.0;  // CoreIntegral(WindowHalf_)
   double TailScale_ = 1.0;
   // The tail's powers at TailFlat_, which every integral of it takes:
   // TailFlat_^-TailExponent and TailFlat_^(1 - TailExponent).
