@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "analysis/names/figures.hpp"
 #include "common/utf8_encoding.hpp"
@@ -101,12 +102,21 @@ JsonWriter& JsonWriter::EndArray() { return Close(']'); }
 JsonWriter& JsonWriter::Key(std::string_view name) {
   BeforeValue();
   // Member names are the layer's own words, plain ASCII.
-  Text_.push_back('"');
-  KeyAt_ = Text_.size();
+  KeyAt_ = Text_.size() + 1;
   KeySize_ = name.size();
   KeyHeld_ = false;
-  Text_.append(name);
-  Text_.append("\": ");
+  // In one piece where it is short, as member names are.
+  char quoted[64];
+  if (name.size() + 4 <= sizeof quoted) {
+    quoted[0] = '"';
+    if (!name.empty()) std::memcpy(quoted + 1, name.data(), name.size());
+    std::memcpy(quoted + 1 + name.size(), "\": ", 3);
+    Text_.append(quoted, name.size() + 4);
+  } else {
+    Text_.push_back('"');
+    Text_.append(name);
+    Text_.append("\": ");
+  }
   AfterKey_ = true;
   return *this;
 }

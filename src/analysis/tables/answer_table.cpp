@@ -136,14 +136,16 @@ bool WriteTextRows(const std::vector<TableColumn>& columns, const TableSection& 
   for (const TableRow& row : section.Rows) {
     for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], WidthOf(row[shown[j]].Text));
   }
+  // Each line made where it goes, without its blanks at the end.
   const auto line = [&](const auto& textOf) {
-    std::string written;
+    const std::size_t start = text.size();
     for (std::size_t j = 0; j < shown.size(); ++j) {
-      if (j > 0) written.append(kColumnGap);
-      AppendPadded(written, textOf(shown[j]), widths[j], columns[shown[j]].Numeric);
+      if (j > 0) text.append(kColumnGap);
+      AppendPadded(text, textOf(shown[j]), widths[j], columns[shown[j]].Numeric);
     }
-    written.erase(written.find_last_not_of(' ') + 1);
-    text.append(written).push_back('\n');
+    const std::size_t last = text.find_last_not_of(' ');
+    text.resize(last == std::string::npos || last < start ? start : last + 1);
+    text.push_back('\n');
   };
   line([&](std::size_t i) { return columns[i].Title; });
   for (const TableRow& row : section.Rows) {
