@@ -406,7 +406,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     } else if (tabled) {
       // A table document is for a renderer, which shows UTF-8.
       FillInterferenceSection(*query, answer, form == TableForm::kDocument || raisedText, form != TableForm::kCsv,
-                              section);
+                              section, form == TableForm::kText ? &columns : nullptr);
       written = table.Section(section);
     } else if (!quiet && format == AnswerFormat::kJson) {
       written = document.Target(answer);

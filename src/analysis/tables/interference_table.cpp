@@ -123,6 +123,70 @@ class CellWriter {
   std::size_t At_ = 0;
 };
 
+// A row's cells for the text form, which reads people's texts alone: the
+// cells of the columns for programs alone left empty, and no value made.
+class PeopleCellWriter {
+ public:
+  PeopleCellWriter(const std::vector<TableColumn>& columns, TableRow& cells) : Columns_(columns), Cells_(cells) {}
+  ~PeopleCellWriter() { Cells_.resize(At_); }
+  PeopleCellWriter(const PeopleCellWriter&) = delete;
+  PeopleCellWriter& operator=(const PeopleCellWriter&) = delete;
+
+  void Text(std::string_view text) { Shown(text); }
+  template <typename Value>
+  void Shown(std::string_view shown, const Value&) {
+    Shown(shown);
+  }
+  void Integer(std::int64_t value) {
+    if (std::string* text = Next()) {
+      char figure[24];
+      AssignText(*text, std::string_view(figure, static_cast<std::size_t>(
+                                                     std::to_chars(figure, figure + sizeof figure, value).ptr - figure)));
+    }
+  }
+  template <typename Write>
+  void Number(double, bool texts, const Write& write) {
+    if (std::string* text = Next()) {
+      if (texts) {
+        *text = write();
+      } else {
+        text->clear();
+      }
+    }
+  }
+  void Empty() { Shown(""); }
+  void Figure(std::string_view shortest, double) { Shown(shortest); }
+  void IsotopeList(const Formula& formula) {
+    if (std::string* text = Next()) {
+      text->clear();
+      AppendIsotopeList(*text, formula);
+    }
+  }
+
+ private:
+  void Shown(std::string_view shown) {
+    if (std::string* text = Next()) AssignText(*text, shown);
+  }
+  // The next cell's text, or none for a column people do not see (its
+  // text then emptied).
+  std::string* Next() {
+    if (At_ == Cells_.size()) Cells_.emplace_back();
+    TableCell& cell = Cells_[At_];
+    const bool seen = At_ < Columns_.size() && Columns_[At_].For != Audience::kPrograms;
+    ++At_;
+    if (cell.Value.index() != 0) cell.Value = std::monostate{};
+    if (!seen) {
+      cell.Text.clear();
+      return nullptr;
+    }
+    return &cell.Text;
+  }
+
+  const std::vector<TableColumn>& Columns_;
+  TableRow& Cells_;
+  std::size_t At_ = 0;
+};
+
 // A row's fields for programs appended straight to the CSV's text, in the
 // calls CellWriter takes: no cell is made, and the columns for people
 // alone are passed over.
@@ -330,7 +394,7 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
 }
 
 void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts,
-                             TableSection& section) {
+                             TableSection& section, const std::vector<TableColumn>* peopleAlone) {
   section.Lines.clear();
   section.Before.clear();
   section.Marked.clear();
@@ -371,8 +435,13 @@ void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer&
   const std::string targetMass = ShortestNumber(target.Mass);  // on every row
   for (std::size_t r = 0; r < answer.Rows.size(); ++r) {
     const InterferenceRow& row = answer.Rows[r];
-    CellWriter cells(section.Rows[r]);
-    WriteRowCells(cells, query, target, row, raised, texts, targetMass);
+    if (peopleAlone != nullptr) {
+      PeopleCellWriter cells(*peopleAlone, section.Rows[r]);
+      WriteRowCells(cells, query, target, row, raised, texts, targetMass);
+    } else {
+      CellWriter cells(section.Rows[r]);
+      WriteRowCells(cells, query, target, row, raised, texts, targetMass);
+    }
     section.Marked.push_back(query.Resolution && !row.Resolved.value_or(false));
   }
 }
