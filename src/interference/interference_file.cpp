@@ -18,8 +18,6 @@
 namespace kalvo {
 namespace {
 
-constexpr std::size_t kFileNameRoom = 256;  // 255 bytes and the terminator
-
 // Reads a file in pieces of lines through a buffer of its own, so that a
 // line is found with one search instead of a library call per character.
 // The file ends, for the reader, after the most an interference file holds.
@@ -121,7 +119,7 @@ class IntfEntriesReader {
   };
 
   static std::shared_ptr<const IntfEntries> Read(WStringView path, const std::optional<Window>& window) {
-    platform::File file = platform::OpenTextForReading(path, kFileNameRoom);
+    platform::File file = platform::OpenTextForReading(path, kInterferenceFileNameRoom);
     if (!file) return nullptr;
     auto entries = std::make_shared<IntfEntries>();
     PieceReader reader(file.get());
@@ -189,7 +187,7 @@ std::shared_ptr<const IntfEntries> ReadIntfEntriesWithin(WStringView path, doubl
 }
 
 std::optional<std::vector<IntfPiece>> ReadIntfPieces(WStringView path) {
-  platform::File file = platform::OpenTextForReading(path, kFileNameRoom);
+  platform::File file = platform::OpenTextForReading(path, kInterferenceFileNameRoom);
   if (!file) return std::nullopt;
   std::vector<IntfPiece> pieces;
   PieceReader reader(file.get());

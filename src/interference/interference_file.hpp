@@ -16,6 +16,10 @@ namespace kalvo {
 // included; the rest of a longer line is read as a line of its own.
 inline constexpr std::size_t kLinePieceRoom = 253;
 
+// The room of an interference file's name as it is opened: 255 bytes and
+// the terminator.
+inline constexpr std::size_t kInterferenceFileNameRoom = 256;
+
 // Entries of an interference file as a search takes them: the lines that
 // hold a mass, an abundance and a formula, in file order, with their
 // formulas in one piece of text.

@@ -11,8 +11,6 @@
 namespace kalvo {
 namespace {
 
-constexpr std::size_t kFileNameRoom = 256;  // as the file is opened: 255 bytes and the terminator
-
 // A file larger than this is read for each query as before, up to the
 // window's end, so that a huge file is never held whole.
 constexpr std::uint64_t kLargestCachedFile = 16u << 20;
@@ -62,7 +60,7 @@ FileCache& Cache() {
 }  // namespace
 
 std::shared_ptr<const IntfEntries> IntfEntriesFor(WStringView path, double low, double high, double minAbundance) {
-  const std::optional<platform::FileVersion> version = platform::SettledVersionOf(path, kFileNameRoom);
+  const std::optional<platform::FileVersion> version = platform::SettledVersionOf(path, kInterferenceFileNameRoom);
   if (!version || version->Size > kLargestCachedFile) return ReadIntfEntriesWithin(path, low, high, minAbundance);
   {
     const platform::SharedStateLock lock;

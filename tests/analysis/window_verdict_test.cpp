@@ -133,7 +133,7 @@ TEST(WindowVerdict, TheDoneWhenCases) {
   }
 }
 
-struct Box {
+struct LabelBox {
   double Left, Top, Right, Bottom;
 };
 
@@ -148,7 +148,7 @@ TEST(WindowVerdict, LabelsNeverOverlapInACrowdedWindow) {
     const std::regex ground(
         "<rect x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\" fill=\"#FFFFFF\" "
         "fill-opacity=\"0.75\"/>");
-    std::vector<Box> boxes;
+    std::vector<LabelBox> boxes;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), ground); it != std::sregex_iterator(); ++it) {
       const double x = std::stod((*it)[1]);
       const double y = std::stod((*it)[2]);
@@ -157,8 +157,8 @@ TEST(WindowVerdict, LabelsNeverOverlapInACrowdedWindow) {
     EXPECT_GE(boxes.size(), 5u);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
-        const Box& a = boxes[i];
-        const Box& b = boxes[j];
+        const LabelBox& a = boxes[i];
+        const LabelBox& b = boxes[j];
         EXPECT_FALSE(a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom)
             << "labels " << i << " and " << j << (whole ? " (whole window)" : "");
       }
