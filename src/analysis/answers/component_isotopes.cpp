@@ -5,14 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analysis/names/atomic_numbers.hpp"
+
 namespace kalvo::analysis {
 namespace {
-
-constexpr int kHydrogen = 1;
-constexpr int kCarbon = 6;
-constexpr int kNitrogen = 7;
-constexpr int kOxygen = 8;
-constexpr int kArgon = 18;
 
 bool IsPlasmaGas(int number) {
   return number == kHydrogen || number == kCarbon || number == kNitrogen || number == kOxygen || number == kArgon;

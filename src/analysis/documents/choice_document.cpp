@@ -9,9 +9,9 @@ namespace kalvo::analysis {
 namespace {
 
 // The figures of a model of orders of magnitude.
-constexpr int kFigureDigits = 3;
+constexpr int kChoiceFigureDigits = 3;
 
-double Figure(double value) { return RoundedSignificant(value, kFigureDigits); }
+double ChoiceFigure(double value) { return RoundedSignificant(value, kChoiceFigureDigits); }
 
 void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_t index, const SampleSignal& sample) {
   const InterferenceRow& row = window.Answer.Rows[index];
@@ -26,7 +26,7 @@ void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_
   json.Key("verdict").OptionalString(row.Separated ? std::optional<std::string>(VerdictName(row.Separated->Kind))
                                                    : std::nullopt);
   // What R leaves of it in the isotope's window, over the isotope's signal.
-  json.Key("remaining").Number(Figure(row.Separated ? row.Separated->RemainingPercent / 100.0 : 0.0));
+  json.Key("remaining").Number(ChoiceFigure(row.Separated ? row.Separated->RemainingPercent / 100.0 : 0.0));
   json.Key("predicted");
   if (row.Predicted) {
     WritePrediction(json, *row.Predicted, window.Answer.Of.Signal, sample.Conditions.AnalyteUgPerL);
@@ -53,7 +53,7 @@ void WriteIsotope(JsonWriter& json, const IsotopeWindow& window, const SampleSig
   json.Key("isotope").String(target.Text);
   json.Key("mass").Number(target.Mass);
   json.Key("abundance_percent").Number(target.Isotope ? target.Isotope->AbundancePercent : 0.0);
-  json.Key("signal_cps").Number(Figure(target.Signal.value_or(0.0)));
+  json.Key("signal_cps").Number(ChoiceFigure(target.Signal.value_or(0.0)));
   json.Key("interference_count").Integer(static_cast<std::int64_t>(ranking.InWindow));
   json.Key("unresolved_count").Integer(static_cast<std::int64_t>(ranking.Unresolved));
   // The R that brings every interference below the tolerance; null where
@@ -66,11 +66,11 @@ void WriteIsotope(JsonWriter& json, const IsotopeWindow& window, const SampleSig
   json.Key("needed_resolution").OptionalNumber(needed);
   WriteOneOf(json, "hardest", ranking.Hardest, window, sample);
   WriteOneOf(json, "worst", ranking.Worst, window, sample);
-  json.Key("bias").Number(Figure(ranking.Bias));
-  json.Key("bias_low").Number(Figure(ranking.BiasLow));
-  json.Key("bias_high").Number(Figure(ranking.BiasHigh));
-  json.Key("precision").Number(Figure(ranking.Precision));
-  json.Key("figure").Number(Figure(ranking.Figure));
+  json.Key("bias").Number(ChoiceFigure(ranking.Bias));
+  json.Key("bias_low").Number(ChoiceFigure(ranking.BiasLow));
+  json.Key("bias_high").Number(ChoiceFigure(ranking.BiasHigh));
+  json.Key("precision").Number(ChoiceFigure(ranking.Precision));
+  json.Key("figure").Number(ChoiceFigure(ranking.Figure));
   json.Key("interferences").BeginArray();
   for (std::size_t i = 0; i < window.Answer.Rows.size(); ++i) WriteInterference(json, window, i, sample);
   json.EndArray();

@@ -9,9 +9,7 @@ namespace kalvo::analysis {
 namespace {
 
 // Digits of a ratio of abundances that the data carry.
-constexpr int kFigureDigits = 12;
-
-double Figure(double value) { return CorrectionFigure(value); }
+constexpr int kCorrectionFigureDigits = 12;
 
 void WriteShares(JsonWriter& json, const FamilyIsotopologues* family, HalfMass mass) {
   json.BeginObject();
@@ -46,7 +44,7 @@ void WriteStep(JsonWriter& json, const CorrectionAnswer& answer, const Correctio
   json.Key("ion").String(step.Notation);
   json.Key("at").String(MassLabel(step.At));
   json.Key("through").String(MassLabel(step.Through));
-  json.Key("coefficient").Number(Figure(step.Coefficient));
+  json.Key("coefficient").Number(CorrectionFigure(step.Coefficient));
   json.Key("from_abundances").Number(FromAbundances(answer, step));
   json.Key("source").String(step.Measured != nullptr ? "measured ratio" : "isotopologue abundances");
   json.Key("measured_ratio").OptionalString(step.Measured != nullptr ? std::optional<std::string>(step.Measured->Text)
@@ -60,7 +58,7 @@ void WriteStep(JsonWriter& json, const CorrectionAnswer& answer, const Correctio
     json.BeginObject(JsonWriter::Layout::kOneLine);
     json.Key("family").String(loop.Of.Text());
     json.Key("steps_up").Integer(static_cast<std::int64_t>(loop.Up));
-    json.Key("factor").Number(Figure(loop.Factor));
+    json.Key("factor").Number(CorrectionFigure(loop.Factor));
     json.EndObject();
   }
   json.EndArray();
@@ -76,7 +74,7 @@ void WriteCombination(JsonWriter& json, const MassCombination& combination, Half
     json.BeginObject(JsonWriter::Layout::kOneLine);
     json.Key("mass").String(MassLabel(mass));
     json.Key("mz").Number(MassValue(mass));
-    json.Key("coefficient").Number(Figure(weight));
+    json.Key("coefficient").Number(CorrectionFigure(weight));
     json.EndObject();
   }
   json.EndArray();
@@ -95,7 +93,7 @@ void WriteSymbols(JsonWriter& json, const char* key, const std::vector<std::stri
 
 }  // namespace
 
-double CorrectionFigure(double value) { return RoundedSignificant(value, kFigureDigits); }
+double CorrectionFigure(double value) { return RoundedSignificant(value, kCorrectionFigureDigits); }
 
 const FamilyIsotopologues* FamilyIn(const CorrectionAnswer& answer, const Family& family) {
   const auto found = std::find_if(answer.Families.begin(), answer.Families.end(),
@@ -159,7 +157,7 @@ Outcome<std::string> CorrectionDocument(const ElementData& data, const Correctio
   for (const auto& [mass, weight] : answer.Combination) json.String(MassLabel(mass));
   json.EndArray();
   WriteCombination(json, answer.Combination, answer.At);
-  json.Key("noise_amplification").Number(Figure(answer.Noise));
+  json.Key("noise_amplification").Number(CorrectionFigure(answer.Noise));
   json.Key("solved_as_system").Bool(answer.Solved);
   json.EndObject();
 
@@ -178,7 +176,7 @@ Outcome<std::string> CorrectionDocument(const ElementData& data, const Correctio
                                     ? MassLabel(answer.At) + " \u2212 " + StepText(*term.Step, true)
                                     : CombinationText(term.Combination, answer.At, true));
     WriteCombination(json, term.Combination, answer.At);
-    json.Key("noise_amplification").Number(Figure(term.Noise));
+    json.Key("noise_amplification").Number(CorrectionFigure(term.Noise));
     json.Key("steps").BeginArray();
     if (term.Step) WriteStep(json, answer, *term.Step);
     json.EndArray();
@@ -190,7 +188,7 @@ Outcome<std::string> CorrectionDocument(const ElementData& data, const Correctio
   for (const auto& [mass, weight] : answer.Combination) {
     json.BeginObject(JsonWriter::Layout::kOneLine);
     json.Key("mass").String(MassLabel(mass));
-    json.Key("signal").Number(Figure(answer.SignalOf(mass)));
+    json.Key("signal").Number(CorrectionFigure(answer.SignalOf(mass)));
     json.EndObject();
   }
   json.EndArray();

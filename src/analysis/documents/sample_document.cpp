@@ -8,7 +8,7 @@ namespace {
 // Predictions are orders of magnitude: three figures say all they know.
 constexpr int kDigits = 3;
 
-double Figure(double value) { return RoundedSignificant(value, kDigits); }
+double SampleFigure(double value) { return RoundedSignificant(value, kDigits); }
 
 void WriteRatios(JsonWriter& json, const char* key, const std::map<std::string, double>& ratios) {
   json.Key(key).BeginObject(JsonWriter::Layout::kOneLine);
@@ -55,13 +55,13 @@ void WriteSample(JsonWriter& json, const SampleSignal& sample) {
 void WritePrediction(JsonWriter& json, const Prediction& prediction, const std::optional<double>& targetCps,
                      double analyteUgPerL) {
   json.BeginObject(JsonWriter::Layout::kOneLine);
-  json.Key("cps").Number(Figure(prediction.Cps));
+  json.Key("cps").Number(SampleFigure(prediction.Cps));
   if (targetCps && *targetCps > 0.0) {
     const double share = prediction.Cps / *targetCps;
-    json.Key("share").Number(Figure(share));
-    json.Key("apparent_ug_per_l").Number(Figure(share * analyteUgPerL));
-    json.Key("low_ug_per_l").Number(Figure(share * analyteUgPerL / prediction.Factor));
-    json.Key("high_ug_per_l").Number(Figure(share * analyteUgPerL * prediction.Factor));
+    json.Key("share").Number(SampleFigure(share));
+    json.Key("apparent_ug_per_l").Number(SampleFigure(share * analyteUgPerL));
+    json.Key("low_ug_per_l").Number(SampleFigure(share * analyteUgPerL / prediction.Factor));
+    json.Key("high_ug_per_l").Number(SampleFigure(share * analyteUgPerL * prediction.Factor));
   } else {
     json.Key("share").Null().Key("apparent_ug_per_l").Null().Key("low_ug_per_l").Null().Key("high_ug_per_l").Null();
   }

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "analysis/names/atomic_numbers.hpp"
+
 namespace kalvo::analysis {
 namespace {
-
-constexpr int kHydrogen = 1;
-constexpr int kCarbon = 6;
-constexpr int kNitrogen = 7;
-constexpr int kOxygen = 8;
-constexpr int kFluorine = 9;
-constexpr int kSulfur = 16;
-constexpr int kChlorine = 17;
-constexpr int kArgon = 18;
 
 enum Row : std::size_t {
   kDoublyCharged,
@@ -61,12 +54,12 @@ constexpr std::array<IonClass, kRowCount> kClasses{{
 }};
 
 // How many atoms of each kind an ion holds.
-struct AtomCounts {
+struct FormulaAtoms {
   std::size_t Argon = 0, Nitrogen = 0, Oxygen = 0, Hydrogen = 0, Carbon = 0;
   std::size_t Chlorine = 0, Fluorine = 0, Sulfur = 0;
   std::size_t Other = 0;  // of elements outside the plasma, Cl, F and S among them
 
-  explicit AtomCounts(const Formula& formula) {
+  explicit FormulaAtoms(const Formula& formula) {
     for (const FormulaIsotope& isotope : formula.Isotopes) {
       switch (isotope.AtomicNumber) {
         case kArgon: ++Argon; break;
@@ -95,7 +88,7 @@ Row RowOf(const Formula& formula) {
   if (formula.Charge == 2) return atoms == 1 ? kDoublyCharged : kDoublyChargedPolyatomic;
   if (formula.Charge != 1) return kOtherPolyatomic;
   if (atoms == 1) return kIsobar;
-  const AtomCounts count(formula);
+  const FormulaAtoms count(formula);
   if (count.Other == 0) return kPlasma;
   if (count.Argon > 0) return kArgide;
   if (count.PlasmaAtomsAre(false, false, true, true, false)) return kHydroxide;

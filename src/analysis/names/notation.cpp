@@ -4,16 +4,12 @@
 #include <charconv>
 #include <tuple>
 
+#include "analysis/names/atomic_numbers.hpp"
 #include "analysis/names/element_names.hpp"
 #include "common/character_classes.hpp"
 
 namespace kalvo::analysis {
 namespace {
-
-constexpr int kHydrogen = 1;
-constexpr int kNitrogen = 7;
-constexpr int kOxygen = 8;
-constexpr int kArgon = 18;
 
 // Where an element stands in a formula: the elements other than Ar, N, O
 // and H first (by atomic number, a symbol of no element before them all),
