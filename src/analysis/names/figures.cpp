@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -191,11 +192,22 @@ Wide Product(std::uint64_t a, std::uint64_t b) {
 // to (the exact binary value, ties to even), where it is below 2^63 and
 // the arithmetic is exact; none elsewhere.
 std::optional<std::uint64_t> FixedCount(double value, std::uint64_t scale) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);
-  if (fraction == 0.0) return 0;
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));  // exact
-  const int shift = 53 - exponent;  // |value| = mantissa / 2^shift
+  // |value| = mantissa / 2^shift, the mantissa of 53 bits: read from the
+  // bits of a normal value, by frexp for a subnormal one.
+  const auto bits = std::bit_cast<std::uint64_t>(std::fabs(value));
+  const auto biased = static_cast<int>(bits >> 52);
+  std::uint64_t mantissa = 0;
+  int shift = 0;
+  if (biased != 0) {
+    mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    shift = 1075 - biased;
+  } else {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    if (fraction == 0.0) return 0;
+    mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));  // exact
+    shift = 53 - exponent;
+  }
   if (shift <= 0) return std::nullopt;
   const Wide product = Product(mantissa, scale);  // below 2^83
   if (shift >= 84) return 0;  // below 1/2: no tie either
