@@ -100,13 +100,32 @@ JsonWriter& JsonWriter::BeginArray(Layout layout) {
 JsonWriter& JsonWriter::EndArray() { return Close(']'); }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
+  // Member names are the layer's own words, plain ASCII.  A short one in
+  // one piece with the comma before it, as BeforeValue writes it, where no
+  // line is begun: the members of a one-line object, a row of a long list.
+  char quoted[64];
+  if (!AfterKey_ && !Open_.empty() && Open_.back().OneLine && name.size() + 6 <= sizeof quoted) {
+    std::size_t at = 0;
+    if (Open_.back().HasMember) {
+      quoted[at++] = ',';
+      quoted[at++] = ' ';
+    }
+    Open_.back().HasMember = true;
+    quoted[at++] = '"';
+    KeyAt_ = Text_.size() + at;
+    KeySize_ = name.size();
+    KeyHeld_ = false;
+    if (!name.empty()) std::memcpy(quoted + at, name.data(), name.size());
+    at += name.size();
+    std::memcpy(quoted + at, "\": ", 3);
+    Text_.append(quoted, at + 3);
+    AfterKey_ = true;
+    return *this;
+  }
   BeforeValue();
-  // Member names are the layer's own words, plain ASCII.
   KeyAt_ = Text_.size() + 1;
   KeySize_ = name.size();
   KeyHeld_ = false;
-  // In one piece where it is short, as member names are.
-  char quoted[64];
   if (name.size() + 4 <= sizeof quoted) {
     quoted[0] = '"';
     if (!name.empty()) std::memcpy(quoted + 1, name.data(), name.size());
