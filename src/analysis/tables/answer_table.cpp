@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/names/figures.hpp"
@@ -14,8 +15,19 @@ constexpr std::string_view kColumnGap = "  ";
 // The printed width of a text: its code points, so that a superscript or a
 // name in any script takes one place a character.
 std::size_t WidthOf(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 1u : 0u; };
+  std::size_t continuations = 0;
+  std::size_t at = 0;
+  // Eight bytes at a time where they are ASCII, as most cells are.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if ((word & kHighBits) == 0) continue;
+    for (std::size_t i = at; i < at + 8; ++i) continuations += continues(text[i]);
+  }
+  for (; at < text.size(); ++at) continuations += continues(text[at]);
+  return text.size() - continuations;
 }
 
 void AppendPadded(std::string& line, std::string_view text, std::size_t width, bool alignRight) {
