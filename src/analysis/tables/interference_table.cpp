@@ -1,5 +1,6 @@
 #include "analysis/tables/interference_table.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <variant>
@@ -127,7 +128,10 @@ class CellWriter {
 // cells of the columns for programs alone left empty, and no value made.
 class PeopleCellWriter {
  public:
-  PeopleCellWriter(const std::vector<TableColumn>& columns, TableRow& cells) : Columns_(columns), Cells_(cells) {}
+  PeopleCellWriter(const std::vector<TableColumn>& columns, TableRow& cells)
+      : Columns_(columns), Cells_(cells), Room_(std::max(cells.size(), columns.size())) {
+    Cells_.resize(Room_);
+  }
   ~PeopleCellWriter() { Cells_.resize(At_); }
   PeopleCellWriter(const PeopleCellWriter&) = delete;
   PeopleCellWriter& operator=(const PeopleCellWriter&) = delete;
@@ -170,7 +174,10 @@ class PeopleCellWriter {
   // The next cell's text, or none for a column people do not see (its
   // text then emptied).
   std::string* Next() {
-    if (At_ == Cells_.size()) Cells_.emplace_back();
+    if (At_ == Room_) {
+      Cells_.emplace_back();
+      ++Room_;
+    }
     TableCell& cell = Cells_[At_];
     const bool seen = At_ < Columns_.size() && Columns_[At_].For != Audience::kPrograms;
     ++At_;
@@ -184,6 +191,7 @@ class PeopleCellWriter {
 
   const std::vector<TableColumn>& Columns_;
   TableRow& Cells_;
+  std::size_t Room_;  // Cells_.size()
   std::size_t At_ = 0;
 };
 
