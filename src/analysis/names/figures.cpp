@@ -75,24 +75,28 @@ constexpr int kSureDigits = 15;
 constexpr double kSureCount = 1e15;  // 10^kSureDigits
 constexpr double kLeastSureCount = 1e14;
 
-// Writes the magnitude given by `count`'s digits (`digits` of them, no
-// trailing zero) times 10^exponent, in the fixed or the scientific form,
-// whichever is shorter, the fixed one on a tie: what std::to_chars writes
-// for the shortest digits of a double.
-char* WriteDigits(char* out, std::uint64_t count, int digits, int exponent) {
+// `count`'s last `digits` decimal digits written at `text`, leading zeros
+// and all.
+void WritePairs(char* text, int digits, std::uint32_t count) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char text[kSureDigits + 1];
   int at = digits;
   for (; at >= 2; at -= 2) {
-    const auto pair = static_cast<std::size_t>(count % 100) * 2;
-    count /= 100;
+    const std::uint32_t pair = (count % 100u) * 2u;
+    count /= 100u;
     text[at - 2] = kPairs[pair];
     text[at - 1] = kPairs[pair + 1];
   }
-  if (at == 1) text[0] = static_cast<char>('0' + count);
+  if (at == 1) text[0] = static_cast<char>('0' + count % 10u);
+}
+
+// Writes the magnitude given by the `digits` characters of `text` (no
+// trailing zero) times 10^exponent, in the fixed or the scientific form,
+// whichever is shorter, the fixed one on a tie: what std::to_chars writes
+// for the shortest digits of a double.
+char* WriteDigits(char* out, const char* text, int digits, int exponent) {
   // The scientific exponent: of the first digit.
   const int scientific = exponent + digits - 1;
   const int exponentDigits = std::abs(scientific) >= 100 ? 3 : 2;
@@ -145,17 +149,17 @@ char* WriteShortest(char* first, double value) {
     if (places >= 0 && places <= kExactTens) {
       const double count = std::round(magnitude * kTens[static_cast<std::size_t>(places)]);
       if (count >= kLeastSureCount && count < kSureCount && count / kTens[static_cast<std::size_t>(places)] == magnitude) {
-        auto digits = static_cast<std::uint64_t>(count);
+        // The 15 digits, two halves of 7 and 8 in 32-bit arithmetic, then
+        // their trailing zeros dropped.
+        char text[kSureDigits];
+        const auto whole = static_cast<std::uint64_t>(count);
+        WritePairs(text, 7, static_cast<std::uint32_t>(whole / 100000000u));
+        WritePairs(text + 7, 8, static_cast<std::uint32_t>(whole % 100000000u));
         int shown = kSureDigits;
-        int power = -places;
-        while (digits % 10 == 0) {
-          digits /= 10;
-          --shown;
-          ++power;
-        }
+        while (text[shown - 1] == '0') --shown;
         char* out = first;
         if (std::signbit(value)) *out++ = '-';
-        return WriteDigits(out, digits, shown, power);
+        return WriteDigits(out, text, shown, kSureDigits - shown - places);
       }
     }
   }
