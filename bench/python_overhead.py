@@ -10,10 +10,13 @@ best time of each over rounds that take turns, and the difference: the
 package's overhead.  Row "interferences A 250" is workload A at mass
 250: every element of the file a component, threshold 0.01 %, ions of up
 to three atoms; the package reads its rows from the table's cells and makes
-each when it is first reached ("..., every row" reaches them all).  When
-the interpreter has the periodictable package (Debian:
-python3-periodictable), its lookups of the same isotope are timed beside
-the package's; without it, a plain dict's are.
+a target's rows when the first is reached ("..., every row" reaches them
+all).  The isotope lookups are timed beside the periodictable package's
+lookups of the same isotope, the reference of their goal, when the
+interpreter has it (Debian: python3-periodictable, which the system's
+python3 sees); without it, beside a plain dict's, and the table says so.
+The benchmark target runs the interpreter CMake found first
+(-DPython3_EXECUTABLE=... picks another).
 """
 import json
 import os
@@ -110,10 +113,12 @@ def compare_lookups(kalvo, data_dir):
         ours = {"isotope('56Fe')": lambda: data.isotope("56Fe"), "isotopes('Fe')": lambda: data.isotopes("Fe")}
         if periodictable is not None:
             iron = periodictable.Fe
+            print(f"reference: periodictable {getattr(periodictable, '__version__', '')}".rstrip())
             theirs = {"isotope('56Fe')": ("periodictable Fe[56]", lambda: iron[56]),
                       "isotopes('Fe')": ("periodictable, each of Fe", lambda: [iron[n] for n in iron.isotopes])}
         else:
-            print("no periodictable for this interpreter (Debian: python3-periodictable): against a dict's lookups")
+            print(f"reference: a plain dict, not periodictable, which {sys.executable} lacks "
+                  "(Debian: python3-periodictable); the goal is periodictable's")
             table = {"56Fe": data.isotope("56Fe"), "Fe": tuple(data.isotopes("Fe"))}
             theirs = {"isotope('56Fe')": ("dict['56Fe']", lambda: table["56Fe"]),
                       "isotopes('Fe')": ("list(dict['Fe'])", lambda: list(table["Fe"]))}
@@ -125,8 +130,13 @@ def compare_lookups(kalvo, data_dir):
             other = min(python_time(reference) for _ in range(ROUNDS)) * 1e3
             worst = max(worst, mine / other)
             print(f"{name:<18} {mine:>11.0f}  {label:<28} {other:>8.0f} {mine / other:>6.2f}")
-        verdict = "within" if worst <= LOOKUP_GOAL_RATIO else "above"
-        print(f"isotope lookups: at most {worst:.2f} times the reference's, {verdict} the goal of {LOOKUP_GOAL_RATIO:g}")
+        if periodictable is None:
+            print(f"isotope lookups: at most {worst:.2f} times a dict's (no verdict: the goal of "
+                  f"{LOOKUP_GOAL_RATIO:g} is against periodictable's)")
+        else:
+            verdict = "within" if worst <= LOOKUP_GOAL_RATIO else "above"
+            print(f"isotope lookups: at most {worst:.2f} times periodictable's, {verdict} the goal of "
+                  f"{LOOKUP_GOAL_RATIO:g}")
 
 
 if __name__ == "__main__":

@@ -2,13 +2,16 @@
 turned into fractions of 1, numbers that JSON wrote whole made floats."""
 from __future__ import annotations
 
+import dataclasses
+from collections import deque
 from collections.abc import Sequence
 from functools import lru_cache
-from typing import Any, Dict, Iterator, List, Optional, Tuple
+from itertools import repeat
+from typing import Any, Callable, Iterator, List, Optional, Tuple
 
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
                        Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction, Sample)
-from ._units import percent_to_fraction
+from ._units import percent_to_fraction, percents_to_fractions
 
 
 def optional_float(value: Any) -> Optional[float]:
@@ -63,43 +66,44 @@ def nuclide_of_text(text: str) -> Nuclide:
     return nuclide(text[digits:], int(text[:digits]))
 
 
+@lru_cache(maxsize=8192)
 def _isotopes_of_list(text: Optional[str]) -> Tuple[Nuclide, ...]:
+    # "40Ar 16O", one text a formula: the same formula gives the same tuple.
     return tuple(nuclide_of_text(t) for t in text.split(" ")) if text else ()
 
 
 class InterferenceRows(Sequence):  # type: ignore[type-arg]
-    """One target's interferences, made from the table's cells when first
-    reached: a tuple to its reader (indexing, slicing, len(), iteration,
-    equality with a tuple of the same rows)."""
+    """One target's interferences, made from the table's cells, all at
+    once, when the first is reached: a tuple to its reader (indexing,
+    slicing, len(), iteration, equality with a tuple of the same rows)."""
 
-    __slots__ = ("_cells", "_columns", "_start", "_count", "_made")
+    __slots__ = ("_table", "_start", "_count", "_made")
 
-    def __init__(self, cells: Any, columns: Tuple[int, ...], start: int, count: int) -> None:
-        self._cells = cells
-        self._columns = columns
+    def __init__(self, table: "InterferenceTable", start: int, count: int) -> None:
+        self._table = table
         self._start = start
         self._count = count
-        self._made: List[Optional[Interference]] = [None] * count
+        self._made: Optional[Tuple[Interference, ...]] = None
+
+    def _rows(self) -> Tuple[Interference, ...]:
+        made = self._made
+        if made is None:
+            made = self._made = self._table.rows(self._start, self._count)
+        return made
 
     def __len__(self) -> int:
         return self._count
 
     def __getitem__(self, at: Any) -> Any:
         if isinstance(at, slice):
-            return tuple(self[i] for i in range(*at.indices(self._count)))
+            return self._rows()[at]
         at = at.__index__()
-        if at < 0:
-            at += self._count
-        if not 0 <= at < self._count:
+        if not -self._count <= at < self._count:
             raise IndexError("interference index out of range")
-        made = self._made[at]
-        if made is None:
-            made = self._made[at] = interference_of_cells(self._cells, self._columns, self._start + at)
-        return made
+        return self._rows()[at]
 
     def __iter__(self) -> Iterator[Interference]:
-        for at in range(self._count):
-            yield self[at]
+        return iter(self._rows())
 
     def __eq__(self, other: object) -> bool:
         if isinstance(other, (tuple, InterferenceRows)):
@@ -107,76 +111,85 @@ class InterferenceRows(Sequence):  # type: ignore[type-arg]
         return NotImplemented
 
     def __hash__(self) -> int:
-        return hash(tuple(self))
+        return hash(self._rows())
 
     def __repr__(self) -> str:
-        return repr(tuple(self))
+        return repr(self._rows())
 
     def __reduce__(self) -> Any:
-        return (tuple, (tuple(self),))
+        return (tuple, (self._rows(),))
 
 
 # The Interference fields read from the table, by column key, in the
-# dataclass's order; each row is made as the dataclass's own __init__ would
-# make it, its fields set at once (a frozen dataclass sets them one by one).
-_CELL_FIELDS = (
-    ("formula", "formula"), ("library_formula", "library_formula"), ("mass", "mass"), ("mz", "mz"),
-    ("abundance", "abundance_percent"), ("class_", "class"), ("isotopes", "isotope_list"), ("charge", "charge"),
-    ("source", "source"), ("delta", "delta_mass"), ("delta_ppm", "delta_ppm"),
-    ("resolving_power", "resolving_power"), ("resolved", "resolved"), ("needed_resolution", "needed_resolution"),
-    ("tail", "tail"), ("verdict", "verdict"), ("library_abundance", "library_abundance_percent"),
-    ("orderings", "orderings"),
+# dataclass's order, each with what turns the column's values into the
+# field's; the fields the table does not give keep their defaults.
+_CELL_FIELDS: Tuple[Tuple[str, str, Optional[Callable[[List[Any]], List[Any]]]], ...] = (
+    ("formula", "formula", None), ("library_formula", "library_formula", None), ("mass", "mass", None),
+    ("mz", "mz", None), ("abundance", "abundance_percent", percents_to_fractions), ("class_", "class", None),
+    ("isotopes", "isotope_list", lambda texts: list(map(_isotopes_of_list, texts))), ("charge", "charge", None),
+    ("source", "source", None), ("delta", "delta_mass", None), ("delta_ppm", "delta_ppm", None),
+    ("resolving_power", "resolving_power", None), ("resolved", "resolved", None),
+    ("needed_resolution", "needed_resolution", None), ("tail", "tail", lambda values: list(map(bool, values))),
+    ("verdict", "verdict", None), ("library_abundance", "library_abundance_percent", percents_to_fractions),
+    ("orderings", "orderings", None),
 )
-_FIELD_NAMES = tuple(name for name, _ in _CELL_FIELDS)
+_FIELD_NAMES = tuple(name for name, _, _ in _CELL_FIELDS)
+_DEFAULTED = tuple((f.name, f.default) for f in dataclasses.fields(Interference) if f.name not in _FIELD_NAMES)
+_ROW_NAMES = _FIELD_NAMES + tuple(name for name, _ in _DEFAULTED)
 _new_interference = object.__new__
 
 
-def cell_columns(index: Dict[str, int]) -> Tuple[int, ...]:
-    """The column of each field of _CELL_FIELDS, -1 where the table has none."""
-    return tuple(index.get(key, -1) for _, key in _CELL_FIELDS)
+class InterferenceTable:
+    """The Interference fields of every row of an answer's table cells,
+    read a column at a time when a row is first reached.  Rows are made as
+    the dataclass's own __init__ would make them, their fields set at once
+    rather than one by one through the frozen class's guarded setattr, and
+    a target's rows in one pass of built-in calls: a few thousand rows are
+    an ordinary answer."""
+
+    __slots__ = ("_cells", "_columns")
+
+    def __init__(self, cells: Any) -> None:
+        self._cells: Optional[Any] = cells
+        self._columns: Optional[List[List[Any]]] = None
+
+    def rows(self, start: int, count: int) -> Tuple[Interference, ...]:
+        """The interferences of rows start to start + count."""
+        columns = self._columns
+        if columns is None:
+            # The columns are set before the cells go, so a thread that
+            # finds no cells finds the columns another thread read.
+            cells = self._cells
+            columns = self._columns = self._columns if cells is None else _read_columns(cells)
+            self._cells = None  # each value is in the columns now
+        end = start + count
+        made = list(map(_new_interference, repeat(Interference, count)))
+        fields = map(zip, repeat(_ROW_NAMES), zip(*[column[start:end] for column in columns]))
+        deque(map(dict.update, map(vars, made), fields), maxlen=0)
+        return tuple(made)
 
 
-def interference_of_cells(cells: Any, columns: Tuple[int, ...], row: int) -> Interference:
-    """The interference of one row of the table's cells."""
-    base = row * cells.width
-    kinds, numbers, texts = cells.kinds, cells.numbers, cells.texts
-    values: List[Any] = []
-    for at in columns:
-        if at < 0:
-            values.append(None)
-            continue
-        at += base
-        kind = kinds[at]
-        if kind == 4:
-            values.append(texts[at])
-        elif kind == 1:
-            values.append(numbers[at])
-        elif kind == 2:
-            values.append(int(numbers[at]))
-        elif kind == 3:
-            values.append(numbers[at] == 1.0)
-        else:
-            values.append(None)
-    fields = dict(zip(_FIELD_NAMES, values))
-    fields["abundance"] = percent_to_fraction(fields["abundance"])
-    library_abundance = fields["library_abundance"]
-    if library_abundance is not None:
-        fields["library_abundance"] = percent_to_fraction(library_abundance)
-    fields["isotopes"] = _isotopes_of_list(fields["isotopes"])
-    fields["tail"] = bool(fields["tail"])
-    made = _new_interference(Interference)
-    made.__dict__.update(fields)
-    return made
+def _read_columns(cells: Any) -> List[List[Any]]:
+    # The value of each field of each row, a list a field in _ROW_NAMES's order.
+    count = len(cells.kinds) // cells.width if cells.width else 0
+    index = {key: i for i, key in enumerate(cells.keys)}
+    columns = []
+    for _, key, convert in _CELL_FIELDS:
+        at = index.get(key, -1)
+        values = [None] * count if at < 0 else cells.column(at)
+        columns.append(values if convert is None else convert(values))
+    columns.extend([default] * count for _, default in _DEFAULTED)
+    return columns
 
 
 def interferences_of_cells(heads: Any, cells: Any) -> List[Interferences]:
     """The answers of an interference question: each target's heads from
     the document without rows, its rows from the table's cells."""
-    columns = cell_columns({key: i for i, key in enumerate(cells.keys)})
+    table = InterferenceTable(cells)
     found = []
     start = 0
     for one, count in zip(heads["targets"], cells.section_rows):
-        found.append(interferences(heads, one, InterferenceRows(cells, columns, start, count)))
+        found.append(interferences(heads, one, InterferenceRows(table, start, count)))
         start += count
     return found
 

@@ -79,7 +79,7 @@ class Cells:
     keys, and per cell its kind, number and text, row by row; rows are
     read from it when asked for."""
 
-    __slots__ = ("keys", "section_rows", "kinds", "numbers", "texts", "width")
+    __slots__ = ("keys", "section_rows", "kinds", "numbers", "width", "_text", "_texts")
 
     def __init__(self, view: TableCells) -> None:
         width = view.ColumnCount
@@ -92,8 +92,49 @@ class Cells:
         if count:
             numbers.frombytes(string_at(view.Numbers, count * 8))
         self.numbers = numbers
-        # A zero byte ends each cell's text: one split gives a text a cell.
-        self.texts = string_at(view.Texts, view.TextsSize).decode("utf-8").split("\0") if count else []
+        # The texts' bytes are copied now (the context's arrays last until
+        # its next call) and split into a text a cell when first read.
+        self._text = string_at(view.Texts, view.TextsSize) if count else None
+        self._texts: Optional[List[str]] = None
+
+    @property
+    def texts(self) -> List[str]:
+        """Each cell's text, row by row ('' for a cell without one)."""
+        texts = self._texts
+        if texts is None:
+            # A zero byte ends each cell's text: one split gives a text a cell.
+            text = self._text
+            texts = self._texts = [] if text is None else text.decode("utf-8").split("\0")
+        return texts
+
+    def column(self, at: int) -> List[Any]:
+        """The values of one column, row by row, as value() gives each: read
+        from the arrays a column at a time (a column of one kind, with or
+        without empty cells), cell by cell only where kinds mix further."""
+        width = self.width
+        kinds = self.kinds[at::width]
+        present = set(kinds)
+        if len(present) == 1:
+            return self._uniform(kinds[0], at, len(kinds))
+        if len(present) == 2 and CELL_NONE in present:
+            (kind,) = present - {CELL_NONE}
+            return [None if k == CELL_NONE else v for k, v in zip(kinds, self._uniform(kind, at, len(kinds)))]
+        return [self.value(cell) for cell in range(at, len(self.kinds), width)]
+
+    def _uniform(self, kind: int, at: int, count: int) -> List[Any]:
+        # Column `at` read as cells of `kind`, whatever kind each has.
+        if kind == CELL_TEXT:
+            return self.texts[at::self.width]
+        if kind == CELL_NONE:
+            return [None] * count
+        numbers = self.numbers[at::self.width]
+        if kind == CELL_NUMBER:
+            return numbers.tolist()
+        if kind == CELL_INTEGER:
+            return list(map(int, numbers))
+        if kind == CELL_TRUTH:
+            return [number == 1.0 for number in numbers]
+        return [None] * count
 
     def value(self, cell: int) -> Any:
         """A cell's value as the table document gives it."""

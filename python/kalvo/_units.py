@@ -9,11 +9,25 @@ from __future__ import annotations
 
 from decimal import Decimal
 from functools import lru_cache
+from typing import List, Optional
 
 
 @lru_cache(maxsize=4096)
 def percent_to_fraction(percent: float) -> float:
-    return float(Decimal(repr(float(percent))).scaleb(-2))
+    # The decimal text with its exponent lowered by two, read back: reading
+    # a decimal text gives the double nearest it, as Decimal's scaleb and
+    # float() do, in a third of the time (an answer converts thousands).
+    text = repr(float(percent))
+    mantissa, _, exponent = text.partition("e")
+    try:
+        return float(f"{mantissa}e{int(exponent or 0) - 2}")
+    except ValueError:  # inf and nan, which the shift leaves as they are
+        return float(percent)
+
+
+def percents_to_fractions(percents: List[Optional[float]]) -> List[Optional[float]]:
+    """percent_to_fraction() of each, None left None."""
+    return [None if p is None else percent_to_fraction(p) for p in percents]
 
 
 @lru_cache(maxsize=256)

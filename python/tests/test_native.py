@@ -3,6 +3,7 @@ prototypes against the export list and the header, the rows against the
 layer's table of the same answer."""
 import csv
 import io
+import json
 import math
 import re
 from ctypes import POINTER, byref, c_char_p, c_double, c_int32, c_size_t
@@ -270,3 +271,39 @@ def test_rows_from_cells_are_whole_interferences(data):
     row = data.interferences("80Se", resolution=3000)[0]
     made = dataclasses.asdict(row)
     assert set(made) == names and dataclasses.replace(row) == row and hash(row) == hash(dataclasses.replace(row))
+
+
+@pytest.mark.parametrize("targets, kwargs", [
+    # Every element a component: a few thousand rows, isotope lists of up
+    # to three atoms, library abundances given and not given.
+    ([250.0], {"components": "every", "atoms": 3}),
+    # Resolved, verdicts, needed resolutions, tails and file entries, over
+    # several targets whose rows share one table.
+    (["56Fe", "75As", "80Se", "0.3", "Ba"], {"resolution": 3000}),
+])
+def test_rows_from_cells_are_the_documents_rows(data, monkeypatch, targets, kwargs):
+    # The rows made a column at a time from the table's cells against those
+    # made one by one from the answer's document, field for field and type
+    # for type, on the same question.
+    from kalvo import _answers
+    if kwargs.get("components") == "every":
+        kwargs = dict(kwargs, components=[e.symbol for e in kalvo.periodic_table() if data.isotopes(e.symbol)])
+    context = data._context
+    lib = context.library
+    asked = []
+    write = lib.WriteInterferences
+    monkeypatch.setattr(lib, "WriteInterferences", lambda *args: asked.append(args[1:9]) or write(*args))
+    answers = data.interferences_many(targets, **kwargs)
+    monkeypatch.undo()
+    text = c_char_p()
+    with context._lock:
+        assert lib.InterferenceSearch(context._handle, *asked[0], byref(text)) == 0
+        document = json.loads(text.value)
+    from_document = [_answers.interferences(document, one) for one in document["targets"]]
+    assert sum(len(a) for a in answers) > (3000 if len(targets) == 1 else 50)
+    for ours, theirs in zip(answers, from_document):
+        assert len(ours) == len(theirs)
+        for row, other in zip(ours, theirs.interferences):
+            assert row == other and vars(row) == vars(other), row.formula
+            assert [type(v) for v in vars(row).values()] == [type(v) for v in vars(other).values()], row.formula
+        assert ours == theirs and repr(ours) == repr(theirs)
