@@ -164,7 +164,9 @@ class InterferenceTable:
             self._cells = None  # each value is in the columns now
         end = start + count
         made = list(map(_new_interference, repeat(Interference, count)))
-        fields = map(zip, repeat(_ROW_NAMES), zip(*[column[start:end] for column in columns]))
+        if start or end < len(columns[0]):
+            columns = [column[start:end] for column in columns]
+        fields = map(zip, repeat(_ROW_NAMES), zip(*columns))
         deque(map(dict.update, map(vars, made), fields), maxlen=0)
         return tuple(made)
 

@@ -9,7 +9,7 @@ from __future__ import annotations
 
 from decimal import Decimal
 from functools import lru_cache
-from typing import List, Optional
+from typing import Dict, List, Optional
 
 
 @lru_cache(maxsize=4096)
@@ -25,9 +25,22 @@ def percent_to_fraction(percent: float) -> float:
         return float(percent)
 
 
+# The conversions of whole columns, looked up in one built-in pass; emptied
+# when it grows past a few answers' worth.
+_FRACTIONS: Dict[float, float] = {}
+_FRACTIONS_KEPT = 1 << 16
+
+
 def percents_to_fractions(percents: List[Optional[float]]) -> List[Optional[float]]:
     """percent_to_fraction() of each, None left None."""
-    return [None if p is None else percent_to_fraction(p) for p in percents]
+    fractions: List[Optional[float]] = list(map(_FRACTIONS.get, percents))
+    if None in fractions:
+        if len(_FRACTIONS) > _FRACTIONS_KEPT:
+            _FRACTIONS.clear()
+        for at, (percent, fraction) in enumerate(zip(percents, fractions)):
+            if fraction is None and percent is not None:
+                fractions[at] = _FRACTIONS[percent] = percent_to_fraction(percent)
+    return fractions
 
 
 @lru_cache(maxsize=256)

@@ -307,3 +307,17 @@ def test_rows_from_cells_are_the_documents_rows(data, monkeypatch, targets, kwar
             assert row == other and vars(row) == vars(other), row.formula
             assert [type(v) for v in vars(row).values()] == [type(v) for v in vars(other).values()], row.formula
         assert ours == theirs and repr(ours) == repr(theirs)
+
+
+def test_percent_shifted_on_its_text_is_decimals_shift():
+    # The shift by two places is done on the number's shortest text,
+    # exponent and all; it must give what the exact decimal shift gives.
+    from decimal import Decimal
+    from kalvo import _units
+    values = [5.845, 91.754, 100.0, 0.0, 1e-05, 2.5e-07, 1.5e16, 1e22, 5e-324, 2.2250738585072014e-306,
+              1.7976931348623157e308, 0.1 + 0.2, 33.333333333333336]
+    for value in values:
+        expected = float(Decimal(repr(value)).scaleb(-2))
+        assert _units.percent_to_fraction(value) == expected, value
+        assert _units.percents_to_fractions([value, None]) == [expected, None]
+    assert math.isinf(_units.percent_to_fraction(math.inf)) and math.isnan(_units.percent_to_fraction(math.nan))
