@@ -118,7 +118,14 @@ class Cells:
             return self._uniform(kinds[0], at, len(kinds))
         if len(present) == 2 and CELL_NONE in present:
             (kind,) = present - {CELL_NONE}
-            return [None if k == CELL_NONE else v for k, v in zip(kinds, self._uniform(kind, at, len(kinds)))]
+            values = self._uniform(kind, at, len(kinds))
+            # The empty cells' places: bytes.find gives each without a loop over the rest.
+            empty = bytes((CELL_NONE,))
+            where = kinds.find(empty)
+            while where >= 0:
+                values[where] = None
+                where = kinds.find(empty, where + 1)
+            return values
         return [self.value(cell) for cell in range(at, len(self.kinds), width)]
 
     def _uniform(self, kind: int, at: int, count: int) -> List[Any]:
@@ -133,7 +140,7 @@ class Cells:
         if kind == CELL_INTEGER:
             return list(map(int, numbers))
         if kind == CELL_TRUTH:
-            return [number == 1.0 for number in numbers]
+            return list(map((1.0).__eq__, numbers))
         return [None] * count
 
     def value(self, cell: int) -> Any:
