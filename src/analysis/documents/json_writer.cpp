@@ -1,8 +1,6 @@
 #include "analysis/documents/json_writer.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "analysis/names/figures.hpp"
 #include "common/utf8_encoding.hpp"
@@ -100,42 +98,14 @@ JsonWriter& JsonWriter::BeginArray(Layout layout) {
 JsonWriter& JsonWriter::EndArray() { return Close(']'); }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
-  // Member names are the layer's own words, plain ASCII.  A short one in
-  // one piece with the comma before it, as BeforeValue writes it, where no
-  // line is begun: the members of a one-line object, a row of a long list.
-  char quoted[64];
-  if (!AfterKey_ && !Open_.empty() && Open_.back().OneLine && name.size() + 6 <= sizeof quoted) {
-    std::size_t at = 0;
-    if (Open_.back().HasMember) {
-      quoted[at++] = ',';
-      quoted[at++] = ' ';
-    }
-    Open_.back().HasMember = true;
-    quoted[at++] = '"';
-    KeyAt_ = Text_.size() + at;
-    KeySize_ = name.size();
-    KeyHeld_ = false;
-    if (!name.empty()) std::memcpy(quoted + at, name.data(), name.size());
-    at += name.size();
-    std::memcpy(quoted + at, "\": ", 3);
-    Text_.append(quoted, at + 3);
-    AfterKey_ = true;
-    return *this;
-  }
   BeforeValue();
+  // Member names are the layer's own words, plain ASCII.
   KeyAt_ = Text_.size() + 1;
   KeySize_ = name.size();
   KeyHeld_ = false;
-  if (name.size() + 4 <= sizeof quoted) {
-    quoted[0] = '"';
-    if (!name.empty()) std::memcpy(quoted + 1, name.data(), name.size());
-    std::memcpy(quoted + 1 + name.size(), "\": ", 3);
-    Text_.append(quoted, name.size() + 4);
-  } else {
-    Text_.push_back('"');
-    Text_.append(name);
-    Text_.append("\": ");
-  }
+  Text_.push_back('"');
+  Text_.append(name);
+  Text_.append("\": ");
   AfterKey_ = true;
   return *this;
 }
@@ -159,8 +129,7 @@ JsonWriter& JsonWriter::Number(double value) {
 
 JsonWriter& JsonWriter::Integer(std::int64_t value) {
   BeforeValue();
-  char text[24];
-  Text_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+  AppendInteger(Text_, value);
   return *this;
 }
 

@@ -136,6 +136,11 @@ char* WriteDigits(char* out, const char* text, int digits, int exponent) {
 
 }  // namespace
 
+void AppendInteger(std::string& text, std::int64_t value) {
+  char figure[24];  // room for any 64-bit integer and its sign
+  text.append(figure, std::to_chars(figure, figure + sizeof figure, value).ptr);
+}
+
 char* WriteShortest(char* first, double value) {
   // A value of at most kSureDigits significant digits, 10^-8 to below
   // 10^15: its digits rounded to kSureDigits, and checked to read back as

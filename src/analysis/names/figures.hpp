@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@ std::string ShortestNumber(double value);
 // hold (at most 15 significant digits).
 inline constexpr std::size_t kShortestRoom = 32;
 char* WriteShortest(char* first, double value);
+// A whole number's decimal text appended to `text` ("-12").
+void AppendInteger(std::string& text, std::int64_t value);
 // The value at `places` decimal places (0 and above) as printf's %.*f
 // writes it ("55.934936", "-0.00"): counted in integers where they hold it
 // exactly, which is quicker than a general formatter.

@@ -62,8 +62,9 @@ class PeakShape {
   double CoreReach() const { return Reach_; }
   // The signal the peak's own window takes, in Integral's units.
   double OwnSignal() const {
-    // Integral(-WindowHalf_, WindowHalf_), the core's part of it made once.
-    return CoreHalf_ - (-CoreHalf_) + TailIntegral(WindowHalf_) - TailIntegral(-WindowHalf_);
+    // Integral(-WindowHalf_, WindowHalf_), the core's part of it (an odd
+    // function's) made once.
+    return 2.0 * CoreHalf_ + TailIntegral(WindowHalf_) - TailIntegral(-WindowHalf_);
   }
   // The core's and the tails' parts of Integral, apart.
   double CoreBetween(double from, double to) const { return CoreIntegral(to) - CoreIntegral(from); }

@@ -97,9 +97,7 @@ void AppendCsvField(std::string& text, const CellValue& value) {
   if (const auto* number = std::get_if<double>(&value)) {
     AppendCsvNumber(text, *number);
   } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-    char figure[32];
-    const auto end = std::to_chars(figure, figure + sizeof figure, *integer).ptr;
-    text.append(figure, end);
+    AppendInteger(text, *integer);
   } else if (const auto* truth = std::get_if<bool>(&value)) {
     text.append(*truth ? "true" : "false");
   } else if (const auto* words = std::get_if<std::string>(&value)) {

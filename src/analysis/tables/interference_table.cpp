@@ -1,7 +1,6 @@
 #include "analysis/tables/interference_table.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <variant>
 
@@ -42,9 +41,8 @@ void AppendIsotopeList(std::string& text, const Formula& formula) {
   const std::size_t start = text.size();
   for (const FormulaIsotope& isotope : formula.Isotopes) {
     if (text.size() > start) text += ' ';
-    char number[24];
-    const auto end = std::to_chars(number, number + sizeof number, isotope.MassNumber).ptr;
-    text.append(number, end).append(isotope.Symbol);
+    AppendInteger(text, isotope.MassNumber);
+    text.append(isotope.Symbol);
   }
 }
 
@@ -74,9 +72,10 @@ class CellWriter {
   void Shown(std::string_view shown, bool value) { Set(shown, value); }
   void Shown(std::string_view shown, std::monostate value) { Set(shown, value); }
   void Integer(std::int64_t value) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    Set(std::string_view(text, static_cast<std::size_t>(end - text)), value);
+    TableCell& cell = Next();
+    cell.Text.clear();
+    AppendInteger(cell.Text, value);
+    cell.Value = value;
   }
   // A figure, with its text for people made only where someone reads it.
   template <typename Write>
@@ -143,9 +142,8 @@ class PeopleCellWriter {
   }
   void Integer(std::int64_t value) {
     if (std::string* text = Next()) {
-      char figure[24];
-      AssignText(*text, std::string_view(figure, static_cast<std::size_t>(
-                                                     std::to_chars(figure, figure + sizeof figure, value).ptr - figure)));
+      text->clear();
+      AppendInteger(*text, value);
     }
   }
   template <typename Write>
@@ -219,9 +217,7 @@ class CsvRowWriter {
   }
   void Shown(std::string_view, std::monostate) { Field(); }
   void Integer(std::int64_t value) {
-    if (!Field()) return;
-    char text[24];
-    Text_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    if (Field()) AppendInteger(Text_, value);
   }
   template <typename Write>
   void Number(double value, bool, const Write&) {
