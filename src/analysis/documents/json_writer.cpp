@@ -62,8 +62,16 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (Open_.empty()) return;
-  if (Open_.back().HasMember) Text_.append(Open_.back().OneLine ? ", " : ",");
-  Open_.back().HasMember = true;
+  Open& open = Open_.back();
+  if (open.OneLine) {
+    // The members of a one-line object, a row of a long list: the most
+    // written, so without a call.
+    if (open.HasMember) Text_.append(", ");
+    open.HasMember = true;
+    return;
+  }
+  if (open.HasMember) Text_.push_back(',');
+  open.HasMember = true;
   NewLine();
 }
 
