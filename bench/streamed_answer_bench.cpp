@@ -19,6 +19,7 @@
 #include "analysis/answers/element_data.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
+#include "common/ordered_work.hpp"
 #include "interference/interference_search.hpp"
 #include "kalvo_analysis.h"
 #include "median.hpp"
@@ -132,19 +133,27 @@ int main(int argc, char** argv) {
   } formats[] = {{"streamed text", KALVO_ANALYSIS_FORMAT_TEXT},
                  {"streamed CSV", KALVO_ANALYSIS_FORMAT_CSV},
                  {"streamed JSON", KALVO_ANALYSIS_FORMAT_JSON}};
-  for (const auto& format : formats) {
-    Counted counted;
-    const double seconds = MedianSeconds(kAnswerPasses, [&] {
-      counted = Counted{};
-      Require(KalvoAnalysisWriteInterferences(context, nullptr, 0, components.c_str(), nullptr, kThresholdPercent,
-                                              0.0, kAtoms, nullptr, format.Format, 0, Count, &counted),
-              context, format.Name);
-    });
-    std::printf("%-28s %10.4f %12.1f %10zu %7.1fx %10.1f\n", format.Name, seconds,
-                static_cast<double>(counted.Bytes) / 1e6, counted.Lines, seconds / searchSeconds,
-                seconds / static_cast<double>(found) * 1e9);
+  // One thread, then as many as the tool starts by default.
+  const unsigned many = kalvo::WorkThreads(0);
+  for (const unsigned threads : {1u, many}) {
+    Require(KalvoAnalysisSetThreads(context, static_cast<int32_t>(threads)), context, "threads");
+    for (const auto& format : formats) {
+      Counted counted;
+      const double seconds = MedianSeconds(kAnswerPasses, [&] {
+        counted = Counted{};
+        Require(KalvoAnalysisWriteInterferences(context, nullptr, 0, components.c_str(), nullptr, kThresholdPercent,
+                                                0.0, kAtoms, nullptr, format.Format, 0, Count, &counted),
+                context, format.Name);
+      });
+      const std::string name = std::string(format.Name) + (threads == 1 ? "" : ", " + std::to_string(threads) + " threads");
+      std::printf("%-28s %10.4f %12.1f %10zu %7.1fx %10.1f\n", name.c_str(), seconds,
+                  static_cast<double>(counted.Bytes) / 1e6, counted.Lines, seconds / searchSeconds,
+                  seconds / static_cast<double>(found) * 1e9);
+    }
+    if (many == 1) break;
   }
-  std::printf("(median of %d passes for the search, %d for each answer; one thread; a row: one the search found)\n",
+  std::printf("(median of %d passes for the search, %d for each answer; the search and the kept rows on one thread, "
+              "the streamed answers on one and on the tool's default threads; a row: one the search found)\n",
               kSearchPasses, kAnswerPasses);
   KalvoAnalysisDestroy(context);
   return 0;

@@ -475,6 +475,17 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
  * else stops the writing. */
 typedef int32_t(KALVO_ANALYSIS_CALL *KalvoAnalysisWrite)(void *user, const char *text, size_t size);
 
+/* The threads KalvoAnalysisWriteInterferences answers many targets on:
+ * 1, the default, answers on the caller's thread alone; more starts up to
+ * that many threads for the call, and joins them before it returns; 0 one
+ * a processor of the machine, up to 8; at most 64 are started.  Each
+ * thread holds a target's answer and text: up to about 10 MB for the
+ * longest targets of a whole table.  The answer
+ * is the same byte for byte, and `write` is called on the caller's thread
+ * alone, in the same order.  A build without threads (WebAssembly) answers
+ * on the caller's thread whatever it is given.  BAD_ARGUMENT below 0. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetThreads(KalvoAnalysis *context, int32_t threads);
+
 /* KalvoAnalysisWriteInterferences keeps the answer for KalvoAnalysisPicture
  * and KalvoAnalysisTable. */
 #define KALVO_ANALYSIS_KEEP_ANSWER 1

@@ -8,6 +8,7 @@
 #include "analysis/documents/correction_document.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/sample_document.hpp"
+#include "common/ordered_work.hpp"
 #include "analysis/answers/choose_answer.hpp"
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
@@ -389,30 +390,60 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   const std::optional<TableForm> asked = TableFormOf(format);
   const bool tabled = !quiet && asked.has_value();
   const TableForm form = tabled ? *asked : TableForm::kText;
+  const bool json = !quiet && !tabled && format == AnswerFormat::kJson;
   TableFormWriter table(columns, form, sink);
   std::vector<TargetAnswer> kept;
-  // Each target's answer and section made where the last one stood, unless
-  // the answers are kept.
-  TargetAnswer answer;
-  TableSection section;
-  std::string csvText;
-  bool written = true;
   KeepComponentIsotopes(**data, *query);
-  for (std::size_t i = 0; written && i < targets->size(); ++i) {
-    AnswerTargetInto(**data, *query, (*targets)[i], answer);
+
+  // Each target answered and written apart from the others, on as many
+  // threads as the context was given, and handed on in the targets'
+  // order.  A worker's answer and section are made where its last ones
+  // stood, unless the answers are kept.
+  struct Worker {
+    TargetAnswer Answer;
+    TableSection Section;
+    TextRows Texts;  // the text form's rows
+    std::string CsvText;
+  };
+  struct Piece {
+    std::string Text;
+    std::optional<Error> Problem;  // of the JSON document
+    std::optional<TargetAnswer> Kept;
+  };
+  const InterferenceQuery& asking = *query;
+  const auto make = [&](std::size_t i, Worker& worker) {
+    Piece piece;
+    AnswerTargetInto(**data, asking, (*targets)[i], worker.Answer);
+    const TextSink into = SinkInto(piece.Text);
     if (tabled && form == TableForm::kCsv) {
       // Programs' rows need no cells: written straight from the answer.
-      written = table.StartCsvRows() && WriteInterferenceCsvRows(*query, columns, answer, csvText, sink);
+      WriteInterferenceCsvRows(asking, columns, worker.Answer, worker.CsvText, into);
+    } else if (tabled && form == TableForm::kText) {
+      FillInterferenceTextSection(asking, worker.Answer, raisedText, columns, worker.Section, worker.Texts);
+      WriteTextSection(columns, worker.Section, worker.Texts, into);
     } else if (tabled) {
       // A table document is for a renderer, which shows UTF-8.
-      FillInterferenceSection(*query, answer, form == TableForm::kDocument || raisedText, form != TableForm::kCsv,
-                              section, form == TableForm::kText ? &columns : nullptr);
-      written = table.Section(section);
-    } else if (!quiet && format == AnswerFormat::kJson) {
-      written = document.Target(answer);
+      FillInterferenceSection(asking, worker.Answer, true, true, worker.Section);
+      table.SectionBody(worker.Section, into);
+    } else if (json) {
+      InterferencesDocumentStream::Piece element = document.TargetPiece(worker.Answer, i);
+      piece.Text = std::move(element.Text);
+      piece.Problem = std::move(element.Problem);
     }
-    if (keep) kept.push_back(std::move(answer));
-  }
+    if (keep) piece.Kept = std::move(worker.Answer);
+    return piece;
+  };
+  const auto take = [&](Piece piece) {
+    bool put = true;
+    if (tabled) {
+      put = table.PutBody(piece.Text);
+    } else if (json) {
+      put = document.Put({std::move(piece.Text), std::move(piece.Problem)});
+    }
+    if (put && piece.Kept) kept.push_back(std::move(*piece.Kept));
+    return put;
+  };
+  bool written = TakeInOrder<Worker, Piece>(targets->size(), Threads_, make, take);
   query->Isotopes.reset();
   if (written && !quiet && format == AnswerFormat::kJson) written = document.Finish();
   if (written && tabled) written = table.Finish();

@@ -72,6 +72,9 @@ class Context {
  public:
   Outcome<std::string> UseSettingsFile(const char* path);
   void SetDefaultInterferenceFile(const char* path);
+  // The threads a streamed answer of many targets is made on: 1 (the
+  // default) the caller's alone, 0 one a processor (common/ordered_work.hpp).
+  void SetThreads(unsigned threads) { Threads_ = threads; }
   Outcome<std::string> ReadElements(const char* path);
   // The instrument every later answer is about (none: the default), the
   // share of the analyte's signal a row may leave in percent (0: the
@@ -146,6 +149,7 @@ class Context {
   std::vector<Finding> LastWarnings_;
   std::optional<SettingsFacts> Settings_;
   std::optional<std::string> DefaultInterferenceFile_;
+  unsigned Threads_ = 1;
   std::optional<PhysicalConstants> Constants_;
   // The texts the records point to.
   struct RecordTexts {

@@ -178,6 +178,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterfe
   });
 }
 
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetThreads(KalvoAnalysis* context, int32_t threads) {
+  return OnContext(context, nullptr, [&](Context& c) {
+    if (threads < 0) {
+      c.LastError = "the threads are a whole number of 0 or more, not " + std::to_string(threads);
+      return Code(Status::kBadArgument);
+    }
+    c.SetThreads(static_cast<unsigned>(threads));
+    c.LastError.clear();
+    return Code(Status::kOk);
+  });
+}
+
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAnalysis* context, const char* matrix,
                                                                       const char* analyte, const char* tune,
                                                                       const char* blank_file, const char* signal_data,

@@ -522,6 +522,18 @@ class TestManyTargets(unittest.TestCase):
         self.assertIn("--all", err)
         self.assertEqual(run("interferences", "--all", "56Fe")[0], 2)
 
+    def test_threads_give_the_answer_one_thread_gives(self):
+        asked = ("interferences", "--all", "--components", "Ar,O,N,H,Cl", "--resolution", "4000")
+        for form in ((), ("--csv",), ("--json",)):
+            with self.subTest(form=form):
+                alone = run(*asked, *form, "--threads", "1")
+                self.assertEqual(alone[0], 0, alone[2])
+                self.assertEqual(run(*asked, *form), alone)
+                self.assertEqual(run(*asked, *form, "--threads", "3"), alone)
+        self.assertEqual(run("interferences", "56Fe", "--threads", "65"),
+                         (2, "", "kalvo: threads: must be a whole number from 0 (one a processor, up to 8) "
+                                 "to 64: '65'\n"))
+
 
 class TestDataEnd(unittest.TestCase):
     """10. Where the data end, said each time the file is read."""

@@ -189,6 +189,12 @@ Subcommand InterferencesCommand() {
                 ->check(CLI::IsMember({"mass", "predicted"}))
                 ->group("Sample");
             AddPlotOption(command, request.PlotFile);
+            command
+                .add_option("--threads", request.Threads,
+                            "Threads to answer many targets on, the answer the same: 0 (the default) one a\n"
+                            "processor, up to 8; 1 this one alone")
+                ->type_name("N")
+                ->group("Search");
           },
           [](const Request& request, Session& session, std::ostream& out) {
             const std::vector<std::string> targets = TargetsOf(request);
@@ -209,6 +215,8 @@ Subcommand InterferencesCommand() {
                 },
                 session.Elements());
             KalvoAnalysisSetPictureWindow(session.Elements(), request.WholeWindow ? 1 : 0);
+            KalvoAnalysisSetThreads(session.Elements(),
+                                    static_cast<int32_t>(session.Number("threads", request.Threads, 0.0)));
             const bool byPrediction = request.Sort && *request.Sort == "predicted";
             if (byPrediction && !NamesSample(request)) {
               throw UsageError("--sort predicted needs a sample: --matrix or --analyte (also --tune, --blank)");

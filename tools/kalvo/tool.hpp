@@ -71,6 +71,7 @@ struct Request {
   std::optional<std::string> TargetsFile;
   bool AllIsotopes = false;
   std::optional<std::string> PlotFile;  // --plot
+  std::optional<std::string> Threads;   // --threads N
 };
 
 // What the tool gets from its platform's entry point.

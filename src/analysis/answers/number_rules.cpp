@@ -9,12 +9,13 @@
 #include "analysis/names/figures.hpp"
 #include "analysis/names/isotope_names.hpp"
 #include "analysis/peaks/peak_data.hpp"
+#include "common/ordered_work.hpp"
 
 namespace kalvo::analysis {
 namespace {
 
-const std::array<NumberRule, 6>& Rules() {
-  static const std::array<NumberRule, 6> rules{{
+const std::array<NumberRule, 7>& Rules() {
+  static const std::array<NumberRule, 7> rules{{
       {"resolution", "above 0, or none", 0.0, std::numeric_limits<double>::infinity(), false, false, false, true},
       {"threshold", "a percentage from 0 to 100", 0.0, 100.0, true, true, false, false},
       {"tolerance", "a percentage above 0 and below 100", 0.0, 100.0, false, false, false, false},
@@ -25,6 +26,10 @@ const std::array<NumberRule, 6>& Rules() {
       {"fraction", "a fraction from 0 to 1 (0.0001 is 0.01 %)", 0.0, 1.0, true, true, false, false},
       {"abundance sensitivity", "a fraction from 0 to " + ShortestNumber(kMostAbundanceSensitivity), 0.0,
        kMostAbundanceSensitivity, true, true, false, false},
+      // The threads a streamed answer of many targets is made on.
+      {"threads", "a whole number from 0 (one a processor, up to " + std::to_string(kMostProcessorThreads) +
+                      ") to " + std::to_string(kMostWorkThreads), 0.0,
+       static_cast<double>(kMostWorkThreads), true, true, true, false},
   }};
   return rules;
 }

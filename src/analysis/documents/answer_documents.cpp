@@ -9,6 +9,12 @@
 namespace kalvo::analysis {
 namespace {
 
+// About what a target's text takes beside its rows, and what a row takes
+// at most but for long texts, so that a document is written in place, not
+// copied as it grows.
+constexpr std::size_t kTargetBytes = 1024;
+constexpr std::size_t kRowBytes = 640;
+
 // Decimal places beyond those no abundance is written with.
 constexpr int kMostAbundancePlaces = 15;
 
@@ -259,22 +265,42 @@ InterferencesDocumentStream::InterferencesDocumentStream(const ElementData& data
   }
   WriteFindings(Json_, "warnings", warnings);
   Json_.Key("targets").BeginArray();
+  FirstTarget_ = Json_.ElementWriter(0);
 }
 
-bool InterferencesDocumentStream::Target(const TargetAnswer& answer) {
-  Json_.BeginObject();
-  Json_.Key("target");
-  WriteTarget(Json_, answer.Of);
-  if (answer.ResolvedCount) Json_.Key("resolved_count").Integer(static_cast<std::int64_t>(*answer.ResolvedCount));
-  if (AnalyteUgPerL_) Json_.Key("signal_cps").OptionalNumber(answer.Of.Signal);
-  Json_.Key("interferences").BeginArray();
+bool InterferencesDocumentStream::Target(const TargetAnswer& answer) { return Put(TargetPiece(answer, Targets_)); }
+
+InterferencesDocumentStream::Piece InterferencesDocumentStream::TargetPiece(const TargetAnswer& answer,
+                                                                          std::size_t index) const {
+  JsonWriter json = FirstTarget_.ElementWriter(index);
+  // Room for the whole target, so that its text is not copied as it grows.
+  json.Reserve(kTargetBytes + (WithRows_ ? answer.Rows.size() * kRowBytes : 0));
+  json.BeginObject();
+  json.Key("target");
+  WriteTarget(json, answer.Of);
+  if (answer.ResolvedCount) json.Key("resolved_count").Integer(static_cast<std::int64_t>(*answer.ResolvedCount));
+  if (AnalyteUgPerL_) json.Key("signal_cps").OptionalNumber(answer.Of.Signal);
+  json.Key("interferences").BeginArray();
   if (WithRows_) {
-    for (const InterferenceRow& row : answer.Rows) WriteRow(Json_, row, WithResolution_, answer, AnalyteUgPerL_);
+    for (const InterferenceRow& row : answer.Rows) WriteRow(json, row, WithResolution_, answer, AnalyteUgPerL_);
   }
-  Json_.EndArray();
-  Json_.EndObject();
+  json.EndArray();
+  json.EndObject();
+  std::optional<Error> problem = json.Problem();
+  return {json.Take(), std::move(problem)};
+}
+
+bool InterferencesDocumentStream::Put(const Piece& piece) {
   // A number that is not finite stops the document where it is.
-  return !Json_.Problem() && Json_.HandOn(Sink_);
+  if (piece.Problem) {
+    Problem_ = piece.Problem;
+    return false;
+  }
+  // The document's opening goes with its first target.
+  if (Json_.Problem() || (Targets_ == 0 && !Json_.HandOn(Sink_)) || !Sink_(piece.Text)) return false;
+  Json_.ElementsWrittenApart();
+  ++Targets_;
+  return true;
 }
 
 bool InterferencesDocumentStream::Finish() {
@@ -284,7 +310,10 @@ bool InterferencesDocumentStream::Finish() {
   return end && Sink_(*end);
 }
 
-std::optional<Error> InterferencesDocumentStream::Problem() const { return Json_.Problem(); }
+std::optional<Error> InterferencesDocumentStream::Problem() const {
+  if (Problem_) return Problem_;
+  return Json_.Problem();
+}
 
 Outcome<std::string> ConstantsDocument(const PhysicalConstants* constants) {
   JsonWriter json;
@@ -313,12 +342,10 @@ Outcome<std::string> ClassesDocument() {
 
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
                                            const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
-  // About what a row takes, so that the whole table is written in place.
-  constexpr std::size_t kRowBytes = 480;
   std::size_t rowCount = 0;
   for (const TargetAnswer& answer : answers) rowCount += answer.Rows.size();
   std::string text;
-  text.reserve((rowCount + answers.size()) * kRowBytes);
+  text.reserve(answers.size() * kTargetBytes + rowCount * kRowBytes);
   InterferencesDocumentStream stream(data, query, warnings, SinkInto(text));
   for (const TargetAnswer& answer : answers) {
     if (!stream.Target(answer)) break;

@@ -56,6 +56,16 @@ class InterferencesDocumentStream {
                               const std::vector<Finding>& warnings, TextSink sink);
   // False when the sink fails or a number is not finite (see Problem).
   bool Target(const TargetAnswer& answer);
+  // The same in two steps, for targets answered on several threads: a
+  // target's text made apart (TargetPiece reads nothing Put changes, so it
+  // may run beside Put and beside itself), then put in its place, in the
+  // targets' order.  `index` is the target's place in the document.
+  struct Piece {
+    std::string Text;
+    std::optional<Error> Problem;  // a number that is not finite
+  };
+  Piece TargetPiece(const TargetAnswer& answer, std::size_t index) const;
+  bool Put(const Piece& piece);
   bool Finish();
   // A number that is not finite, which stopped the document.
   std::optional<Error> Problem() const;
@@ -70,6 +80,11 @@ class InterferencesDocumentStream {
   std::optional<double> AnalyteUgPerL_;
   bool WithRows_ = true;
   JsonWriter Json_;
+  // The writer of a target, as Json_ stands before the first: what each
+  // piece starts from.
+  JsonWriter FirstTarget_;
+  std::size_t Targets_ = 0;  // put so far
+  std::optional<Error> Problem_;  // of a piece
   TextSink Sink_;
 };
 

@@ -184,6 +184,13 @@ void JsonWriter::HoldLastKey() {
   KeyHeld_ = true;
 }
 
+JsonWriter JsonWriter::ElementWriter(std::size_t before) const {
+  JsonWriter element;
+  element.Open_ = Open_;
+  if (!element.Open_.empty() && before > 0) element.Open_.back().HasMember = true;
+  return element;
+}
+
 bool JsonWriter::HandOn(const TextSink& sink) {
   HoldLastKey();
   const bool taken = sink(Text_);

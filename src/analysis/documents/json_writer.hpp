@@ -42,6 +42,17 @@ class JsonWriter {
   JsonWriter& OptionalNumber(const std::optional<double>& value);
   JsonWriter& OptionalString(const std::optional<std::string>& value);
 
+  // A writer of the next element of the container open here, made apart
+  // (on another thread) and handed on by its own writer: it starts with
+  // the separator and indentation the element takes, after `before`
+  // elements more than this writer has written into the container.
+  // `ElementsWrittenApart` tells this writer that such elements were put
+  // in place, so that it closes the container as it would have.
+  JsonWriter ElementWriter(std::size_t before) const;
+  void ElementsWrittenApart() {
+    if (!Open_.empty()) Open_.back().HasMember = true;
+  }
+
   // Room for a document of about `bytes`, so that a long one is not copied
   // as it grows.
   void Reserve(std::size_t bytes) { Text_.reserve(bytes); }

@@ -133,7 +133,10 @@ void AppendParagraph(std::string& text, std::string_view paragraph) {
   for (const std::string& line : WrappedLines(paragraph, kProseWidth)) text.append(line).push_back('\n');
 }
 
-bool WriteTextRows(const std::vector<TableColumn>& columns, const TableSection& section, std::string& text,
+// The rows aligned under the titles: `rows` of them, `cell(row, column)`
+// the text people read of each cell.
+template <typename CellText>
+bool WriteTextRows(const std::vector<TableColumn>& columns, std::size_t rows, const CellText& cell, std::string& text,
                    const TextSink& sink) {
   std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -143,8 +146,8 @@ bool WriteTextRows(const std::vector<TableColumn>& columns, const TableSection& 
   if (shown.empty()) return true;
   std::vector<std::size_t> widths;
   for (const std::size_t i : shown) widths.push_back(WidthOf(columns[i].Title));
-  for (const TableRow& row : section.Rows) {
-    for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], WidthOf(row[shown[j]].Text));
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t j = 0; j < shown.size(); ++j) widths[j] = std::max(widths[j], WidthOf(cell(r, shown[j])));
   }
   // Each line made where it goes, without its blanks at the end.
   const auto line = [&](const auto& textOf) {
@@ -158,8 +161,8 @@ bool WriteTextRows(const std::vector<TableColumn>& columns, const TableSection& 
     text.push_back('\n');
   };
   line([&](std::size_t i) { return columns[i].Title; });
-  for (const TableRow& row : section.Rows) {
-    line([&](std::size_t i) -> std::string_view { return row[i].Text; });
+  for (std::size_t r = 0; r < rows; ++r) {
+    line([&](std::size_t i) -> std::string_view { return cell(r, i); });
     // A long section goes out in pieces.
     constexpr std::size_t kPieceBytes = 1 << 16;
     if (text.size() >= kPieceBytes) {
@@ -170,15 +173,16 @@ bool WriteTextRows(const std::vector<TableColumn>& columns, const TableSection& 
   return true;
 }
 
-}  // namespace
-
-bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink) {
+// A section's lines, its paragraphs, its rows (`rows` of them, by
+// `writeRows`) or the line said when it has none, and its paragraphs after.
+template <typename WriteRows>
+bool WriteTextAround(const TableSection& section, std::size_t rows, const WriteRows& writeRows, const TextSink& sink) {
   std::string text;
   for (const std::string& line : section.Lines) text.append(line).push_back('\n');
   for (const std::string& paragraph : section.Before) AppendParagraph(text, paragraph);
-  if (section.Rows.empty()) {
+  if (rows == 0) {
     if (!section.WhenEmpty.empty()) text.append(section.WhenEmpty).push_back('\n');
-  } else if (!WriteTextRows(section.Columns.empty() ? columns : section.Columns, section, text, sink)) {
+  } else if (!writeRows(text)) {
     return false;
   }
   for (const std::string& paragraph : section.After) {
@@ -186,6 +190,33 @@ bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSectio
     AppendParagraph(text, paragraph);
   }
   return sink(text);
+}
+
+}  // namespace
+
+bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink) {
+  const std::vector<TableColumn>& own = section.Columns.empty() ? columns : section.Columns;
+  return WriteTextAround(
+      section, section.Rows.size(),
+      [&](std::string& text) {
+        return WriteTextRows(
+            own, section.Rows.size(),
+            [&](std::size_t r, std::size_t i) -> std::string_view { return section.Rows[r][i].Text; }, text, sink);
+      },
+      sink);
+}
+
+bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextRows& rows,
+                      const TextSink& sink) {
+  const std::size_t count = columns.empty() ? 0 : rows.CellCount() / columns.size();
+  return WriteTextAround(
+      section, count,
+      [&](std::string& text) {
+        return WriteTextRows(
+            columns, count, [&](std::size_t r, std::size_t i) { return rows.Cell(r * columns.size() + i); }, text,
+            sink);
+      },
+      sink);
 }
 
 bool WriteCsvHeader(const std::vector<TableColumn>& columns, const TextSink& sink) {
@@ -296,10 +327,14 @@ std::string SectionText(const TableSection& section) {
 TableDocumentWriter::TableDocumentWriter(const std::vector<TableColumn>& columns, TextSink sink)
     : Columns_(columns), Sink_(std::move(sink)) {}
 
-bool TableDocumentWriter::Section(const TableSection& section) {
+bool TableDocumentWriter::Section(const TableSection& section) { return PutBody(SectionBody(section)); }
+
+std::string TableDocumentWriter::SectionBody(const TableSection& section) const { return SectionText(section); }
+
+bool TableDocumentWriter::PutBody(std::string_view body) {
   std::string text = First_ ? TableOpening(Columns_) : std::string(",");
   First_ = false;
-  text.append("\n").append(SectionText(section));
+  text.append("\n").append(body);
   return Sink_(text);
 }
 
@@ -328,6 +363,26 @@ bool TableFormWriter::StartCsvRows() {
   const bool first = First_;
   First_ = false;
   return !first || WriteCsvHeader(Columns_, Sink_);
+}
+
+bool TableFormWriter::SectionBody(const TableSection& section, const TextSink& sink) const {
+  switch (Form_) {
+    case TableForm::kCsv: return WriteCsvRows(Columns_, section, sink);
+    case TableForm::kText: return WriteTextSection(Columns_, section, sink);
+    case TableForm::kDocument: break;
+  }
+  return sink(Document_.SectionBody(section));
+}
+
+bool TableFormWriter::PutBody(std::string_view body) {
+  const bool first = First_;
+  First_ = false;
+  switch (Form_) {
+    case TableForm::kCsv: return (!first || WriteCsvHeader(Columns_, Sink_)) && (body.empty() || Sink_(body));
+    case TableForm::kText: return (first || Sink_("\n")) && (body.empty() || Sink_(body));
+    case TableForm::kDocument: break;
+  }
+  return Document_.PutBody(body);
 }
 
 bool TableFormWriter::Finish() {

@@ -59,6 +59,30 @@ struct TableSection {
   bool Folded = false;
 };
 
+// The texts people read of a section's rows, kept in one piece: what the
+// text form of a long section needs, without a string for every cell.
+// Each row has a cell a column of its table, those of the columns for
+// programs alone empty.
+class TextRows {
+ public:
+  void Clear() {
+    Text_.clear();
+    Ends_.clear();
+  }
+  // The text the next cell is appended to, up to EndCell.
+  std::string& Text() { return Text_; }
+  void EndCell() { Ends_.push_back(Text_.size()); }
+  std::size_t CellCount() const { return Ends_.size(); }
+  std::string_view Cell(std::size_t index) const {
+    const std::size_t start = index == 0 ? 0 : Ends_[index - 1];
+    return std::string_view(Text_).substr(start, Ends_[index] - start);
+  }
+
+ private:
+  std::string Text_;
+  std::vector<std::size_t> Ends_;
+};
+
 // The width paragraphs are wrapped at in the text form.
 inline constexpr std::size_t kProseWidth = 100;
 
@@ -73,6 +97,9 @@ std::vector<std::string> WrappedLines(std::string_view paragraph, std::size_t wi
 // see (no blanks at line ends; none where no column is for people), or its
 // empty line, then the paragraphs after.
 bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink);
+// The same with `rows` (a cell a column each) in place of the section's own.
+bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextRows& rows,
+                      const TextSink& sink);
 // Programs: the CSV header of the keys, and the rows of a section, fields
 // quoted where they hold a comma, a quote or a line end, numbers in their
 // shortest round-trip form; nothing of a section with columns of its own.
@@ -90,6 +117,9 @@ class TableDocumentWriter {
   TableDocumentWriter(const std::vector<TableColumn>& columns, TextSink sink);
   bool Section(const TableSection& section);
   bool Finish();
+  // The same in two steps, as TableFormWriter's.
+  std::string SectionBody(const TableSection& section) const;
+  bool PutBody(std::string_view body);
 
  private:
   const std::vector<TableColumn>& Columns_;
@@ -110,6 +140,13 @@ class TableFormWriter {
   // For a CSV whose rows are written without sections: what Section
   // writes before a section's rows (the header, once).
   bool StartCsvRows();
+  // Section in two steps, for sections made on several threads: the text
+  // of the section alone (SectionBody reads nothing PutBody changes, so it
+  // may run beside PutBody and beside itself), then that text put in its
+  // place, after what goes before a section there.  A CSV's body is its
+  // rows.
+  bool SectionBody(const TableSection& section, const TextSink& sink) const;
+  bool PutBody(std::string_view body);
   bool Finish();
 
  private:

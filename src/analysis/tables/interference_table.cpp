@@ -123,17 +123,19 @@ class CellWriter {
   std::size_t At_ = 0;
 };
 
-// A row's cells for the text form, which reads people's texts alone: the
-// cells of the columns for programs alone left empty, and no value made.
-class PeopleCellWriter {
+// The cells people read of a row, for the text form, appended to one
+// piece of text for the whole section (TextRows) a cell after another: no
+// string is kept for each, and the columns for programs alone are left
+// empty.
+class PeopleTextWriter {
  public:
-  PeopleCellWriter(const std::vector<TableColumn>& columns, TableRow& cells)
-      : Columns_(columns), Cells_(cells), Room_(std::max(cells.size(), columns.size())) {
-    Cells_.resize(Room_);
+  PeopleTextWriter(const std::vector<TableColumn>& columns, TextRows& rows) : Columns_(columns), Rows_(rows) {}
+  ~PeopleTextWriter() {
+    // A row has a cell a column, whatever it wrote.
+    for (; At_ < Columns_.size(); ++At_) Rows_.EndCell();
   }
-  ~PeopleCellWriter() { Cells_.resize(At_); }
-  PeopleCellWriter(const PeopleCellWriter&) = delete;
-  PeopleCellWriter& operator=(const PeopleCellWriter&) = delete;
+  PeopleTextWriter(const PeopleTextWriter&) = delete;
+  PeopleTextWriter& operator=(const PeopleTextWriter&) = delete;
 
   void Text(std::string_view text) { Shown(text); }
   template <typename Value>
@@ -141,55 +143,35 @@ class PeopleCellWriter {
     Shown(shown);
   }
   void Integer(std::int64_t value) {
-    if (std::string* text = Next()) {
-      text->clear();
-      AppendInteger(*text, value);
-    }
+    if (Seen()) AppendInteger(Rows_.Text(), value);
+    End();
   }
   template <typename Write>
   void Number(double, bool texts, const Write& write) {
-    if (std::string* text = Next()) {
-      if (texts) {
-        *text = write();
-      } else {
-        text->clear();
-      }
-    }
+    if (Seen() && texts) Rows_.Text().append(write());
+    End();
   }
   void Empty() { Shown(""); }
   void Figure(std::string_view shortest, double) { Shown(shortest); }
   void IsotopeList(const Formula& formula) {
-    if (std::string* text = Next()) {
-      text->clear();
-      AppendIsotopeList(*text, formula);
-    }
+    if (Seen()) AppendIsotopeList(Rows_.Text(), formula);
+    End();
   }
 
  private:
   void Shown(std::string_view shown) {
-    if (std::string* text = Next()) AssignText(*text, shown);
+    if (Seen()) Rows_.Text().append(shown);
+    End();
   }
-  // The next cell's text, or none for a column people do not see (its
-  // text then emptied).
-  std::string* Next() {
-    if (At_ == Room_) {
-      Cells_.emplace_back();
-      ++Room_;
-    }
-    TableCell& cell = Cells_[At_];
-    const bool seen = At_ < Columns_.size() && Columns_[At_].For != Audience::kPrograms;
+  // Whether people see the next cell: its text is kept only then.
+  bool Seen() const { return At_ < Columns_.size() && Columns_[At_].For != Audience::kPrograms; }
+  void End() {
+    if (At_ < Columns_.size()) Rows_.EndCell();
     ++At_;
-    if (cell.Value.index() != 0) cell.Value = std::monostate{};
-    if (!seen) {
-      cell.Text.clear();
-      return nullptr;
-    }
-    return &cell.Text;
   }
 
   const std::vector<TableColumn>& Columns_;
-  TableRow& Cells_;
-  std::size_t Room_;  // Cells_.size()
+  TextRows& Rows_;
   std::size_t At_ = 0;
 };
 
@@ -397,8 +379,10 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
   return section;
 }
 
-void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts,
-                             TableSection& section, const std::vector<TableColumn>* peopleAlone) {
+namespace {
+
+// What a target's section says above its rows.
+void FillSectionLines(const InterferenceQuery& query, const TargetAnswer& answer, TableSection& section) {
   section.Lines.clear();
   section.Before.clear();
   section.Marked.clear();
@@ -434,19 +418,33 @@ void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer&
     section.Lines.push_back(line + "; \"reads as\": the analyte's concentration a row alone reads as, with its range");
   }
   section.WhenEmpty = "no interferences found";
+}
+
+}  // namespace
+
+void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts,
+                             TableSection& section) {
+  FillSectionLines(query, answer, section);
   // The rows kept, each with the room its cells had.
   section.Rows.resize(answer.Rows.size());
-  const std::string targetMass = ShortestNumber(target.Mass);  // on every row
+  const std::string targetMass = ShortestNumber(answer.Of.Mass);  // on every row
   for (std::size_t r = 0; r < answer.Rows.size(); ++r) {
     const InterferenceRow& row = answer.Rows[r];
-    if (peopleAlone != nullptr) {
-      PeopleCellWriter cells(*peopleAlone, section.Rows[r]);
-      WriteRowCells(cells, query, target, row, raised, texts, targetMass);
-    } else {
-      CellWriter cells(section.Rows[r]);
-      WriteRowCells(cells, query, target, row, raised, texts, targetMass);
-    }
+    CellWriter cells(section.Rows[r]);
+    WriteRowCells(cells, query, answer.Of, row, raised, texts, targetMass);
     section.Marked.push_back(query.Resolution && !row.Resolved.value_or(false));
+  }
+}
+
+void FillInterferenceTextSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
+                                 const std::vector<TableColumn>& columns, TableSection& section, TextRows& rows) {
+  FillSectionLines(query, answer, section);
+  section.Rows.clear();
+  rows.Clear();
+  const std::string targetMass = ShortestNumber(answer.Of.Mass);  // on every row
+  for (const InterferenceRow& row : answer.Rows) {
+    PeopleTextWriter cells(columns, rows);
+    WriteRowCells(cells, query, answer.Of, row, raised, true, targetMass);
   }
 }
 

@@ -21,11 +21,13 @@ TableSection InterferenceSection(const InterferenceQuery& query, const TargetAns
 // The same made in `section`, over whatever it held: its rows' cells are
 // written over where they stand, so that a streamed answer's sections are
 // made one after another without a new vector for every row of each.
-// With the table's columns as `peopleAlone`, for the text form, which
-// reads people's texts alone: the cells of the columns for programs alone
-// are left empty, and no cell is given its value.
 void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts,
-                             TableSection& section, const std::vector<TableColumn>* peopleAlone = nullptr);
+                             TableSection& section);
+// For the text form, which reads people's texts alone: the section's
+// lines, and its rows' texts for people in `rows` (a cell each of the
+// table's `columns`, those for programs alone empty) instead of cells.
+void FillInterferenceTextSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
+                                 const std::vector<TableColumn>& columns, TableSection& section, TextRows& rows);
 // What WriteCsvRows makes of a target's section, written straight from its
 // rows without their cells, in pieces to `sink`; `text` is the room the
 // pieces are made in, kept from target to target.
