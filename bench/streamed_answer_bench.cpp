@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/answers/answer_threads.hpp"
 #include "analysis/answers/component_isotopes.hpp"
 #include "analysis/answers/element_data.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
-#include "common/ordered_work.hpp"
 #include "interference/interference_search.hpp"
 #include "kalvo_analysis.h"
 #include "median.hpp"
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
                  {"streamed CSV", KALVO_ANALYSIS_FORMAT_CSV},
                  {"streamed JSON", KALVO_ANALYSIS_FORMAT_JSON}};
   // One thread, then as many as the tool starts by default.
-  const unsigned many = kalvo::WorkThreads(0);
+  const unsigned many = kalvo::analysis::AnswerThreads(0);
   for (const unsigned threads : {1u, many}) {
     Require(KalvoAnalysisSetThreads(context, static_cast<int32_t>(threads)), context, "threads");
     for (const auto& format : formats) {

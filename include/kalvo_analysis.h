@@ -478,7 +478,8 @@ typedef int32_t(KALVO_ANALYSIS_CALL *KalvoAnalysisWrite)(void *user, const char 
 /* The threads KalvoAnalysisWriteInterferences answers many targets on:
  * 1, the default, answers on the caller's thread alone; more starts up to
  * that many threads for the call, and joins them before it returns; 0 one
- * a processor of the machine, up to 8; at most 64 are started.  Each
+ * a processor the process may run on (its affinity), up to 8; at most 64
+ * are started.  Each
  * thread holds a target's answer and text: up to about 10 MB for the
  * longest targets of a whole table.  The answer
  * is the same byte for byte, and `write` is called on the caller's thread

@@ -9,6 +9,7 @@
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "common/ordered_work.hpp"
+#include "analysis/answers/answer_threads.hpp"
 #include "analysis/answers/choose_answer.hpp"
 #include "analysis/answers/file_check.hpp"
 #include "analysis/answers/interference_answer.hpp"
@@ -443,7 +444,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     if (put && piece.Kept) kept.push_back(std::move(*piece.Kept));
     return put;
   };
-  bool written = TakeInOrder<Worker, Piece>(targets->size(), Threads_, make, take);
+  bool written = TakeInOrder<Worker, Piece>(targets->size(), AnswerThreads(Threads_), make, take);
   query->Isotopes.reset();
   if (written && !quiet && format == AnswerFormat::kJson) written = document.Finish();
   if (written && tabled) written = table.Finish();

@@ -73,7 +73,7 @@ class Context {
   Outcome<std::string> UseSettingsFile(const char* path);
   void SetDefaultInterferenceFile(const char* path);
   // The threads a streamed answer of many targets is made on: 1 (the
-  // default) the caller's alone, 0 one a processor (common/ordered_work.hpp).
+  // default) the caller's alone, 0 one a processor (answers/answer_threads.hpp).
   void SetThreads(unsigned threads) { Threads_ = threads; }
   Outcome<std::string> ReadElements(const char* path);
   // The instrument every later answer is about (none: the default), the

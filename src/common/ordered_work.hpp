@@ -5,7 +5,7 @@
 // joined before it returns; the caller's `take` alone sees the results,
 // always on the caller's thread, so whatever it writes to needs no lock.
 // Built without threads (the WebAssembly target), every item is made on
-// the calling thread.
+// the calling thread, as it is when one thread (or none) is asked for.
 #pragma once
 
 #include <algorithm>
@@ -23,22 +23,6 @@ namespace kalvo {
 
 // The most threads a call starts, whatever it is asked for.
 inline constexpr unsigned kMostWorkThreads = 64;
-// The threads 0 stands for at most: each holds an item's answer and text
-// (up to about 10 MB for the longest table's targets), and more than this
-// gain little on a whole table.
-inline constexpr unsigned kMostProcessorThreads = 8;
-
-// The threads `asked` stands for: 0 is one a processor of the machine, up
-// to kMostProcessorThreads; at least one, at most kMostWorkThreads.
-inline unsigned WorkThreads(unsigned asked) {
-#if defined(__wasi__)
-  static_cast<void>(asked);
-  return 1;
-#else
-  if (asked == 0) asked = std::min(std::thread::hardware_concurrency(), kMostProcessorThreads);
-  return std::clamp(asked, 1u, kMostWorkThreads);
-#endif
-}
 
 // Makes `make(index, state)` for every index below `count` and hands each
 // result, in the order of the indices, to `take(result)`, until `take`
@@ -50,7 +34,7 @@ inline unsigned WorkThreads(unsigned asked) {
 // result was taken.
 template <class State, class Result, class Make, class Take>
 bool TakeInOrder(std::size_t count, unsigned threads, Make make, Take take) {
-  threads = static_cast<unsigned>(std::min<std::size_t>(WorkThreads(threads), std::max<std::size_t>(count, 1)));
+  threads = static_cast<unsigned>(std::min<std::size_t>(std::min(threads, kMostWorkThreads), count));
 #if !defined(__wasi__)
   if (threads > 1) {
     const std::size_t ahead = static_cast<std::size_t>(threads) + 1;

@@ -73,6 +73,11 @@ class SharedStateLock {
   SharedStateLock& operator=(const SharedStateLock&) = delete;
 };
 
+// The processors this process may run on (its affinity, where the
+// platform has one, not every processor of the machine), at least 1; 1
+// where the platform has no threads.
+unsigned UsableProcessors();
+
 // A path in UTF-8 as the platform opens it, for people to read: with '/'
 // for each backslash where file names take no backslash.
 std::string PathAsOpened(WStringView path);

@@ -4,12 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "analysis/answers/answer_threads.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
 #include "analysis/names/figures.hpp"
 #include "analysis/names/isotope_names.hpp"
 #include "analysis/peaks/peak_data.hpp"
-#include "common/ordered_work.hpp"
 
 namespace kalvo::analysis {
 namespace {

@@ -1,4 +1,5 @@
 // Files off Windows: opened through the C library by their UTF-8 names.
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include "common/utf8_encoding.hpp"
 #include "platform/file_contents.hpp"
@@ -59,6 +61,15 @@ std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) 
 SharedStateLock::SharedStateLock() { SharedStateMutex().lock(); }
 
 SharedStateLock::~SharedStateLock() { SharedStateMutex().unlock(); }
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  // More processors than the set holds, or no affinity to ask.
+  const unsigned machine = std::thread::hardware_concurrency();
+  return machine > 0 ? machine : 1;
+}
 
 File OpenTextForReading(WStringView path, std::size_t room) {
   File file = Open(path, room, "r");

@@ -142,6 +142,8 @@ SharedStateLock::SharedStateLock() = default;
 
 SharedStateLock::~SharedStateLock() = default;
 
+unsigned UsableProcessors() { return 1; }
+
 std::optional<std::string> ReadSettingsFile() {
   const char* name = std::getenv("KALVO_SETTINGS");
   if (name == nullptr || name[0] == 0) return std::nullopt;

@@ -6,12 +6,14 @@
 
 #include <share.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "common/utf8_encoding.hpp"
 #include "platform/file_contents.hpp"
@@ -149,6 +151,16 @@ std::optional<FileVersion> SettledVersionOf(WStringView path, std::size_t room) 
 SharedStateLock::SharedStateLock() { SharedStateMutex().lock(); }
 
 SharedStateLock::~SharedStateLock() { SharedStateMutex().unlock(); }
+
+unsigned UsableProcessors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uintptr_t>(process)));
+  }
+  const unsigned machine = std::thread::hardware_concurrency();
+  return machine > 0 ? machine : 1;
+}
 
 std::string PathAsOpened(WStringView path) { return EncodeUtf8(path); }
 
