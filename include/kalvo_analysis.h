@@ -46,6 +46,10 @@
  *
  * Threads.  No process-wide state changes: separate contexts may be used
  * from separate threads at once.  Calls on one context must not overlap.
+ * A context starts threads of its own only when KalvoAnalysisSetThreads
+ * asks for more than one, only inside KalvoAnalysisWriteInterferences, and
+ * joins them before that call returns; its `write` is called on the
+ * caller's thread alone.
  */
 #ifndef KALVO_ANALYSIS_H
 #define KALVO_ANALYSIS_H
