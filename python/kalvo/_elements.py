@@ -347,8 +347,11 @@ class Elements:
         lib = self._context.library
         # The instrument is the context's: set under the same lock as the
         # question, so that no other thread's comes between.
+        # Many targets are answered on one thread a processor (up to 8), as
+        # the tool answers them: the same rows, in the same order.
         setup = [(lib.need("SetInstrument"), peaks, True),
-                 (lib.need("SetPictureWindow"), (1 if whole_window else 0,), False)]
+                 (lib.need("SetPictureWindow"), (1 if whole_window else 0,), False),
+                 (lib.need("SetThreads"), (0,), False)]
         after = []
         predicting = any(part is not None for part in sample)
         if predicting:
