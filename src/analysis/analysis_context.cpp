@@ -404,7 +404,6 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     TargetAnswer Answer;
     TableSection Section;
     TextRows Texts;  // the text form's rows
-    std::string CsvText;
   };
   struct Piece {
     std::string Text;
@@ -418,7 +417,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
     const TextSink into = SinkInto(piece.Text);
     if (tabled && form == TableForm::kCsv) {
       // Programs' rows need no cells: written straight from the answer.
-      WriteInterferenceCsvRows(asking, columns, worker.Answer, worker.CsvText, into);
+      AppendInterferenceCsvRows(asking, columns, worker.Answer, piece.Text);
     } else if (tabled && form == TableForm::kText) {
       FillInterferenceTextSection(asking, worker.Answer, raisedText, columns, worker.Section, worker.Texts);
       WriteTextSection(columns, worker.Section, worker.Texts, into);
@@ -446,7 +445,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   };
   bool written = TakeInOrder<Worker, Piece>(targets->size(), AnswerThreads(Threads_), make, take);
   query->Isotopes.reset();
-  if (written && !quiet && format == AnswerFormat::kJson) written = document.Finish();
+  if (written && json) written = document.Finish();
   if (written && tabled) written = table.Finish();
   if (std::optional<Error> problem = document.Problem()) return std::move(*problem);
   if (!written) return Error{Status::kFileError, "the answer could not be written whole"};

@@ -359,12 +359,6 @@ bool TableFormWriter::Section(const TableSection& section) {
   return Document_.Section(section);
 }
 
-bool TableFormWriter::StartCsvRows() {
-  const bool first = First_;
-  First_ = false;
-  return !first || WriteCsvHeader(Columns_, Sink_);
-}
-
 bool TableFormWriter::SectionBody(const TableSection& section, const TextSink& sink) const {
   switch (Form_) {
     case TableForm::kCsv: return WriteCsvRows(Columns_, section, sink);

@@ -137,9 +137,6 @@ class TableFormWriter {
  public:
   TableFormWriter(const std::vector<TableColumn>& columns, TableForm form, TextSink sink);
   bool Section(const TableSection& section);
-  // For a CSV whose rows are written without sections: what Section
-  // writes before a section's rows (the header, once).
-  bool StartCsvRows();
   // Section in two steps, for sections made on several threads: the text
   // of the section alone (SectionBody reads nothing PutBody changes, so it
   // may run beside PutBody and beside itself), then that text put in its

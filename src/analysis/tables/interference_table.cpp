@@ -448,21 +448,15 @@ void FillInterferenceTextSection(const InterferenceQuery& query, const TargetAns
   }
 }
 
-bool WriteInterferenceCsvRows(const InterferenceQuery& query, const std::vector<TableColumn>& columns,
-                              const TargetAnswer& answer, std::string& text, const TextSink& sink) {
-  text.clear();
+void AppendInterferenceCsvRows(const InterferenceQuery& query, const std::vector<TableColumn>& columns,
+                               const TargetAnswer& answer, std::string& text) {
   CsvRowWriter fields(columns, text);
   const std::string targetMass = ShortestNumber(answer.Of.Mass);  // on every row
   for (const InterferenceRow& row : answer.Rows) {
     fields.Start();
     WriteRowCells(fields, query, answer.Of, row, false, false, targetMass);
     fields.End();
-    if (text.size() >= kCsvPieceBytes) {
-      if (!sink(text)) return false;
-      text.clear();
-    }
   }
-  return text.empty() || sink(text);
 }
 
 }  // namespace kalvo::analysis

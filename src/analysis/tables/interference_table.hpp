@@ -28,10 +28,9 @@ void FillInterferenceSection(const InterferenceQuery& query, const TargetAnswer&
 // table's `columns`, those for programs alone empty) instead of cells.
 void FillInterferenceTextSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
                                  const std::vector<TableColumn>& columns, TableSection& section, TextRows& rows);
-// What WriteCsvRows makes of a target's section, written straight from its
-// rows without their cells, in pieces to `sink`; `text` is the room the
-// pieces are made in, kept from target to target.
-bool WriteInterferenceCsvRows(const InterferenceQuery& query, const std::vector<TableColumn>& columns,
-                              const TargetAnswer& answer, std::string& text, const TextSink& sink);
+// What WriteCsvRows makes of a target's section, appended to `text`
+// straight from its rows, without their cells.
+void AppendInterferenceCsvRows(const InterferenceQuery& query, const std::vector<TableColumn>& columns,
+                               const TargetAnswer& answer, std::string& text);
 
 }  // namespace kalvo::analysis
