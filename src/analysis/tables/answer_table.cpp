@@ -327,8 +327,6 @@ std::string SectionText(const TableSection& section) {
 TableDocumentWriter::TableDocumentWriter(const std::vector<TableColumn>& columns, TextSink sink)
     : Columns_(columns), Sink_(std::move(sink)) {}
 
-bool TableDocumentWriter::Section(const TableSection& section) { return PutBody(SectionBody(section)); }
-
 std::string TableDocumentWriter::SectionBody(const TableSection& section) const { return SectionText(section); }
 
 bool TableDocumentWriter::PutBody(std::string_view body) {
@@ -349,14 +347,8 @@ TableFormWriter::TableFormWriter(const std::vector<TableColumn>& columns, TableF
     : Columns_(columns), Form_(form), Sink_(std::move(sink)), Document_(columns, Sink_) {}
 
 bool TableFormWriter::Section(const TableSection& section) {
-  const bool first = First_;
-  First_ = false;
-  switch (Form_) {
-    case TableForm::kCsv: return (!first || WriteCsvHeader(Columns_, Sink_)) && WriteCsvRows(Columns_, section, Sink_);
-    case TableForm::kText: return (first || Sink_("\n")) && WriteTextSection(Columns_, section, Sink_);
-    case TableForm::kDocument: break;
-  }
-  return Document_.Section(section);
+  std::string body;
+  return SectionBody(section, SinkInto(body)) && PutBody(body);
 }
 
 bool TableFormWriter::SectionBody(const TableSection& section, const TextSink& sink) const {

@@ -115,11 +115,11 @@ bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& s
 class TableDocumentWriter {
  public:
   TableDocumentWriter(const std::vector<TableColumn>& columns, TextSink sink);
-  bool Section(const TableSection& section);
-  bool Finish();
-  // The same in two steps, as TableFormWriter's.
+  // A section in two steps, as TableFormWriter's: its text alone, then
+  // that text put in its place.
   std::string SectionBody(const TableSection& section) const;
   bool PutBody(std::string_view body);
+  bool Finish();
 
  private:
   const std::vector<TableColumn>& Columns_;
