@@ -151,7 +151,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const 
  * atoms 0), "charges" ("1,2"), "instrument", "tolerance_percent",
  * "analyte" (the analyte's concentration of a sample), "tune" (the tune's
  * ratios of the bundled signal data: "CeO/Ce=0.02,Ba++/Ba+=0.03"),
- * "window" (the half-width of the search window, u)}. */
+ * "window" (the half-width of the search window, u), "processor_threads"
+ * (the most threads KalvoAnalysisSetThreads' 0 stands for)}. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAnalysis *context, const char **json);
 
 /* Reads a number as a person types it for an argument of the questions,

@@ -192,7 +192,7 @@ Subcommand InterferencesCommand() {
             command
                 .add_option("--threads", request.Threads,
                             "Threads to answer many targets on, the answer the same: 0 (the default) one a\n"
-                            "processor, up to 8; 1 this one alone")
+                            "processor, up to " + DefaultText("processor_threads") + "; 1 this one alone")
                 ->type_name("N")
                 ->group("Search");
           },

@@ -76,7 +76,7 @@ export class Analysis {
   // What a question takes where nothing is typed, as the layer takes it:
   // {components, plasma, threshold_percent, resolution, atoms, most_atoms,
   // correction_atoms, charges, instrument, tolerance_percent, analyte,
-  // tune, window}.  Asked once.
+  // tune, window, processor_threads}.  Asked once.
   defaults() {
     this.layerDefaults ??= this.document((out) => this.x.KalvoAnalysisDefaults(this.context, out));
     return this.layerDefaults;

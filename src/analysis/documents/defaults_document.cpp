@@ -1,5 +1,6 @@
 #include "analysis/documents/defaults_document.hpp"
 
+#include "analysis/answers/answer_threads.hpp"
 #include "analysis/answers/interference_answer.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/json_writer.hpp"
@@ -31,6 +32,7 @@ Outcome<std::string> DefaultsDocument() {
   json.Key("analyte").String(kDefaultAnalyte);
   json.Key("tune").String("CeO/Ce=" + ShortestNumber(bundled.TuneCeO) + ",Ba++/Ba+=" + ShortestNumber(bundled.TuneBa2));
   json.Key("window").Number(kWindowHalfWidth);
+  json.Key("processor_threads").Integer(kMostProcessorThreads);
   json.EndObject();
   return json.Finish();
 }

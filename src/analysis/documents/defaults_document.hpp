@@ -11,7 +11,7 @@ namespace kalvo::analysis {
 
 // {"components", "plasma", "threshold_percent", "resolution", "atoms",
 // "most_atoms", "correction_atoms", "charges", "instrument",
-// "tolerance_percent", "analyte", "tune", "window"}: see
+// "tolerance_percent", "analyte", "tune", "window", "processor_threads"}: see
 // KalvoAnalysisDefaults.
 Outcome<std::string> DefaultsDocument();
 
