@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/component_isotopes.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/combinations/reference_combinations.hpp"
 #include "analysis/names/components.hpp"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATA_FOLDER\n", argv[0]);
     return 2;
   }
-  kalvo::analysis::Outcome<kalvo::analysis::ElementReading> reading =
+  kalvo::Outcome<kalvo::analysis::ElementReading> reading =
       kalvo::analysis::ReadElementsFile(std::string(argv[1]) + "/elements.els");
   if (!reading) {
     std::fprintf(stderr, "%s\n", reading.Failure().Message.c_str());

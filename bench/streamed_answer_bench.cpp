@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/answer_threads.hpp"
-#include "analysis/answers/component_isotopes.hpp"
-#include "analysis/answers/element_data.hpp"
+#include "analysis/interferences/answer_threads.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
 #include "interference/interference_search.hpp"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = argv[1];
-  kalvo::analysis::Outcome<kalvo::analysis::ElementReading> reading =
+  kalvo::Outcome<kalvo::analysis::ElementReading> reading =
       kalvo::analysis::ReadElementsFile(data + "/elements.els");
   if (!reading) {
     std::fprintf(stderr, "%s\n", reading.Failure().Message.c_str());

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
+#include "analysis/files/element_data.hpp"
 #include "kalvo_analysis.h"
 
 namespace {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = argv[1];
-  kalvo::analysis::Outcome<kalvo::analysis::ElementReading> reading =
+  kalvo::Outcome<kalvo::analysis::ElementReading> reading =
       kalvo::analysis::ReadElementsFile(data + "/elements.els");
   if (!reading) {
     std::fprintf(stderr, "%s\n", reading.Failure().Message.c_str());

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/file_check.hpp"
-#include "analysis/answers/interference_answer.hpp"
-#include "analysis/answers/physical_constants.hpp"
-#include "analysis/answers/row_budget.hpp"
-#include "analysis/names/outcome.hpp"
-#include "analysis/answers/settings_facts.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/files/file_check.hpp"
+#include "analysis/interferences/interference_answer.hpp"
+#include "analysis/files/physical_constants.hpp"
+#include "analysis/interferences/row_budget.hpp"
+#include "common/outcome.hpp"
+#include "analysis/settings/settings_facts.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/formulas/formula_answer.hpp"
@@ -75,10 +75,10 @@ class Context {
   Outcome<std::string> UseSettingsFile(const char* path);
   void SetDefaultInterferenceFile(const char* path);
   // The threads a streamed answer of many targets is made on: 1 (the
-  // default) the caller's alone, 0 one a processor (answers/answer_threads.hpp).
+  // default) the caller's alone, 0 one a processor (interferences/answer_threads.hpp).
   void SetThreads(unsigned threads) { Threads_ = threads; }
   // The most rows an interference answer may hold over all its targets
-  // (answers/row_budget.hpp); 0: the default.
+  // (interferences/row_budget.hpp); 0: the default.
   void SetRowBudget(std::size_t rows) { MostRows_ = rows == 0 ? kDefaultMostRows : rows; }
   // The most monitor masses a correction's chain may hold, 1 to
   // kMostChain; 0: the default.  Its window budget grows with it.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis_context.hpp"
-#include "analysis/answers/number_rules.hpp"
+#include "analysis/names/number_rules.hpp"
 #include "analysis/documents/answer_documents.hpp"
 #include "analysis/documents/defaults_document.hpp"
 #include "analysis/names/argument_text.hpp"
@@ -33,8 +33,8 @@ struct KalvoAnalysis {
 };
 
 using kalvo::analysis::Context;
-using kalvo::analysis::Outcome;
-using kalvo::analysis::Status;
+using kalvo::Outcome;
+using kalvo::Status;
 
 namespace {
 
@@ -69,7 +69,7 @@ int32_t Answer(Context& context, Outcome<std::string> outcome, const char** json
 }
 
 int32_t MissingText(Context& context, const char* what, const char** json) {
-  return Answer(context, kalvo::analysis::BadArgument(std::string("no ") + what + " given"), json);
+  return Answer(context, kalvo::BadArgument(std::string("no ") + what + " given"), json);
 }
 
 // An interference question as the C interface takes it.
@@ -193,7 +193,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterfe
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetCorrectionChain(KalvoAnalysis* context,
                                                                                int32_t max_chain) {
   return OnContext(context, nullptr, [&](Context& c) {
-    if (std::optional<kalvo::analysis::Error> refused = c.SetCorrectionChain(max_chain)) {
+    if (std::optional<kalvo::Error> refused = c.SetCorrectionChain(max_chain)) {
       c.LastError = refused->Message;
       return Code(refused->Code);
     }
@@ -357,12 +357,12 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     constexpr int32_t kKnownFlags = KALVO_ANALYSIS_KEEP_ANSWER | KALVO_ANALYSIS_SORT_PREDICTED | KALVO_ANALYSIS_RAISED_TEXT;
     if ((flags & ~kKnownFlags) != 0) {
       // A bit of a later version is refused, not taken for nothing.
-      return Answer(c, kalvo::analysis::BadArgument("unknown flags " + std::to_string(flags & ~kKnownFlags)), nullptr);
+      return Answer(c, kalvo::BadArgument("unknown flags " + std::to_string(flags & ~kKnownFlags)), nullptr);
     }
     const bool keep = (flags & KALVO_ANALYSIS_KEEP_ANSWER) != 0;
     if (write == nullptr && !keep) return MissingText(c, "writer", nullptr);
     if (format < KALVO_ANALYSIS_FORMAT_JSON || format > KALVO_ANALYSIS_FORMAT_TABLE) {
-      return Answer(c, kalvo::analysis::BadArgument("unknown answer format " + std::to_string(format)), nullptr);
+      return Answer(c, kalvo::BadArgument("unknown answer format " + std::to_string(format)), nullptr);
     }
     auto question = ArgumentsOf({targets, target_count, components, interference_file, threshold_percent,
                                  resolution, atoms, charges});
@@ -373,7 +373,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     if (write != nullptr) {
       sink = [&](std::string_view piece) { return write(user, piece.data(), piece.size()) == 0; };
     }
-    Outcome<kalvo::analysis::Done> written =
+    Outcome<kalvo::Done> written =
         c.WriteInterferences(arguments, static_cast<kalvo::analysis::AnswerFormat>(format), keep,
                              (flags & KALVO_ANALYSIS_RAISED_TEXT) != 0, sink);
     if (!written) return Answer(c, written.Failure(), nullptr);
@@ -387,7 +387,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalys
                                                                   const char** text) {
   return OnContext(context, text, [&](Context& c) {
     if (format < KALVO_ANALYSIS_FORMAT_CSV || format > KALVO_ANALYSIS_FORMAT_HEADS) {
-      return Answer(c, kalvo::analysis::BadArgument("a table is given as CSV, text, a table document or heads"), text);
+      return Answer(c, kalvo::BadArgument("a table is given as CSV, text, a table document or heads"), text);
     }
     return Answer(c, c.TableOfLastAnswer(static_cast<kalvo::analysis::AnswerFormat>(format)), text);
   });

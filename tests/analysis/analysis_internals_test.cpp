@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/settings_facts.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/settings/settings_facts.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/names/ion_classes.hpp"
 #include "analysis/names/notation.hpp"

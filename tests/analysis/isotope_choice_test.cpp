@@ -1,4 +1,4 @@
-#include "analysis/answers/isotope_choice.hpp"
+#include "analysis/choice/isotope_choice.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/instrument.hpp"
 
 namespace kalvo::analysis {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 #include "analysis/peaks/peak_data.hpp"
 #include "analysis/picture/window_pictures.hpp"
 #include "analysis/picture/window_plot.hpp"

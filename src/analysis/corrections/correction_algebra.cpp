@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "analysis/names/argument_text.hpp"
 #include "analysis/names/element_names.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/isotope_names.hpp"
-#include "analysis/answers/row_separation.hpp"
+#include "analysis/interferences/row_separation.hpp"
 #include "analysis/peaks/separation.hpp"
 #include "analysis/signal/predicted_signal.hpp"
 

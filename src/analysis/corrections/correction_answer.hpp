@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 #include "analysis/corrections/correction_algebra.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

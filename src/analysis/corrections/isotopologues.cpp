@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "analysis/names/element_names.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

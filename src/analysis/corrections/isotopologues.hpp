@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/names/notation.hpp"
 
 namespace kalvo::analysis {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "analysis/answers/row_separation.hpp"
+#include "analysis/interferences/row_separation.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/documents/templates_document.hpp"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/finding.hpp"
-#include "analysis/answers/interference_answer.hpp"
-#include "analysis/answers/physical_constants.hpp"
-#include "analysis/answers/settings_facts.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/files/finding.hpp"
+#include "analysis/interferences/interference_answer.hpp"
+#include "analysis/files/physical_constants.hpp"
+#include "analysis/settings/settings_facts.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/text_sink.hpp"
 

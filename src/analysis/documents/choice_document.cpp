@@ -1,6 +1,6 @@
 #include "analysis/documents/choice_document.hpp"
 
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/peaks/separation.hpp"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/choose_answer.hpp"
-#include "analysis/answers/finding.hpp"
+#include "analysis/choice/choose_answer.hpp"
+#include "analysis/files/finding.hpp"
 
 namespace kalvo::analysis {
 

@@ -5,7 +5,7 @@
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/peaks/separation.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

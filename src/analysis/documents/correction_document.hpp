@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/finding.hpp"
+#include "analysis/files/finding.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 
 namespace kalvo::analysis {

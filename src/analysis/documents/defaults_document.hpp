@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

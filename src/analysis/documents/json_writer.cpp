@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "common/utf8_encoding.hpp"
 
 namespace kalvo::analysis {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/documents/text_sink.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

@@ -1,6 +1,6 @@
 #include "analysis/documents/sample_document.hpp"
 
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

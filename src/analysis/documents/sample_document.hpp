@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/row_prediction.hpp"
+#include "analysis/interferences/row_prediction.hpp"
 #include "analysis/documents/json_writer.hpp"
 
 namespace kalvo::analysis {

@@ -1,6 +1,6 @@
 #include "analysis/documents/templates_document.hpp"
 
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 
 namespace kalvo::analysis {
 

@@ -6,7 +6,7 @@
 
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/forming/ion_templates.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

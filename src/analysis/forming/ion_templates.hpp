@@ -17,7 +17,7 @@
 
 #include "analysis/names/ion_classes.hpp"
 #include "analysis/names/notation.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

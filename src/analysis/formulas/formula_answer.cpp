@@ -5,7 +5,7 @@
 #include <limits>
 #include <tuple>
 
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/notation.hpp"
 
 namespace kalvo::analysis {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/names/formula_text.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

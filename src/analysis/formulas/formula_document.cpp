@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "analysis/documents/json_writer.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/notation.hpp"
 
 namespace kalvo::analysis {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "common/utf8_encoding.hpp"
 
 namespace kalvo::analysis {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/names/element_names.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 #include "analysis/names/typed_numbers.hpp"
 #include "settings/library_settings.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 #include "symbols/symbol_code.hpp"
 
 namespace kalvo::analysis {

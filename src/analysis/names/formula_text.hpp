@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/names/element_names.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

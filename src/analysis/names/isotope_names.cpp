@@ -1,7 +1,7 @@
 #include "analysis/names/isotope_names.hpp"
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "common/character_classes.hpp"
 
 namespace kalvo::analysis {

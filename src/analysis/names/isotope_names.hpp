@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "analysis/names/element_names.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 #include "analysis/names/typed_numbers.hpp"
 
 namespace kalvo::analysis {

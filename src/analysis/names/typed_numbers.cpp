@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

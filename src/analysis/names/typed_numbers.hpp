@@ -3,14 +3,14 @@
 // and for each argument the values it takes and the message that says so.
 // The C interface's double arguments are checked by the same rules, so
 // that a value refused as text and as a double reads alike.  The rules of
-// the questions' arguments are in answers/number_rules.hpp.
+// the questions' arguments are in number_rules.hpp.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "settings/ini_settings.hpp"
 
 namespace kalvo::analysis {

@@ -23,7 +23,7 @@
 
 #include <string_view>
 
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 #include "analysis/peaks/peak_model.hpp"
 
 namespace kalvo::analysis {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/answers/row_separation.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/interferences/row_separation.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/answers/choose_answer.hpp"
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/choice/choose_answer.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 #include "analysis/picture/window_plot.hpp"
 
 namespace kalvo::analysis {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "analysis/names/element_names.hpp"
 #include "analysis/names/instrument.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

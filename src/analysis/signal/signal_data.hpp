@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/names/instrument.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "analysis/documents/json_writer.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "common/utf8_encoding.hpp"
 
 namespace kalvo::analysis {

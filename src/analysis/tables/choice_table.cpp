@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/answers/row_separation.hpp"
+#include "analysis/interferences/row_separation.hpp"
 #include "analysis/documents/choice_document.hpp"
 #include "analysis/documents/sample_document.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/instrument.hpp"
 #include "analysis/peaks/separation.hpp"
 

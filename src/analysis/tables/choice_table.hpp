@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "analysis/answers/choose_answer.hpp"
+#include "analysis/choice/choose_answer.hpp"
 #include "analysis/tables/answer_table.hpp"
 
 namespace kalvo::analysis {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/documents/correction_document.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/instrument.hpp"
 #include "analysis/peaks/separation.hpp"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
-#include "analysis/answers/row_separation.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/interferences/row_separation.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/instrument.hpp"
 #include "analysis/peaks/peak_model.hpp"
 #include "analysis/peaks/separation.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 #include "analysis/tables/answer_table.hpp"
 
 namespace kalvo::analysis {

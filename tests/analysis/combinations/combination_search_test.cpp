@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "analysis/answers/component_isotopes.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/combinations/reference_combinations.hpp"
 #include "analysis/names/components.hpp"

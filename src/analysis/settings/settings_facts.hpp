@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "analysis/names/components.hpp"
-#include "analysis/answers/finding.hpp"
-#include "analysis/names/outcome.hpp"
+#include "analysis/files/finding.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/interference_answer.hpp"
-#include "analysis/answers/isotope_choice.hpp"
-#include "analysis/names/outcome.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/interferences/interference_answer.hpp"
+#include "analysis/choice/isotope_choice.hpp"
+#include "common/outcome.hpp"
 #include "analysis/signal/sample.hpp"
 
 namespace kalvo::analysis {

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 
 namespace kalvo::analysis {
 

@@ -1,4 +1,4 @@
-#include "analysis/answers/tail_rows.hpp"
+#include "analysis/interferences/tail_rows.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "analysis/answers/element_data.hpp"
+#include "analysis/files/element_data.hpp"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "common/utf8_encoding.hpp"
 #include "elements/elements_read_report.hpp"
 #include "platform/file_contents.hpp"

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "analysis/combinations/combination_search.hpp"
-#include "analysis/answers/component_isotopes.hpp"
-#include "analysis/answers/row_prediction.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
+#include "analysis/interferences/row_prediction.hpp"
 #include "analysis/names/components.hpp"
-#include "analysis/answers/element_data.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/forming/forming_rule.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/ion_classes.hpp"
 #include "analysis/names/notation.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 #include "analysis/peaks/separation.hpp"
 #include "interference/search_window.hpp"
 

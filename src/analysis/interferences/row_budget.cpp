@@ -1,4 +1,4 @@
-#include "analysis/answers/row_budget.hpp"
+#include "analysis/interferences/row_budget.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "analysis/answers/component_isotopes.hpp"
-#include "analysis/answers/tail_rows.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
+#include "analysis/interferences/tail_rows.hpp"
 #include "common/ordered_work.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_file_cache.hpp"

@@ -1,4 +1,4 @@
-#include "analysis/answers/row_separation.hpp"
+#include "analysis/interferences/row_separation.hpp"
 
 #include "analysis/peaks/peak_data.hpp"
 

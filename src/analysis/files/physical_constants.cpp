@@ -1,8 +1,8 @@
-#include "analysis/answers/physical_constants.hpp"
+#include "analysis/files/physical_constants.hpp"
 
 #include <cmath>
 
-#include "analysis/answers/element_data.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "common/decimal_number.hpp"
 #include "platform/file_limits.hpp"

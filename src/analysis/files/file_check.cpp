@@ -1,4 +1,4 @@
-#include "analysis/answers/file_check.hpp"
+#include "analysis/files/file_check.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -6,8 +6,8 @@
 #include <map>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
-#include "analysis/answers/settings_facts.hpp"
+#include "analysis/figures/figures.hpp"
+#include "analysis/settings/settings_facts.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_file.hpp"
 #include "platform/file_limits.hpp"

@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/interference_answer.hpp"
-#include "analysis/names/outcome.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/interferences/interference_answer.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

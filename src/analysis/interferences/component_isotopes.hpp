@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "analysis/answers/element_data.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
 

@@ -1,10 +1,10 @@
-#include "analysis/answers/isotope_choice.hpp"
+#include "analysis/choice/isotope_choice.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 namespace kalvo::analysis {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

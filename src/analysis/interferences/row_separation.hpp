@@ -4,7 +4,7 @@
 // predicted signal takes the abundance's place without a change here.
 #pragma once
 
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 
 namespace kalvo::analysis {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "analysis/names/element_names.hpp"
-#include "analysis/answers/finding.hpp"
+#include "analysis/files/finding.hpp"
 #include "analysis/names/isotope_names.hpp"
-#include "analysis/names/outcome.hpp"
+#include "common/outcome.hpp"
 #include "elements/element_list.hpp"
 
 namespace kalvo::analysis {

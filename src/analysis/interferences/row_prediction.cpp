@@ -1,6 +1,6 @@
-#include "analysis/answers/row_prediction.hpp"
+#include "analysis/interferences/row_prediction.hpp"
 
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 
 namespace kalvo::analysis {
 Ion IonOf(const InterferenceRow& row) {

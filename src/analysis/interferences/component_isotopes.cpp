@@ -1,4 +1,4 @@
-#include "analysis/answers/component_isotopes.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
-#include "analysis/answers/number_rules.hpp"
+#include "analysis/names/number_rules.hpp"
 
 #include <array>
 #include <limits>
 #include <string>
 
-#include "analysis/answers/answer_threads.hpp"
+#include "analysis/interferences/answer_threads.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/isotope_names.hpp"
 #include "analysis/peaks/peak_data.hpp"
 

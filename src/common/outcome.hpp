@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-namespace kalvo::analysis {
+namespace kalvo {
 
 // The values of the C interface's status codes.
 enum class Status : int {
@@ -56,4 +56,4 @@ class Outcome {
 // For calls that answer nothing but success or an error.
 struct Done {};
 
-}  // namespace kalvo::analysis
+}  // namespace kalvo

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "analysis/answers/element_data.hpp"
-#include "analysis/answers/finding.hpp"
-#include "analysis/names/outcome.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/files/finding.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

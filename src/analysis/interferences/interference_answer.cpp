@@ -1,4 +1,4 @@
-#include "analysis/answers/interference_answer.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <iterator>
 #include <memory>
 
-#include "analysis/answers/component_isotopes.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
 #include "common/utf8_encoding.hpp"
-#include "analysis/answers/row_separation.hpp"
-#include "analysis/answers/tail_rows.hpp"
+#include "analysis/interferences/row_separation.hpp"
+#include "analysis/interferences/tail_rows.hpp"
 #include "interference/interference_file_cache.hpp"
 #include "interference/interference_search.hpp"
 

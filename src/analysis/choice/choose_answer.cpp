@@ -1,10 +1,10 @@
-#include "analysis/answers/choose_answer.hpp"
+#include "analysis/choice/choose_answer.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/figures.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/names/ion_classes.hpp"
 
 namespace kalvo::analysis {
