@@ -17,7 +17,7 @@
 #include "analysis/choice/choose_answer.hpp"
 #include "analysis/files/file_check.hpp"
 #include "analysis/interferences/interference_answer.hpp"
-#include "analysis/names/number_rules.hpp"
+#include "analysis/interferences/number_rules.hpp"
 #include "analysis/names/charges.hpp"
 #include "analysis/interferences/row_separation.hpp"
 #include "analysis/names/argument_text.hpp"

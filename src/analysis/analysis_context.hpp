@@ -15,7 +15,7 @@
 #include "analysis/files/physical_constants.hpp"
 #include "analysis/interferences/row_budget.hpp"
 #include "common/outcome.hpp"
-#include "analysis/settings/settings_facts.hpp"
+#include "analysis/files/settings_facts.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/formulas/formula_answer.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis_context.hpp"
-#include "analysis/names/number_rules.hpp"
+#include "analysis/interferences/number_rules.hpp"
 #include "analysis/documents/answer_documents.hpp"
 #include "analysis/documents/defaults_document.hpp"
 #include "analysis/names/argument_text.hpp"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/settings/settings_facts.hpp"
+#include "analysis/files/settings_facts.hpp"
 #include "analysis/figures/figures.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/names/ion_classes.hpp"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/names/number_rules.hpp"
+#include "analysis/interferences/number_rules.hpp"
 #include "analysis/corrections/isotopologues.hpp"
 
 namespace kalvo::analysis {

@@ -10,7 +10,7 @@
 #include "analysis/files/finding.hpp"
 #include "analysis/interferences/interference_answer.hpp"
 #include "analysis/files/physical_constants.hpp"
-#include "analysis/settings/settings_facts.hpp"
+#include "analysis/files/settings_facts.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/text_sink.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
-#include "analysis/settings/settings_facts.hpp"
+#include "analysis/files/settings_facts.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_file.hpp"
 #include "platform/file_limits.hpp"

@@ -3,7 +3,7 @@
 // and for each argument the values it takes and the message that says so.
 // The C interface's double arguments are checked by the same rules, so
 // that a value refused as text and as a double reads alike.  The rules of
-// the questions' arguments are in number_rules.hpp.
+// the questions' arguments are in interferences/number_rules.hpp.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "analysis/settings/settings_snapshot.hpp"
+#include "analysis/files/settings_snapshot.hpp"
 
 #include "analysis/names/argument_text.hpp"
 #include "common/utf8_encoding.hpp"

@@ -1,4 +1,4 @@
-#include "analysis/names/number_rules.hpp"
+#include "analysis/interferences/number_rules.hpp"
 
 #include <array>
 #include <limits>

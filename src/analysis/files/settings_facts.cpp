@@ -1,11 +1,11 @@
-#include "analysis/settings/settings_facts.hpp"
+#include "analysis/files/settings_facts.hpp"
 
 #include <set>
 
 #include "analysis/names/argument_text.hpp"
 #include "analysis/files/element_data.hpp"
 #include "analysis/figures/figures.hpp"
-#include "analysis/settings/settings_snapshot.hpp"
+#include "analysis/files/settings_snapshot.hpp"
 #include "common/utf8_encoding.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
