@@ -402,6 +402,35 @@ class Calibrator {
 
 }  // namespace
 
+MeasuredSpectrum SpectrumOf(const Measurement& measurement, std::vector<std::string>& warnings) {
+  MeasuredSpectrum spectrum{measurement.Name, {}};
+  if (measurement.Kind == MeasurementKind::kSpectrum) {
+    for (const SpectrumPoint& point : measurement.Points) spectrum.Readings.push_back({point.Mz, point.Cps});
+    return spectrum;
+  }
+  const std::vector<const MeasuredChannel*> channels = measurement.ReadChannels();
+  if (measurement.TimeResolved && measurement.Rows.size() > 1) {
+    warnings.push_back(measurement.Name + " is a time-resolved run: each channel is the mean of its " +
+                       std::to_string(measurement.Rows.size()) + " time slices");
+  } else if (measurement.Rows.size() > 1) {
+    warnings.push_back(measurement.Name + " holds " + std::to_string(measurement.Rows.size()) +
+                       " rows: each channel is their mean");
+  }
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    if (channels[i]->Mz <= 0) continue;
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (const std::vector<double>& row : measurement.Rows) {
+      if (i < row.size() && std::isfinite(row[i])) {
+        sum += row[i];
+        ++count;
+      }
+    }
+    if (count > 0) spectrum.Readings.push_back({static_cast<double>(channels[i]->Mz), sum / static_cast<double>(count)});
+  }
+  return spectrum;
+}
+
 std::optional<double> MeasuredSpectrum::At(double mz) const {
   std::optional<double> found;
   for (const MassReading& reading : Readings) {
