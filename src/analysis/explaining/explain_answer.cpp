@@ -444,7 +444,7 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
                                   " explained: a missing element or interference" +
                                   (hint.empty() ? std::string() : " (isotopes not among the candidates: " + hint + ")")});
     }
-    for (const ElementAmount& amount : answer.Elements) {
+    for (ElementAmount& amount : answer.Elements) {
       if (std::find(amount.Isotopes.begin(), amount.Isotopes.end(), std::to_string(mass.Mz) + amount.Symbol) ==
           amount.Isotopes.end()) {
         continue;
@@ -453,7 +453,8 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
         if (contributor.Source == amount.Symbol && contributor.Class == "isotope") continue;
         if (contributor.Source == amount.Symbol) continue;  // its own ions, calibrated with it
         if (contributor.Share < kCorrectedShare) continue;
-        mass.Flags.push_back("corrected");
+        if (std::find(mass.Flags.begin(), mass.Flags.end(), "corrected") == mass.Flags.end()) mass.Flags.push_back("corrected");
+        if (std::find(amount.Flags.begin(), amount.Flags.end(), "corrected") == amount.Flags.end()) amount.Flags.push_back("corrected");
         answer.Flags.push_back({"corrected", mass.Mz, amount.Symbol,
                                 std::to_string(mass.Mz) + amount.Symbol + " carries " + contributor.Ion + " (" +
                                     contributor.Class + " of " + contributor.Source + ", " + Percent(contributor.Share) +

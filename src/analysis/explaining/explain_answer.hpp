@@ -42,7 +42,7 @@ namespace kalvo::analysis {
 inline constexpr double kFreeShare = 0.5;
 // The share of a quantifying mass's signal another contributor must hold
 // for the reading to count as corrected.
-inline constexpr double kCorrectedShare = 0.001;
+inline constexpr double kCorrectedShare = 1e-4;
 // A residual beyond this many standard uncertainties, and beyond
 // kResidualShare of the measured signal, is one the fit cannot explain.
 inline constexpr double kResidualSigmas = 3.0;
