@@ -33,6 +33,9 @@ const char* ExplainText(const std::optional<std::string>& value) { return value 
 // warns on standard error.
 void ReadMeasurement(Session& session, int32_t role, const std::string& path) {
   const std::string bytes = ReadFileBytes(path, "measurement", KALVO_ANALYSIS_MEASURED_MOST_BYTES);
+  // No bytes would forget the role's measurement: an empty file is
+  // refused here instead.
+  if (bytes.empty()) throw DataError("the measurement " + ShownText(path) + " is empty");
   const Document read = session.Ask(
       [&](KalvoAnalysis* c, const char** json) {
         return KalvoAnalysisReadMeasurement(c, role, ShownText(path).c_str(), bytes.data(), bytes.size(), json);
