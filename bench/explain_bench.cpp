@@ -43,12 +43,22 @@ void Check(int32_t status, KalvoAnalysis* context, const char* what) {
 // The full scan as the layer's own forward model reads the solution.
 std::string FullScan(const std::string& folder) {
   using namespace kalvo::analysis;
-  Outcome<ElementReading> read = ReadElementsFile(folder + "/elements.els");
-  if (!read) std::exit(1);
+  kalvo::Outcome<ElementReading> elements = ReadElementsFile(folder + "/elements.els");
+  if (!elements) std::exit(1);
   ColumnSetting setting;
   setting.Data = &SignalData::Bundled();
   setting.PlasmaBlank = &setting.Data->Of(setting.Conditions.Kind).PlasmaBlank;
-  setting.Elements = read->Data.get();
+  setting.Elements = elements->Data.get();
+  // Standard atomic weights as the elements file gives them, as the
+  // context's own explain takes them.
+  std::map<std::string, std::pair<double, double>> sums;
+  for (const IsotopeFacts& isotope : setting.Elements->AllIsotopes()) {
+    sums[isotope.Of.Symbol].first += isotope.Mass * isotope.AbundancePercent;
+    sums[isotope.Of.Symbol].second += isotope.AbundancePercent;
+  }
+  for (const auto& [symbol, sum] : sums) {
+    if (sum.second > 0.0) setting.AtomicWeights[symbol] = sum.first / sum.second;
+  }
   std::set<int> masses;
   for (int mz = 4; mz <= 240; ++mz) masses.insert(mz);
   const std::map<std::string, double> solution = {
@@ -61,19 +71,18 @@ std::string FullScan(const std::string& folder) {
   return text;
 }
 
-// 80 elements with an isotope between m/z 4 and 240, but the plasma's.
+// 80 elements with an isotope between m/z 4 and 240: the 76 of them that
+// are no plasma element, and He, Ne, C and N.
 std::string Candidates() {
   static const char* const kSymbols[] = {
       "Li", "Be", "B",  "F",  "Na", "Mg", "Al", "Si", "P",  "S",  "Cl", "K",  "Ca", "Sc", "Ti", "V",
       "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",
       "Zr", "Nb", "Mo", "Ru", "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba",
       "La", "Ce", "Pr", "Nd", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta",
-      "W",  "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Th", "U",  "Ne", "He", "Be", "Ge"};
-  std::set<std::string> seen;
+      "W",  "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Th", "U",  "He", "Ne", "C",  "N"};
+  static_assert(sizeof kSymbols / sizeof kSymbols[0] == 80);
   std::string text;
-  for (const char* symbol : kSymbols) {
-    if (seen.insert(symbol).second) text += (text.empty() ? "" : ",") + std::string(symbol);
-  }
+  for (const char* symbol : kSymbols) text += (text.empty() ? "" : ",") + std::string(symbol);
   return text;
 }
 
