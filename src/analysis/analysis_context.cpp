@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "analysis/documents/answer_documents.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/documents/choice_document.hpp"
 #include "analysis/documents/correction_document.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/documents/templates_document.hpp"
 #include "analysis/forming/ion_templates.hpp"
+#include "analysis/explaining/explain_document.hpp"
 #include "analysis/formulas/formula_document.hpp"
 #include "common/ordered_work.hpp"
 #include "analysis/interferences/answer_threads.hpp"
@@ -108,6 +110,7 @@ void Context::ForgetAnswers() {
   Correction_.reset();
   LastWarnings_.clear();
   Formula_.reset();
+  Explained_.reset();
 }
 
 Outcome<std::string> Context::UseSettingsFile(const char* path) {
@@ -170,8 +173,9 @@ Outcome<std::pair<double, double>> ParseAbundanceSensitivity(std::string_view te
 
 Outcome<std::string> Context::SetInstrument(const char* instrument, double tolerancePercent,
                                             const char* abundanceSensitivity, const char* peakFile) {
-  Instrument kind = kDefaultInstrument;
-  if (instrument != nullptr && *instrument != '\0') {
+  const bool named = instrument != nullptr && *instrument != '\0';
+  Instrument kind = Profile_ ? Profile_->Kind : kDefaultInstrument;
+  if (named) {
     Outcome<Instrument> parsed = ParseInstrument(instrument);
     if (!parsed) return parsed.Failure();
     kind = *parsed;
@@ -200,7 +204,51 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
     model.Constants.AbundanceSensitivityHigh = sensitivity->second;
   }
   Peaks_ = model;
+  AbundanceSensitivityGiven_ = abundanceSensitivity != nullptr && *abundanceSensitivity != '\0';
+  InstrumentNamed_ = named;
+  LastInstrument_ = {tolerancePercent,
+                     AbundanceSensitivityGiven_ ? std::optional<std::string>(abundanceSensitivity) : std::nullopt, file};
   return PeakModelDocument(model);
+}
+
+Outcome<Done> Context::UseProfile(const char* name, const char* text, std::size_t size) {
+  // An instrument left unnamed follows the profile (or, without one, is
+  // the default again), as SetInstrument's arguments made it.
+  const auto follow = [this](std::shared_ptr<const InstrumentProfile> previous) -> Outcome<Done> {
+    if (InstrumentNamed_ || !Peaks_ || Peaks_->Constants.Kind == (Profile_ ? Profile_->Kind : kDefaultInstrument)) {
+      return Done{};
+    }
+    const InstrumentArguments& last = LastInstrument_;
+    Outcome<std::string> set = SetInstrument(nullptr, last.TolerancePercent,
+                                             last.AbundanceSensitivity ? last.AbundanceSensitivity->c_str() : nullptr,
+                                             last.PeakFile ? last.PeakFile->c_str() : nullptr);
+    if (!set) {
+      Profile_ = std::move(previous);
+      return set.Failure();
+    }
+    return Done{};
+  };
+  if (text == nullptr) {
+    std::shared_ptr<const InstrumentProfile> previous = std::move(Profile_);
+    Profile_.reset();
+    return follow(std::move(previous));
+  }
+  const std::string named = name != nullptr && *name != '\0' ? name : "instrument profile";
+  Outcome<InstrumentProfile> profile = ParseProfile(std::string_view(text, size), named);
+  if (!profile) return profile.Failure();
+  for (const std::optional<double>& side : {profile->AbundanceSensitivityLow, profile->AbundanceSensitivityHigh}) {
+    if (side && *side > kMostAbundanceSensitivity) {
+      return BadArgument(named + ": an abundance sensitivity above " + ShortestNumber(kMostAbundanceSensitivity) +
+                         " is beyond any instrument's");
+    }
+  }
+  if (InstrumentNamed_ && Peaks_ && Peaks_->Constants.Kind != profile->Kind) {
+    return BadArgument(named + " was measured on a " + InstrumentName(profile->Kind) +
+                       " instrument; the instrument set is a " + InstrumentName(Peaks_->Constants.Kind) + " one");
+  }
+  std::shared_ptr<const InstrumentProfile> previous = std::move(Profile_);
+  Profile_ = std::make_shared<const InstrumentProfile>(std::move(*profile));
+  return follow(std::move(previous));
 }
 
 Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte, const char* tune,
@@ -244,6 +292,37 @@ Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte,
   return SampleDocument(&signal, warnings);
 }
 
+Outcome<std::string> Context::Calibrate(std::string_view tuneValues) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  const std::optional<Measurement>& blankMeasured = Measured_[KALVO_ANALYSIS_MEASURED_BLANK];
+  const std::optional<Measurement>& tuneMeasured = Measured_[KALVO_ANALYSIS_MEASURED_TUNE];
+  if (!blankMeasured) return BadArgument("calibrating needs a measured blank (read under the blank role)");
+  if (!tuneMeasured) return BadArgument("calibrating needs a measured tune (read under the tune role)");
+  Outcome<std::vector<TuneValue>> values = ParseTuneValues(tuneValues, "tune values");
+  if (!values) return values.Failure();
+  std::vector<std::string> warnings;
+  const MeasuredSpectrum blankSpectrum = SpectrumOf(*blankMeasured, warnings);
+  const MeasuredSpectrum tuneSpectrum = SpectrumOf(*tuneMeasured, warnings);
+  // The model's data and blank as they stand before any profile.
+  const SignalData& signal = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
+  const Instrument kind = KindInUse();
+  const Blank& blank = Sample_ && Sample_->UserBlank ? *Sample_->UserBlank : signal.Of(kind).PlasmaBlank;
+  CalibrationInput input;
+  input.Elements = *data;
+  input.Data = &signal;
+  input.Kind = kind;
+  input.PlasmaBlank = &blank;
+  input.BlankSpectrum = &blankSpectrum;
+  input.TuneSpectrum = &tuneSpectrum;
+  input.Tune = std::move(*values);
+  Outcome<Calibration> calibration = kalvo::analysis::Calibrate(input);
+  if (!calibration) return calibration.Failure();
+  calibration->Warnings.insert(calibration->Warnings.begin(), warnings.begin(), warnings.end());
+  const std::string text = ProfileText(*calibration, blankSpectrum.Name, tuneSpectrum.Name);
+  return CalibrationDocument(*calibration, text);
+}
+
 Outcome<std::string> Context::SetAbsent(const char* absentText) {
   std::vector<std::string> warnings;
   Outcome<std::vector<Element>> absent = ParseAbsentElements(absentText != nullptr ? absentText : "", warnings);
@@ -268,12 +347,18 @@ SampleSignal Context::SampleSignalFor(const ElementData* data, const std::vector
   if (Sample_) {
     for (const Element& element : Sample_->Absent) signal.Conditions.Absent.insert(element.Symbol);
   }
-  signal.Conditions.Kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+  signal.Conditions.Kind = KindInUse();
   if (Sample_) {
     signal.Conditions.AnalyteUgPerL = Sample_->AnalyteUgPerL;
     signal.Conditions.Tune = Sample_->Tune;
     signal.UserBlank = Sample_->UserBlank;
     signal.Data = Sample_->Data;
+  }
+  if (Profile_) {
+    signal.Data = std::make_shared<const SignalData>(WithProfile(signal.DataInUse(), *Profile_));
+    signal.ProfileName = Profile_->Name;
+  }
+  if (Sample_) {
   } else if (Outcome<double> analyte = ParseConcentration(kDefaultAnalyte)) {
     signal.Conditions.AnalyteUgPerL = *analyte;
   }
@@ -375,6 +460,31 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
     if (!std::isnan(resolution)) query.Resolution = resolution;
   }
   query.Peaks = Peaks_;
+  if (Profile_) {
+    const Instrument kind = KindInUse();
+    if (kind != Profile_->Kind) {
+      return BadArgument(Profile_->Name + " was measured on a " + InstrumentName(Profile_->Kind) +
+                         " instrument; the question is for a " + InstrumentName(kind) + " one");
+    }
+    // The profile's instrument's peaks where none was set.
+    if (!query.Peaks && kind != kDefaultInstrument) {
+      Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
+      if (!constants) return constants.Failure();
+      query.Peaks = PeakModel{*constants, kDefaultTolerancePercent, std::nullopt};
+    }
+    // What the tune showed beside a peak, unless the instrument was given
+    // its abundance sensitivity.
+    if (!AbundanceSensitivityGiven_ && (Profile_->AbundanceSensitivityLow || Profile_->AbundanceSensitivityHigh)) {
+      if (!query.Peaks) {
+        Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
+        if (!constants) return constants.Failure();
+        query.Peaks = PeakModel{*constants, kDefaultTolerancePercent, std::nullopt};
+      }
+      PeakConstants& peaks = query.Peaks->Constants;
+      peaks.AbundanceSensitivityLow = Profile_->AbundanceSensitivityLow.value_or(peaks.AbundanceSensitivityLow);
+      peaks.AbundanceSensitivityHigh = Profile_->AbundanceSensitivityHigh.value_or(peaks.AbundanceSensitivityHigh);
+    }
+  }
   if (Constants_) query.ElectronMass = Constants_->ElectronMass;
   query.Forming = FormingRuleInUse();
   query.EveryCombination = EveryCombination_;
@@ -382,9 +492,9 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
 }
 
 std::shared_ptr<const FormingRule> Context::FormingRuleInUse() const {
-  const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
-  const SignalData& data = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
-  const Blank& blank = Sample_ && Sample_->UserBlank ? *Sample_->UserBlank : data.Of(kind).PlasmaBlank;
+  // The blank in use on the context's instrument, a profile's included.
+  const SampleSignal signal = SampleSignalFor(nullptr, nullptr);
+  const Blank& blank = signal.BlankInUse();
   return std::make_shared<const FormingRule>(Templates_ ? Templates_ : BundledIonTemplates(), blank);
 }
 
@@ -415,10 +525,8 @@ Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arg
   }
   // With a sample, rows are weighed by their predicted signals, and the
   // matrix's elements join the components.
-  if (Sample_) {
-    query->Predict = SampleSignalFor(Data_.get(), nullptr);
-    JoinMatrixComponents(Sample_->Matrix, query->Components);
-  }
+  if (Sample_ || Profile_) query->Predict = SampleSignalFor(Data_.get(), nullptr);
+  if (Sample_) JoinMatrixComponents(Sample_->Matrix, query->Components);
   query->SortByPrediction = arguments.SortByPrediction && query->Predict.has_value();
   return query;
 }
@@ -445,6 +553,7 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   Picture_.Keep(std::move(*query), std::move(answers), PictureSpansWindow_);
   Correction_.reset();
   Formula_.reset();
+  Explained_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -553,6 +662,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   }
   Correction_.reset();
   Formula_.reset();
+  Explained_.reset();
   LastWarnings_ = std::move(warnings);
   return Done{};
 }
@@ -562,11 +672,11 @@ Outcome<std::string> Context::LastWarnings() const { return WarningsDocument(Las
 Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   const auto* kept = Picture_.KeptInterferences();
   const auto* choice = Picture_.KeptChoice();
-  if (kept == nullptr && choice == nullptr && !Correction_ && !Formula_) return NotFound("no answer to give as a table yet");
+  if (kept == nullptr && choice == nullptr && !Correction_ && !Formula_ && !Explained_) return NotFound("no answer to give as a table yet");
   std::string text;
   const TextSink sink = SinkInto(text);
   if (format == AnswerFormat::kHeads) {
-    if (kept == nullptr || Correction_ || Formula_ || !Data_) return BadArgument("only an interference answer is given without its rows");
+    if (kept == nullptr || Correction_ || Formula_ || Explained_ || !Data_) return BadArgument("only an interference answer is given without its rows");
     InterferencesDocumentStream heads(*Data_, kept->Query, LastWarnings_, sink);
     heads.LeaveRowsOut();
     bool written = true;
@@ -577,6 +687,13 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   }
   const std::optional<TableForm> form = TableFormOf(format);
   if (!form) return BadArgument("a table is given as CSV, text or a table document, not JSON");
+  if (Explained_) {
+    const std::vector<TableColumn> columns = ExplainColumns();
+    TableFormWriter table(columns, *form, sink);
+    for (const TableSection& section : ExplainSections(*Explained_)) table.Section(section);
+    table.Finish();
+    return text;
+  }
   if (Formula_) {
     const std::vector<TableColumn> columns = FormulaColumns();
     TableFormWriter table(columns, *form, sink);
@@ -610,6 +727,11 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
 }
 
 Outcome<const KalvoAnalysisTableCells*> Context::CellsOfLastAnswer() {
+  if (Explained_) {
+    Cells_.Start(ExplainColumns());
+    for (const TableSection& section : ExplainSections(*Explained_)) Cells_.Add(section);
+    return &Cells_.View();
+  }
   if (Formula_) {
     Cells_.Start(FormulaColumns());
     Cells_.Add(FormulaSection(Formula_->Query, Formula_->Answer, true));
@@ -666,6 +788,7 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   Picture_.Keep(std::move(query), std::move(*answer), PictureSpansWindow_);
   Correction_.reset();
   Formula_.reset();
+  Explained_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -738,10 +861,12 @@ Outcome<std::string> Context::Correct(const CorrectArguments& arguments) {
   // whose vectors keep their elements where they are when moved.
   Correction_ = KeptCorrection{std::move(query), std::move(*answer)};
   Formula_.reset();
+  Explained_.reset();
   return document;
 }
 
 Outcome<std::string> Context::PictureOfLastAnswer() const {
+  if (Explained_) return ExplainPicture(*Explained_);
   std::optional<std::string> svg = Picture_.Svg();
   if (!svg) return NotFound("no interference or choice answer to draw yet");
   return std::move(*svg);
@@ -783,6 +908,72 @@ Outcome<std::string> Context::CalculateFormula(std::string_view text, double thr
   Picture_ = LastAnswerPicture();
   Correction_.reset();
   Formula_ = KeptFormula{std::move(query), std::move(*answer)};
+  Explained_.reset();
+  return document;
+}
+
+namespace {
+
+constexpr const char* kRoleNames[kMeasuredRoles] = {"sample", "blank", "standard", "tune"};
+
+}  // namespace
+
+Outcome<std::string> Context::ReadMeasurement(int role, std::string_view name, const char* text, std::size_t size) {
+  if (role < 0 || role >= kMeasuredRoles) return BadArgument("unknown measurement role " + std::to_string(role));
+  if (text == nullptr || size == 0) {
+    Measured_[role].reset();
+    return std::string("{\"role\": \"") + kRoleNames[role] + "\", \"forgotten\": true}\n";
+  }
+  Outcome<Measurement> read = kalvo::analysis::ReadMeasurement(name, std::string_view(text, size));
+  if (!read) return read.Failure();
+  Outcome<std::string> document = MeasurementDocument(*read, kRoleNames[role]);
+  if (!document) return document.Failure();
+  Measured_[role] = std::move(*read);
+  return document;
+}
+
+Outcome<Done> Context::SetReferenceValues(std::string_view name, const char* text, std::size_t size) {
+  if (text == nullptr) {
+    References_.reset();
+    return Done{};
+  }
+  Outcome<std::vector<ReferenceValue>> values = ReadReferenceValues(name, std::string_view(text, size));
+  if (!values) return values.Failure();
+  References_ = std::move(*values);
+  return Done{};
+}
+
+Outcome<std::string> Context::Explain(const ExplainArguments& arguments) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  const SampleSignal signal = SampleSignalFor(*data, nullptr);
+  ColumnSetting setting;
+  setting.Data = &signal.DataInUse();
+  setting.Conditions = signal.Conditions;
+  setting.PlasmaBlank = &signal.BlankInUse();
+  setting.AtomicWeights = signal.AtomicWeights;
+  setting.Elements = *data;
+  ExplainQuestion question;
+  question.Sample = Measured_[KALVO_ANALYSIS_MEASURED_SAMPLE] ? &*Measured_[KALVO_ANALYSIS_MEASURED_SAMPLE] : nullptr;
+  question.Blank = Measured_[KALVO_ANALYSIS_MEASURED_BLANK] ? &*Measured_[KALVO_ANALYSIS_MEASURED_BLANK] : nullptr;
+  question.Standard = Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] ? &*Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] : nullptr;
+  question.Candidates = arguments.Candidates;
+  question.BlankTime = arguments.BlankTime;
+  question.SignalTime = arguments.SignalTime;
+  question.StandardMaterial = arguments.StandardMaterial;
+  question.References = References_ ? &*References_ : nullptr;
+  question.InternalStandard = arguments.InternalStandard;
+  Outcome<ExplainAnswer> answer = kalvo::analysis::Explain(question, setting);
+  if (!answer) return answer.Failure();
+  Outcome<std::string> document = ExplainDocument(*answer, signal.ProfileName);
+  if (!document) return document.Failure();
+  // An explain answer takes the place of the last answer's table and
+  // picture.
+  LastWarnings_.clear();
+  Picture_ = LastAnswerPicture();
+  Correction_.reset();
+  Formula_.reset();
+  Explained_ = std::move(*answer);
   return document;
 }
 

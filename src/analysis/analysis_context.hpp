@@ -18,7 +18,11 @@
 #include "analysis/files/settings_facts.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/text_sink.hpp"
+#include "analysis/explaining/explain_answer.hpp"
 #include "analysis/formulas/formula_answer.hpp"
+#include "analysis/calibration/instrument_calibration.hpp"
+#include "analysis/measured/measurement.hpp"
+#include "analysis/signal/instrument_profile.hpp"
 #include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
 #include "analysis/tables/table_cells.hpp"
@@ -50,6 +54,18 @@ struct ChooseArguments {
   double ThresholdPercent = kDefaultThresholdPercent;
   double Resolution = 0.0;
 };
+
+// What an explain question is asked with, "" for none (explain_answer.hpp).
+struct ExplainArguments {
+  std::string Candidates;
+  std::string BlankTime;
+  std::string SignalTime;
+  std::string StandardMaterial;
+  std::string InternalStandard;
+};
+
+// The roles a measurement is read under (KALVO_ANALYSIS_MEASURED_*).
+inline constexpr int kMeasuredRoles = 4;
 
 // The forms an answer is given in.
 enum class AnswerFormat { kJson = 0, kCsv = 1, kText = 2, kTable = 3, kHeads = 4 };
@@ -116,6 +132,16 @@ class Context {
   void SetPictureSpansWindow(bool whole) { PictureSpansWindow_ = whole; }
   // Null forgets the constants: answers leave out what needs them.
   Outcome<std::string> ReadConstants(const char* path);
+  // An instrument profile's text (signal/instrument_profile.hpp) every
+  // later answer predicts with in place of the bundled estimates; null
+  // forgets it.  An instrument SetInstrument did not name is the
+  // profile's; a profile of another instrument than the one named is
+  // refused.
+  Outcome<Done> UseProfile(const char* name, const char* text, std::size_t size);
+  // An instrument profile from the context's blank and tune measurements
+  // and the tune's known concentrations (CSV element,value_ug_per_l), on
+  // the context's instrument: KalvoAnalysisCalibrate's document.
+  Outcome<std::string> Calibrate(std::string_view tuneValues);
 
   Outcome<std::string> Isotopes(std::string_view element);
   Outcome<std::string> Isotope(std::string_view isotope);
@@ -144,6 +170,14 @@ class Context {
   // (isotopologues of at least thresholdPercent), kept for its table.
   Outcome<std::string> CalculateFormula(std::string_view text, double thresholdPercent);
 
+  // Reads a measurement under a role, replacing the one there; no text
+  // forgets it.  The answer says what was read.
+  Outcome<std::string> ReadMeasurement(int role, std::string_view name, const char* text, std::size_t size);
+  // Reference values of materials; no text forgets them.
+  Outcome<Done> SetReferenceValues(std::string_view name, const char* text, std::size_t size);
+  // What the sample measurement holds, kept for its table and picture.
+  Outcome<std::string> Explain(const ExplainArguments& arguments);
+
   const std::vector<KalvoAnalysisIsotopeRecord>& IsotopeRecords() const { return Records_; }
 
   // After an allocation failed midway: the document, records, picture and
@@ -157,6 +191,11 @@ class Context {
 
  private:
   Outcome<ElementData*> Data();
+  // The instrument answers are about: the one set, else the profile's,
+  // else the default.
+  Instrument KindInUse() const {
+    return Peaks_ ? Peaks_->Constants.Kind : Profile_ ? Profile_->Kind : kDefaultInstrument;
+  }
   // The search an interference or choice question describes: its
   // components (`components`, else the settings', else the default), its
   // interference file, threshold and resolution, checked.
@@ -209,8 +248,24 @@ class Context {
     FormulaAnswer Answer;
   };
   std::optional<KeptFormula> Formula_;
+  // The measurements by role, the reference values, and the last explain
+  // answer, for its table and picture; none once another answer came.
+  std::optional<Measurement> Measured_[kMeasuredRoles];
+  std::optional<std::vector<ReferenceValue>> References_;
+  std::optional<ExplainAnswer> Explained_;
   TableCells Cells_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
+  bool AbundanceSensitivityGiven_ = false;  // by SetInstrument, over a profile's
+  // Whether SetInstrument named the instrument; unnamed, it is the
+  // profile's (else the default), and follows a profile set later.
+  bool InstrumentNamed_ = false;
+  struct InstrumentArguments {
+    double TolerancePercent = 0.0;
+    std::optional<std::string> AbundanceSensitivity;
+    std::optional<std::string> PeakFile;
+  };
+  InstrumentArguments LastInstrument_;
+  std::shared_ptr<const InstrumentProfile> Profile_;
   // The rule of what is listed: the templates (none: the bundled) and the
   // plasma species of the blank in use.
   std::shared_ptr<const FormingRule> FormingRuleInUse() const;
