@@ -139,25 +139,37 @@ typedef struct KalvoAnalysisIsotopeRecord {
   const char *Element;       /* "iron", as the documents' "element" */
 } KalvoAnalysisIsotopeRecord;
 
-/* ---- Version and features ---------------------------------------------- */
+/* ---- Versions ----------------------------------------------------------- */
 
-/* The library's version, "0.1.0".  Constant text. */
+/* The library's version, "0.1.0" (major.minor.patch).  Constant text.  A
+ * binding compares it with the version it was written for: a library of
+ * the same major version and at least that minor version has every
+ * export and behaviour the binding relies on. */
 KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void);
 
-/* 1 when the library has a feature, else 0: "isotopes", "interferences",
- * "isobars", "notation", "classes", "many-targets", "check", "settings",
- * "choose", "picture", "atoms" and "charges" (KalvoAnalysisInterferenceSearch),
- * "isotopologues" (abundances that count the orderings of isotopes),
- * "instrument" (KalvoAnalysisSetInstrument), "tables",
- * "corrections" (KalvoAnalysisCorrect), "sample" (KalvoAnalysisSetSample
- * and predicted signals), "table-cells" (KalvoAnalysisTableRecords,
- * KALVO_ANALYSIS_FORMAT_HEADS), "choice-table" and "correction-table"
- * (KalvoAnalysisTable and KalvoAnalysisTableRecords of a choice, of a
- * correction), "defaults" (KalvoAnalysisDefaults), "typed-numbers"
- * (KalvoAnalysisReadNumber, NaN as no resolution), "row-budget"
- * (KalvoAnalysisSetRowBudget, KALVO_ANALYSIS_OVER_BUDGET), "formula"
- * (KalvoAnalysisFormula).
- * A binding asks before it offers a feature. */
+/* The versions of a front end and of the libraries it answers with, and
+ * the sources of the bundled data, for a front end's "version" answer.
+ * front_end names it ("kalvo tool"; null: "front end"), front_end_version
+ * is its own version and data_folder the bundled data it found (null for
+ * each: not given).  *json: {"version" (front_end_version), "library_version"
+ * (the core's KALVO_GetVersion text), "analysis_version"
+ * (KalvoAnalysisVersion), "masses", "abundances" (the sources of the
+ * bundled data), "data_folder"}.  The answer's table (KalvoAnalysisTable,
+ * KalvoAnalysisTableRecords) is one record, a column a line. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisVersions(KalvoAnalysis *context, const char *front_end,
+                                                                     const char *front_end_version,
+                                                                     const char *data_folder, const char **json);
+
+/* Kept for compatibility with bindings written before it was retired: 1
+ * for each of the names the library once listed as features ("isotopes",
+ * "interferences", "isobars", "notation", "classes", "many-targets",
+ * "check", "settings", "choose", "picture", "atoms", "charges",
+ * "isotopologues", "instrument", "tables", "corrections", "sample",
+ * "table-cells", "choice-table", "correction-table", "defaults",
+ * "typed-numbers", "row-budget", "formula"), 0 for any other name and for
+ * null.  No name is added: a binding checks KalvoAnalysisVersion against
+ * the version it was written for instead, every export of a version being
+ * there in every later one. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
 /* ---- Defaults and typed numbers ------------------------------------------- */

@@ -225,6 +225,7 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
         (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_double, c_double, POINTER(c_char_p)),
     ),
     "KalvoAnalysisPicture": (c_int32, (c_void_p, POINTER(c_char_p))),
+    "KalvoAnalysisVersions": (c_int32, (c_void_p, c_char_p, c_char_p, c_char_p, POINTER(c_char_p))),
     "KalvoAnalysisCorrect": (
         c_int32,
         (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_double, c_double, c_int32,

@@ -95,11 +95,7 @@ Subcommand ChooseCommand() {
             session.Warn(answer.Value["warnings"]);
             if (WritePictureIfAsked(options->PlotFile, session, out)) return ExitStatus::kSuccess;
             if (!options->Corrections) {
-              if (request.Format == OutputFormat::kJson) {
-                out << answer.Text;
-              } else {
-                WriteLastTable(request.Format, session.Elements(), session.Utf8Output(), out);
-              }
+              WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
               return ExitStatus::kSuccess;
             }
             // The choice's table for people, before the equations' answers

@@ -131,11 +131,7 @@ Subcommand CorrectCommand() {
                 },
                 session.Elements());
             session.Warn(answer.Value["warnings"]);
-            if (request.Format == OutputFormat::kJson) {
-              out << answer.Text;
-            } else {
-              WriteLastTable(request.Format, session.Elements(), session.Utf8Output(), out);
-            }
+            WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }

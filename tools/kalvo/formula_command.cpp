@@ -39,11 +39,7 @@ Subcommand FormulaCommand() {
                   return KalvoAnalysisFormula(c, formula.c_str(), threshold, json);
                 },
                 session.Elements());
-            if (request.Format == OutputFormat::kJson) {
-              out << answer.Text;
-            } else {
-              WriteLastTable(request.Format, session.Elements(), session.Utf8Output(), out);
-            }
+            WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }
