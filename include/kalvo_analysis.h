@@ -542,7 +542,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
  * "rows": [{"marked" (worth a second look: not resolved), "cells":
  * [{"text", "value"}]}], "chosen" (the index of the row recommended, or
  * null), "after": [paragraphs], "folded" (detail a renderer may fold away
- * behind its first line: where figures come from)}]}; a section that is a
+ * behind its first line: where figures come from), "records" (each row
+ * shown a column a line, "title  text", a blank line between rows: one
+ * thing's facts, as an isotope's)}]}; a section that is a
  * table of its own for people (a choice's windows, a correction's terms)
  * has its own "columns", and its rows are in neither the CSV nor the
  * cells; rows whose columns are all for programs (a correction's steps)
@@ -626,11 +628,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     const char *interference_file, double threshold_percent, double resolution, int32_t atoms, const char *charges,
     int32_t format, int32_t flags, KalvoAnalysisWrite write, void *user);
 
-/* The table of the last interference answer (of KalvoAnalysisInterferences,
- * or kept by KalvoAnalysisWriteInterferences) or choice (of
- * KalvoAnalysisChoose) or correction (of KalvoAnalysisCorrect) in
- * `format`: CSV, TEXT, TABLE, or for an interference answer HEADS.  *text stays valid as a document does.
- * NOT_FOUND before any. */
+/* The table of the last answer in `format`: CSV, TEXT, TABLE, or for an
+ * interference answer HEADS.  The answers with a table: an interference
+ * answer (of KalvoAnalysisInterferences, or kept by
+ * KalvoAnalysisWriteInterferences), a choice (KalvoAnalysisChoose), a
+ * correction (KalvoAnalysisCorrect), a formula (KalvoAnalysisFormula), and
+ * the small answers: an element (KalvoAnalysisElement), the periodic table,
+ * the classes, the isotopes of an element or a nominal mass, one isotope
+ * (a record), a file check (for people a line a finding, "FILE:LINE:
+ * WHAT"; for programs a row a finding) and the versions (a record).  A
+ * small answer's table takes the place of the one before until another
+ * answer comes; the picture stays the last interference or choice's.
+ * *text stays valid as a document does.  NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis *context, int32_t format,
                                                                   const char **text);
 
@@ -673,8 +682,8 @@ typedef struct KalvoAnalysisTableCells {
   size_t ShownSize;
 } KalvoAnalysisTableCells;
 
-/* *cells: the table of the last interference, choice or correction answer (as
- * KalvoAnalysisTable gives it), valid until the context's next question.
+/* *cells: the table of the last answer (as KalvoAnalysisTable gives it),
+ * valid until the context's next question.
  * NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis *context,
                                                                          const KalvoAnalysisTableCells **cells);
