@@ -38,6 +38,8 @@ using kalvo::Status;
 
 namespace {
 
+// The names KalvoAnalysisHasFeature answers 1 for, kept for bindings that
+// ask them; none is added (a binding checks KalvoAnalysisVersion).
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
