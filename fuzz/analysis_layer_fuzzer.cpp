@@ -485,6 +485,7 @@ class Program {
         readOnly = true;
         break;
       }
+      case 'y': status = KalvoAnalysisVersions(C_, T(0), T(1), T(2), &json); break;
       default:
         TheFiles().ForgetPaths();
         return;

@@ -139,27 +139,37 @@ typedef struct KalvoAnalysisIsotopeRecord {
   const char *Element;       /* "iron", as the documents' "element" */
 } KalvoAnalysisIsotopeRecord;
 
-/* ---- Version and features ---------------------------------------------- */
+/* ---- Versions ----------------------------------------------------------- */
 
-/* The library's version, "0.1.0".  Constant text. */
+/* The library's version, "0.1.0" (major.minor.patch).  Constant text.  A
+ * binding compares it with the version it was written for: a library of
+ * the same major version and at least that minor version has every
+ * export and behaviour the binding relies on. */
 KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void);
 
-/* 1 when the library has a feature, else 0: "isotopes", "interferences",
- * "isobars", "notation", "classes", "many-targets", "check", "settings",
- * "choose", "picture", "atoms" and "charges" (KalvoAnalysisInterferenceSearch),
- * "isotopologues" (abundances that count the orderings of isotopes),
- * "instrument" (KalvoAnalysisSetInstrument), "tables",
- * "corrections" (KalvoAnalysisCorrect), "sample" (KalvoAnalysisSetSample
- * and predicted signals), "table-cells" (KalvoAnalysisTableRecords,
- * KALVO_ANALYSIS_FORMAT_HEADS), "choice-table" and "correction-table"
- * (KalvoAnalysisTable and KalvoAnalysisTableRecords of a choice, of a
- * correction), "defaults" (KalvoAnalysisDefaults), "typed-numbers"
- * (KalvoAnalysisReadNumber, NaN as no resolution), "row-budget"
- * (KalvoAnalysisSetRowBudget, KALVO_ANALYSIS_OVER_BUDGET), "formula"
- * (KalvoAnalysisFormula), "measured" (KalvoAnalysisReadMeasurement,
- * KalvoAnalysisSetReferenceValues, KalvoAnalysisExplain), "profile"
- * (KalvoAnalysisCalibrate, KalvoAnalysisUseProfile).
- * A binding asks before it offers a feature. */
+/* The versions of a front end and of the libraries it answers with, and
+ * the sources of the bundled data, for a front end's "version" answer.
+ * front_end names it ("kalvo tool"; null: "front end"), front_end_version
+ * is its own version and data_folder the bundled data it found (null for
+ * each: not given).  *json: {"version" (front_end_version), "library_version"
+ * (the core's KALVO_GetVersion text), "analysis_version"
+ * (KalvoAnalysisVersion), "masses", "abundances" (the sources of the
+ * bundled data), "data_folder"}.  The answer's table (KalvoAnalysisTable,
+ * KalvoAnalysisTableRecords) is one record, a column a line. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisVersions(KalvoAnalysis *context, const char *front_end,
+                                                                     const char *front_end_version,
+                                                                     const char *data_folder, const char **json);
+
+/* Kept for compatibility with bindings written before it was retired: 1
+ * for each of the names the library once listed as features ("isotopes",
+ * "interferences", "isobars", "notation", "classes", "many-targets",
+ * "check", "settings", "choose", "picture", "atoms", "charges",
+ * "isotopologues", "instrument", "tables", "corrections", "sample",
+ * "table-cells", "choice-table", "correction-table", "defaults",
+ * "typed-numbers", "row-budget", "formula", "measured", "profile"), 0 for any other name and for
+ * null.  No name is added: a binding checks KalvoAnalysisVersion against
+ * the version it was written for instead, every export of a version being
+ * there in every later one. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
 /* ---- Defaults and typed numbers ------------------------------------------- */
@@ -532,7 +542,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearc
  * "rows": [{"marked" (worth a second look: not resolved), "cells":
  * [{"text", "value"}]}], "chosen" (the index of the row recommended, or
  * null), "after": [paragraphs], "folded" (detail a renderer may fold away
- * behind its first line: where figures come from)}]}; a section that is a
+ * behind its first line: where figures come from), "records" (each row
+ * shown a column a line, "title  text", a blank line between rows: one
+ * thing's facts, as an isotope's)}]}; a section that is a
  * table of its own for people (a choice's windows, a correction's terms)
  * has its own "columns", and its rows are in neither the CSV nor the
  * cells; rows whose columns are all for programs (a correction's steps)
@@ -616,11 +628,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     const char *interference_file, double threshold_percent, double resolution, int32_t atoms, const char *charges,
     int32_t format, int32_t flags, KalvoAnalysisWrite write, void *user);
 
-/* The table of the last interference answer (of KalvoAnalysisInterferences,
- * or kept by KalvoAnalysisWriteInterferences) or choice (of
- * KalvoAnalysisChoose) or correction (of KalvoAnalysisCorrect) in
- * `format`: CSV, TEXT, TABLE, or for an interference answer HEADS.  *text stays valid as a document does.
- * NOT_FOUND before any. */
+/* The table of the last answer in `format`: CSV, TEXT, TABLE, or for an
+ * interference answer HEADS.  The answers with a table: an interference
+ * answer (of KalvoAnalysisInterferences, or kept by
+ * KalvoAnalysisWriteInterferences), a choice (KalvoAnalysisChoose), a
+ * correction (KalvoAnalysisCorrect), a formula (KalvoAnalysisFormula), and
+ * the small answers: an element (KalvoAnalysisElement), the periodic table,
+ * the classes, the isotopes of an element or a nominal mass, one isotope
+ * (a record), a file check (for people a line a finding, "FILE:LINE:
+ * WHAT"; for programs a row a finding) and the versions (a record).  A
+ * small answer's table takes the place of the one before until another
+ * answer comes; the picture stays the last interference or choice's.
+ * *text stays valid as a document does.  NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis *context, int32_t format,
                                                                   const char **text);
 
@@ -663,8 +682,8 @@ typedef struct KalvoAnalysisTableCells {
   size_t ShownSize;
 } KalvoAnalysisTableCells;
 
-/* *cells: the table of the last interference, choice or correction answer (as
- * KalvoAnalysisTable gives it), valid until the context's next question.
+/* *cells: the table of the last answer (as KalvoAnalysisTable gives it),
+ * valid until the context's next question.
  * NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis *context,
                                                                          const KalvoAnalysisTableCells **cells);

@@ -29,8 +29,19 @@ _ERRORS: Dict[int, Type[Error]] = {
 # KALVO_ANALYSIS_OVER_BUDGET: the layer names the budget "max rows", the
 # package's argument max_rows.
 _OVER_BUDGET = 7
-# The features the package offers; a library without them is refused.
-REQUIRED_FEATURES = ("isotopes", "interferences", "isobars", "notation", "classes", "settings")
+# The version of the library the package was written for: a library of the
+# same major version and at least this minor one has everything it calls
+# (KalvoAnalysisVersion); any other is refused.
+NEEDED_VERSION = (0, 1)
+
+
+def version_serves(text: str, needed: Tuple[int, int] = NEEDED_VERSION) -> bool:
+    """Whether a library of version `text` ("0.1.0") serves a binding written for `needed`."""
+    parts = text.split(".")
+    if len(parts) < 2 or not all(part.isdigit() for part in parts[:2]):
+        return False
+    major, minor = int(parts[0]), int(parts[1])
+    return major == needed[0] and minor >= needed[1]
 
 
 
@@ -225,6 +236,7 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
         (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_double, c_double, POINTER(c_char_p)),
     ),
     "KalvoAnalysisPicture": (c_int32, (c_void_p, POINTER(c_char_p))),
+    "KalvoAnalysisVersions": (c_int32, (c_void_p, c_char_p, c_char_p, c_char_p, POINTER(c_char_p))),
     "KalvoAnalysisCorrect": (
         c_int32,
         (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, c_double, c_double, c_int32,
@@ -281,9 +293,10 @@ class _Library:
             self._bind(name, function, restype, argtypes)
         for name, (restype, argtypes) in _OPTIONAL_PROTOTYPES.items():
             self._bind(name, getattr(self.handle, name, None), restype, argtypes)
-        missing = [f for f in REQUIRED_FEATURES if not self.HasFeature(f.encode())]
-        if missing:
-            raise LibraryLoadError(f"{self.path} (version {self.version}) lacks the features {', '.join(missing)}")
+        if not version_serves(self.version):
+            needed = ".".join(str(part) for part in NEEDED_VERSION)
+            raise LibraryLoadError(f"{self.path} is version {self.version}; this package needs version {needed} "
+                                   f"or a later one of the same major version")
 
     def _bind(self, name: str, function: Any, restype: Any, argtypes: tuple) -> None:
         if function is not None:

@@ -339,3 +339,17 @@ def test_a_correction_takes_its_sample_and_chain_for_itself_alone(data):
     assert data.correct("75As", components=["Ar", "Cl"]).ascii == "m75"
     with pytest.raises(kalvo.InvalidArgumentError):
         data.correct("75As", max_chain=13)
+
+
+@pytest.mark.parametrize("text, serves", [
+    ("0.1.0", True), ("0.1.7", True), ("0.4.0", True),  # the version written for, and later minor ones
+    ("0.0.9", False),                                   # an older minor version lacks what 0.1 added
+    ("1.1.0", False),                                   # another major version may have changed anything
+    ("unreleased", False), ("0", False), ("", False),
+])
+def test_a_library_is_taken_by_its_version(text, serves):
+    assert _native.version_serves(text, (0, 1)) is serves
+
+
+def test_the_loaded_library_is_of_a_version_the_package_serves():
+    assert _native.version_serves(kalvo.library_version())

@@ -24,9 +24,13 @@
 #include "analysis/interferences/row_separation.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "analysis/peaks/peak_data.hpp"
+#include "analysis/tables/check_table.hpp"
 #include "analysis/tables/choice_table.hpp"
+#include "analysis/tables/class_table.hpp"
 #include "analysis/tables/correction_table.hpp"
+#include "analysis/tables/element_table.hpp"
 #include "analysis/tables/interference_table.hpp"
+#include "analysis/tables/isotope_table.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_file_cache.hpp"
 #include "platform/file_limits.hpp"
@@ -111,6 +115,7 @@ void Context::ForgetAnswers() {
   LastWarnings_.clear();
   Formula_.reset();
   Explained_.reset();
+  SmallTable_.reset();
 }
 
 Outcome<std::string> Context::UseSettingsFile(const char* path) {
@@ -384,8 +389,11 @@ Outcome<std::string> Context::Isotopes(std::string_view elementText) {
   Outcome<Element> element = FindElement(elementText);
   if (!element) return element.Failure();
   const std::vector<IsotopeFacts> isotopes = (*data)->IsotopesOf(*element);
+  Outcome<std::string> document = IsotopesOfElementDocument(**data, *element, isotopes);
+  if (!document) return document;
   KeepRecords(isotopes);
-  return IsotopesOfElementDocument(**data, *element, isotopes);
+  KeepTable(IsotopeColumns(), IsotopeListSection(IsotopesOfElementHeading(*element), (*data)->Path(), isotopes));
+  return document;
 }
 
 Outcome<std::string> Context::Isotope(std::string_view isotopeText) {
@@ -395,8 +403,7 @@ Outcome<std::string> Context::Isotope(std::string_view isotopeText) {
   if (!name) return name.Failure();
   Outcome<IsotopeFacts> isotope = (*data)->IsotopeOf(*name);
   if (!isotope) return isotope.Failure();
-  KeepRecords({*isotope});
-  return IsotopeDocument(*isotope);
+  return IsotopeAnswer(*isotope);
 }
 
 Outcome<std::string> Context::MainIsotope(std::string_view elementText) {
@@ -406,8 +413,7 @@ Outcome<std::string> Context::MainIsotope(std::string_view elementText) {
   if (!element) return element.Failure();
   Outcome<IsotopeFacts> isotope = (*data)->MainIsotopeOf(*element);
   if (!isotope) return isotope.Failure();
-  KeepRecords({*isotope});
-  return IsotopeDocument(*isotope);
+  return IsotopeAnswer(*isotope);
 }
 
 Outcome<std::string> Context::NominalMass(std::string_view massText) {
@@ -416,8 +422,63 @@ Outcome<std::string> Context::NominalMass(std::string_view massText) {
   Outcome<double> mass = RequireMass(massText, "mass");
   if (!mass) return mass.Failure();
   const std::vector<IsotopeFacts> isotopes = (*data)->IsotopesOfNominalMass(*mass);
+  const int massNumber = ElementList::MassSlotOf(*mass);
+  Outcome<std::string> document = IsotopesOfMassDocument(**data, massNumber, isotopes);
+  if (!document) return document;
   KeepRecords(isotopes);
-  return IsotopesOfMassDocument(**data, ElementList::MassSlotOf(*mass), isotopes);
+  KeepTable(IsotopeColumns(), IsotopeListSection(IsotopesOfMassHeading(massText, massNumber),
+                                                 (*data)->Path(), isotopes));
+  return document;
+}
+
+Outcome<std::string> Context::IsotopeAnswer(const IsotopeFacts& isotope) {
+  Outcome<std::string> document = IsotopeDocument(isotope);
+  if (!document) return document;
+  KeepRecords({isotope});
+  KeepTable(IsotopeColumns(), IsotopeRecordSection(isotope));
+  return document;
+}
+
+void Context::KeepTable(std::vector<TableColumn> columns, TableSection section,
+                        std::unique_ptr<const std::string> title) {
+  SmallTable_ = KeptTable{std::move(title), std::move(columns), {}};
+  SmallTable_->Sections.push_back(std::move(section));
+}
+
+Outcome<std::string> Context::ElementAnswer(std::string_view elementText) {
+  Outcome<Element> element = FindElement(elementText);
+  if (!element) return element.Failure();
+  Outcome<std::string> document = ElementDocument(*element);
+  if (!document) return document;
+  KeepTable(ElementColumns(), ElementSection({*element}));
+  return document;
+}
+
+Outcome<std::string> Context::PeriodicTable() {
+  Outcome<std::string> document = PeriodicTableDocument();
+  if (!document) return document;
+  std::vector<Element> elements;
+  for (std::uint16_t number = 1; number <= ElementCount(); ++number) {
+    if (const std::optional<Element> element = ElementOfNumber(number)) elements.push_back(*element);
+  }
+  KeepTable(ElementColumns(), ElementSection(elements));
+  return document;
+}
+
+Outcome<std::string> Context::Versions(const FrontEndFacts& facts) {
+  Outcome<std::string> document = VersionDocument(facts);
+  if (!document) return document;
+  auto title = std::make_unique<const std::string>(FrontEndTitle(facts));
+  std::vector<TableColumn> columns = VersionColumns(*title);
+  KeepTable(std::move(columns), VersionSection(facts), std::move(title));
+  return document;
+}
+
+Outcome<std::string> Context::Classes() {
+  Outcome<std::string> document = ClassesDocument();
+  if (!document) return document;
+  KeepTable(ClassColumns(), ClassSection());
+  return document;
 }
 
 Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>& components,
@@ -554,6 +615,7 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   Correction_.reset();
   Formula_.reset();
   Explained_.reset();
+  SmallTable_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -663,6 +725,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   Correction_.reset();
   Formula_.reset();
   Explained_.reset();
+  SmallTable_.reset();
   LastWarnings_ = std::move(warnings);
   return Done{};
 }
@@ -672,11 +735,15 @@ Outcome<std::string> Context::LastWarnings() const { return WarningsDocument(Las
 Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   const auto* kept = Picture_.KeptInterferences();
   const auto* choice = Picture_.KeptChoice();
-  if (kept == nullptr && choice == nullptr && !Correction_ && !Formula_ && !Explained_) return NotFound("no answer to give as a table yet");
+  if (kept == nullptr && choice == nullptr && !Correction_ && !Formula_ && !SmallTable_ && !Explained_) {
+    return NotFound("no answer to give as a table yet");
+  }
   std::string text;
   const TextSink sink = SinkInto(text);
   if (format == AnswerFormat::kHeads) {
-    if (kept == nullptr || Correction_ || Formula_ || Explained_ || !Data_) return BadArgument("only an interference answer is given without its rows");
+    if (kept == nullptr || Correction_ || Formula_ || SmallTable_ || Explained_ || !Data_) {
+      return BadArgument("only an interference answer is given without its rows");
+    }
     InterferencesDocumentStream heads(*Data_, kept->Query, LastWarnings_, sink);
     heads.LeaveRowsOut();
     bool written = true;
@@ -687,6 +754,12 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   }
   const std::optional<TableForm> form = TableFormOf(format);
   if (!form) return BadArgument("a table is given as CSV, text or a table document, not JSON");
+  if (SmallTable_) {
+    TableFormWriter table(SmallTable_->Columns, *form, sink);
+    for (const TableSection& section : SmallTable_->Sections) table.Section(section);
+    table.Finish();
+    return text;
+  }
   if (Explained_) {
     const std::vector<TableColumn> columns = ExplainColumns();
     TableFormWriter table(columns, *form, sink);
@@ -727,6 +800,11 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
 }
 
 Outcome<const KalvoAnalysisTableCells*> Context::CellsOfLastAnswer() {
+  if (SmallTable_) {
+    Cells_.Start(SmallTable_->Columns);
+    for (const TableSection& section : SmallTable_->Sections) Cells_.Add(section);
+    return &Cells_.View();
+  }
   if (Explained_) {
     Cells_.Start(ExplainColumns());
     for (const TableSection& section : ExplainSections(*Explained_)) Cells_.Add(section);
@@ -789,6 +867,7 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   Correction_.reset();
   Formula_.reset();
   Explained_.reset();
+  SmallTable_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -862,6 +941,7 @@ Outcome<std::string> Context::Correct(const CorrectArguments& arguments) {
   Correction_ = KeptCorrection{std::move(query), std::move(*answer)};
   Formula_.reset();
   Explained_.reset();
+  SmallTable_.reset();
   return document;
 }
 
@@ -883,7 +963,10 @@ Outcome<std::string> Context::CheckFiles(const std::vector<std::string>& paths, 
     if (!findings) return findings.Failure();
     files.push_back(std::move(*findings));
   }
-  return CheckDocument(files);
+  Outcome<std::string> document = CheckDocument(files);
+  if (!document) return document;
+  KeepTable(CheckColumns(), CheckSection(files));
+  return document;
 }
 
 Outcome<std::string> Context::CalculateFormula(std::string_view text, double thresholdPercent) {
@@ -907,6 +990,7 @@ Outcome<std::string> Context::CalculateFormula(std::string_view text, double thr
   LastWarnings_.clear();
   Picture_ = LastAnswerPicture();
   Correction_.reset();
+  SmallTable_.reset();
   Formula_ = KeptFormula{std::move(query), std::move(*answer)};
   Explained_.reset();
   return document;
@@ -973,6 +1057,7 @@ Outcome<std::string> Context::Explain(const ExplainArguments& arguments) {
   Picture_ = LastAnswerPicture();
   Correction_.reset();
   Formula_.reset();
+  SmallTable_.reset();
   Explained_ = std::move(*answer);
   return document;
 }

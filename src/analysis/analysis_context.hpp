@@ -26,6 +26,7 @@
 #include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
 #include "analysis/tables/table_cells.hpp"
+#include "analysis/tables/version_table.hpp"
 #include "kalvo_analysis.h"
 
 namespace kalvo::analysis {
@@ -143,6 +144,14 @@ class Context {
   // the context's instrument: KalvoAnalysisCalibrate's document.
   Outcome<std::string> Calibrate(std::string_view tuneValues);
 
+  // The element questions: an element, the periodic table, the classes of
+  // interference; each keeps its table.
+  Outcome<std::string> ElementAnswer(std::string_view element);
+  Outcome<std::string> PeriodicTable();
+  Outcome<std::string> Classes();
+  // The versions of the front end and the libraries, and the sources of
+  // the bundled data.
+  Outcome<std::string> Versions(const FrontEndFacts& facts);
   Outcome<std::string> Isotopes(std::string_view element);
   Outcome<std::string> Isotope(std::string_view isotope);
   Outcome<std::string> MainIsotope(std::string_view element);
@@ -155,9 +164,10 @@ class Context {
                                    bool raisedText, const TextSink& sink);
   // The warnings of the last interference or choice question.
   Outcome<std::string> LastWarnings() const;
-  // The table of the last interference answer kept, choice or correction,
-  // in a table format, or an interference answer's document without rows
-  // (kHeads).
+  // The table of the last answer: of an element, isotope, class or file
+  // check question, or the interference answer kept, choice, correction or
+  // formula, in a table format, or an interference answer's document
+  // without rows (kHeads).
   Outcome<std::string> TableOfLastAnswer(AnswerFormat format) const;
   // The same table's cells as arrays, valid until the next call.
   Outcome<const KalvoAnalysisTableCells*> CellsOfLastAnswer();
@@ -205,6 +215,14 @@ class Context {
   // The same with the atoms and charges of an interference question.
   Outcome<InterferenceQuery> SearchQuery(const InterferenceArguments& arguments, std::vector<Finding>& warnings) const;
   void KeepRecords(const std::vector<IsotopeFacts>& isotopes);
+  // One isotope's document, kept as the last answer with its record and
+  // table.
+  Outcome<std::string> IsotopeAnswer(const IsotopeFacts& isotope);
+  // The table of a small answer (an element's, the isotopes', a check's),
+  // which takes the place of the last answer's table until another
+  // answer comes; the picture stays the last interference or choice's.
+  void KeepTable(std::vector<TableColumn> columns, TableSection section,
+                 std::unique_ptr<const std::string> title = nullptr);
 
   std::unique_ptr<ElementData> Data_;
   std::vector<Finding> LastWarnings_;
@@ -253,6 +271,16 @@ class Context {
   std::optional<Measurement> Measured_[kMeasuredRoles];
   std::optional<std::vector<ReferenceValue>> References_;
   std::optional<ExplainAnswer> Explained_;
+  // The last small answer's table, made whole as it is asked: such
+  // answers are a few rows.
+  struct KeptTable {
+    // A title made for the answer, which a column points into: held
+    // apart, so that it stays where it is when the table moves.
+    std::unique_ptr<const std::string> Title;
+    std::vector<TableColumn> Columns;
+    std::vector<TableSection> Sections;
+  };
+  std::optional<KeptTable> SmallTable_;
   TableCells Cells_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
   bool AbundanceSensitivityGiven_ = false;  // by SetInstrument, over a profile's

@@ -45,6 +45,8 @@ using kalvo::Status;
 
 namespace {
 
+// The names KalvoAnalysisHasFeature answers 1 for, kept for bindings that
+// ask them; none is added (a binding checks KalvoAnalysisVersion).
 constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
@@ -141,6 +143,18 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const 
     if (std::string_view(feature) == name) return 1;
   }
   return 0;
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisVersions(KalvoAnalysis* context, const char* front_end,
+                                                                     const char* front_end_version,
+                                                                     const char* data_folder, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    kalvo::analysis::FrontEndFacts facts;
+    if (front_end != nullptr) facts.Name = front_end;
+    if (front_end_version != nullptr) facts.Version = front_end_version;
+    if (data_folder != nullptr) facts.DataFolder = data_folder;
+    return Answer(c, c.Versions(facts), json);
+  });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCreate(KalvoAnalysis** context) {
@@ -305,19 +319,17 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnal
                                                                     const char** json) {
   return OnContext(context, json, [&](Context& c) {
     if (element == nullptr) return MissingText(c, "element", json);
-    Outcome<kalvo::analysis::Element> found = kalvo::analysis::FindElement(element);
-    if (!found) return Answer(c, found.Failure(), json);
-    return Answer(c, kalvo::analysis::ElementDocument(*found), json);
+    return Answer(c, c.ElementAnswer(element), json);
   });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(KalvoAnalysis* context,
                                                                           const char** json) {
-  return OnContext(context, json, [&](Context& c) { return Answer(c, kalvo::analysis::PeriodicTableDocument(), json); });
+  return OnContext(context, json, [&](Context& c) { return Answer(c, c.PeriodicTable(), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnalysis* context, const char** json) {
-  return OnContext(context, json, [&](Context& c) { return Answer(c, kalvo::analysis::ClassesDocument(), json); });
+  return OnContext(context, json, [&](Context& c) { return Answer(c, c.Classes(), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopes(KalvoAnalysis* context, const char* element,

@@ -1,6 +1,7 @@
 // Version and list lifetime.
 #include <memory>
 
+#include "common/core_version.hpp"
 #include "common/wide_text.hpp"
 #include "common/c_barrier.hpp"
 #include "exports/kalvo_list.hpp"
@@ -9,7 +10,7 @@
 using namespace kalvo;
 
 namespace {
-constexpr WideLiteral kVersionText{"unreleased"};
+constexpr WideLiteral kVersionText{kCoreVersionText};
 }
 
 extern "C" {

@@ -156,10 +156,12 @@ TEST(RefusedCalls, LeaveTheLastAnswerAsItWas) {
     EXPECT_TRUE(KeptOf(c) == before) << refused.What << " changed the last answer";
   }
 
-  // What was configured before stays too: the same question answers alike.
+  // What was configured before stays too: the same questions, in the same
+  // order (an isotope question's table is the last answer's until the
+  // interferences come), answer alike.
   const Kept again = KeptOf(c);
-  ASSERT_EQ(KalvoAnalysisInterferences(c, kFe, 1, "Ar,O,Ar", nullptr, 0.01, 3000.0, &json), KALVO_ANALYSIS_OK);
   ASSERT_EQ(KalvoAnalysisIsotopes(c, "Fe", &json), KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisInterferences(c, kFe, 1, "Ar,O,Ar", nullptr, 0.01, 3000.0, &json), KALVO_ANALYSIS_OK);
   EXPECT_TRUE(KeptOf(c) == again);
 }
 

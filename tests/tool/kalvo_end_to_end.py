@@ -714,6 +714,25 @@ class TestVersionAndHelp(unittest.TestCase):
         self.assertIn("unknown subcommand 'frobnicate'", err)
         self.assertEqual(run("--json", "--csv", "table")[0], 2)
 
+    def test_an_option_of_several_subcommands_says_the_same_in_each(self):
+        """An option defined once reads alike wherever it is taken, but for its default and need."""
+        subcommands = re.findall(r"(?m)^  ([a-z]+) ", run("--help")[1].split("Subcommands:")[-1].split("Examples:")[0])
+        said = {}
+        for name in subcommands:
+            _, out, _ = run(name, "--help")
+            # An option's entry: its line, and the lines under its text.
+            for option, text in re.findall(r"(?m)^  (--[a-z-]+)[^\n]*?  +(\S[^\n]*(?:\n {20,}\S[^\n]*)*)", out):
+                text = re.sub(r"\s+", " ", text)
+                text = re.sub(r"\(default [^)]*\)|; none \(the default\) separates nothing| REQUIRED", "", text)
+                said.setdefault(option, {})[name] = text.strip()
+        shared = {option: texts for option, texts in said.items() if len(texts) > 1}
+        for option in ("--threshold", "--components", "--resolution", "--atoms", "--charges", "--instrument",
+                       "--interference-file", "--matrix", "--analyte", "--every-combination"):
+            self.assertIn(option, shared)
+        for option, texts in shared.items():
+            with self.subTest(option=option):
+                self.assertEqual(len(set(texts.values())), 1, texts)
+
 
 class TestBadInput(unittest.TestCase):
     """Careless and hostile input: a clear message and the exit status, never a crash."""

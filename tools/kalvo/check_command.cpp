@@ -28,23 +28,6 @@ int32_t KindOf(const std::optional<std::string>& name) {
   throw UsageError("--as: not one of guess, elements, interference, settings: '" + *name + "'");
 }
 
-Table FindingTable(const Json& files) {
-  Table table;
-  table.Columns = {
-      {"file", "file", false, false, false},
-      {"kind", "kind", false, false, false},
-      {"line", "line", true, false, false},
-      {"message", "message", false, false, false},
-  };
-  for (const Json& file : files) {
-    for (const Json& finding : file["findings"]) {
-      table.Rows.push_back({TextCell(file["file"]), TextCell(file["kind"]),
-                            {NumberText(finding["line"]), finding["line"]}, TextCell(finding["message"])});
-    }
-  }
-  return table;
-}
-
 }  // namespace
 
 Subcommand CheckCommand() {
@@ -73,19 +56,7 @@ Subcommand CheckCommand() {
                   return KalvoAnalysisCheckFiles(c, paths.data(), paths.size(), as, json);
                 },
                 session.Context());
-            WriteAnswer(request.Format, answer, FindingTable(answer.Value["files"]), out, [&] {
-              for (const Json& file : answer.Value["files"]) {
-                const std::string name = file["file"];
-                if (file["findings"].empty()) {
-                  out << name << ": no problems found (" << file["kind"].get<std::string>() << " file)\n";
-                }
-                for (const Json& finding : file["findings"]) {
-                  out << name;
-                  if (finding["line"].is_number()) out << ':' << NumberText(finding["line"]);
-                  out << ": " << finding["message"].get<std::string>() << '\n';
-                }
-              }
-            });
+            WriteAnswer(request.Format, answer, session.Context(), session.Utf8Output(), out);
             return answer.Value["problems"].get<long>() > 0 ? ExitStatus::kDataError : ExitStatus::kSuccess;
           }};
 }

@@ -9,6 +9,7 @@
 #include "picture_file.hpp"
 #include "listing_options.hpp"
 #include "sample_options.hpp"
+#include "search_options.hpp"
 #include "session.hpp"
 
 namespace kalvo::tool {
@@ -45,26 +46,15 @@ Subcommand ChooseCommand() {
                 ->type_name("")
                 ->required()
                 ->expected(1);
-            command.add_option("--resolution", request.Resolution, "Resolving power m/dm of the instrument")
-                ->type_name("R")
-                ->required()
-                ->group("Search");
+            AddResolutionOption(command, request, Resolution::kRequired);
             command
                 .add_option("--plasma", options->Plasma,
                             "Elements of the plasma, each with an optional minimum abundance in percent\n"
                             "(default " + DefaultText("plasma") + ")")
                 ->type_name("LIST")
                 ->group("Search");
-            command
-                .add_option("--threshold", request.Threshold,
-                            "Smallest abundance to count, in percent, 0 to 100 (default " +
-                                DefaultText("threshold_percent") + ")")
-                ->type_name("PERCENT")
-                ->group("Search");
-            command.add_option("--interference-file", request.InterferenceFile,
-                               "Interference file instead of the bundled one")
-                ->type_name("FILE")
-                ->group("Search");
+            AddThresholdOption(command, request);
+            AddInterferenceFileOption(command, request);
             AddSampleOptions(command, request, true);
             AddListingOptions(command, request);
             command
@@ -95,11 +85,7 @@ Subcommand ChooseCommand() {
             session.Warn(answer.Value["warnings"]);
             if (WritePictureIfAsked(options->PlotFile, session, out)) return ExitStatus::kSuccess;
             if (!options->Corrections) {
-              if (request.Format == OutputFormat::kJson) {
-                out << answer.Text;
-              } else {
-                WriteLastTable(request.Format, session.Elements(), session.Utf8Output(), out);
-              }
+              WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
               return ExitStatus::kSuccess;
             }
             // The choice's table for people, before the equations' answers

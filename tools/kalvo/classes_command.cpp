@@ -18,18 +18,7 @@ Subcommand ClassesCommand() {
             const Document answer =
                 session.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisClasses(c, json); },
                             session.Context());
-            Table table;
-            table.Columns = {
-                {"name", "class", false, false, false},
-                {"definition", "definition", false, false, false},
-                {"example", "example", false, false, false},
-                {"colour", "colour", false, true, false},
-            };
-            for (const Json& known : answer.Value["classes"]) {
-              table.Rows.push_back({TextCell(known["name"]), TextCell(known["definition"]), TextCell(known["example"]),
-                                    TextCell(known["colour"])});
-            }
-            WriteAnswer(request.Format, answer, table, out, [&] { WriteTable(table, out); });
+            WriteAnswer(request.Format, answer, session.Context(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }

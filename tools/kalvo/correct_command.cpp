@@ -7,6 +7,7 @@
 #include "correct_command.hpp"
 #include "output.hpp"
 #include "sample_options.hpp"
+#include "search_options.hpp"
 #include "session.hpp"
 
 namespace kalvo::tool {
@@ -30,8 +31,6 @@ struct CorrectOptions {
   std::optional<std::string> Ratios;
   std::optional<std::string> Monitors;
   std::optional<std::string> Counts;
-  std::optional<std::string> Atoms;
-  std::optional<std::string> Charges;
   std::optional<std::string> MaxChain;
 };
 
@@ -66,33 +65,12 @@ Subcommand CorrectCommand() {
                 ->type_name("")
                 ->required()
                 ->expected(1);
-            command.add_option("--components", request.Components,
-                               "Elements to combine, each with an optional minimum abundance in percent\n"
-                               "(default " + DefaultText("components") + ")")
-                ->type_name("LIST")
-                ->group("Search");
-            command.add_option("--resolution", request.Resolution,
-                               "Resolving power m/dm of the instrument; none (the default) separates nothing")
-                ->type_name("R")
-                ->group("Search");
-            command.add_option("--threshold", request.Threshold,
-                               "Smallest isotopologue abundance that matters, percent (default " +
-                                   DefaultText("threshold_percent") + ")")
-                ->type_name("PERCENT")
-                ->group("Search");
-            command.add_option("--interference-file", request.InterferenceFile,
-                               "Interference file instead of the bundled one")
-                ->type_name("FILE")
-                ->group("Search");
-            command.add_option("--atoms", options->Atoms,
-                               "Most atoms of an ion that counts, 1 to " + DefaultText("most_atoms") + " (default " +
-                                   DefaultText("correction_atoms") + ")")
-                ->type_name("N")
-                ->group("Search");
-            command.add_option("--charges", options->Charges,
-                               "Charges of the ions that count: 1, 2 or 1,2 (default " + DefaultText("charges") + ")")
-                ->type_name("LIST")
-                ->group("Search");
+            AddComponentsOption(command, request);
+            AddResolutionOption(command, request, Resolution::kOptional);
+            AddThresholdOption(command, request);
+            AddInterferenceFileOption(command, request);
+            AddAtomsOption(command, request, "correction_atoms");
+            AddChargesOption(command, request);
             AddSampleOptions(command, request, true);
             command.add_option("--ratio", options->Ratios,
                                "Measured ratios in place of coefficients: 40Ar37Cl/40Ar35Cl=0.3200")
@@ -116,7 +94,7 @@ Subcommand CorrectCommand() {
             const double threshold =
                 session.Number("threshold", request.Threshold, LayerDefaults()["threshold_percent"].get<double>());
             // 0: the library's own default for equations.
-            const auto atoms = static_cast<int32_t>(session.Number("atoms", options->Atoms, 0.0));
+            const auto atoms = static_cast<int32_t>(session.Number("atoms", request.Atoms, 0.0));
             auto text = [](const std::optional<std::string>& value) { return value ? value->c_str() : nullptr; };
             UseSample(request, session, true);
             if (options->MaxChain) {
@@ -127,15 +105,11 @@ Subcommand CorrectCommand() {
                 [&](KalvoAnalysis* c, const char** json) {
                   return KalvoAnalysisCorrect(c, target.c_str(), text(request.Components), nullptr,
                                               text(options->Ratios), text(options->Monitors), text(options->Counts),
-                                              text(request.InterferenceFile), threshold, resolution, atoms, text(options->Charges), json);
+                                              text(request.InterferenceFile), threshold, resolution, atoms, text(request.Charges), json);
                 },
                 session.Elements());
             session.Warn(answer.Value["warnings"]);
-            if (request.Format == OutputFormat::kJson) {
-              out << answer.Text;
-            } else {
-              WriteLastTable(request.Format, session.Elements(), session.Utf8Output(), out);
-            }
+            WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }

@@ -5,27 +5,6 @@
 #include "session.hpp"
 
 namespace kalvo::tool {
-namespace {
-
-Table ElementTable(const Json& elements) {
-  Table table;
-  table.Columns = {
-      {"number", "Z", true, false, false},
-      {"symbol", "symbol", false, false, false},
-      {"name", "name", false, false, false},
-  };
-  for (const Json& element : elements) {
-    table.Rows.push_back({{NumberText(element["number"]), element["number"]}, TextCell(element["symbol"]),
-                          TextCell(element["name"])});
-  }
-  return table;
-}
-
-void Write(const Request& request, const Document& answer, const Table& table, std::ostream& out) {
-  WriteAnswer(request.Format, answer, table, out, [&] { WriteTable(table, out); });
-}
-
-}  // namespace
 
 Subcommand ElementCommand() {
   return {"element", "Atomic number, symbol and name of an element",
@@ -42,7 +21,7 @@ Subcommand ElementCommand() {
             const Document answer = session.Ask(
                 [&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisElement(c, element.c_str(), json); },
                 session.Context());
-            Write(request, answer, ElementTable(Json::array({answer.Value})), out);
+            WriteAnswer(request.Format, answer, session.Context(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }
@@ -53,7 +32,7 @@ Subcommand TableCommand() {
             const Document answer = session.Ask(
                 [](KalvoAnalysis* c, const char** json) { return KalvoAnalysisPeriodicTable(c, json); },
                 session.Context());
-            Write(request, answer, ElementTable(answer.Value["elements"]), out);
+            WriteAnswer(request.Format, answer, session.Context(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "output.hpp"
+#include "search_options.hpp"
 #include "session.hpp"
 
 namespace kalvo::tool {
@@ -25,10 +26,7 @@ Subcommand FormulaCommand() {
                 ->type_name("")
                 ->required()
                 ->expected(1);
-            command.add_option("--threshold", request.Threshold,
-                               "Smallest abundance of an isotopologue of the pattern, percent (default " +
-                                   DefaultText("threshold_percent") + ")")
-                ->type_name("PERCENT");
+            AddThresholdOption(command, request);
           },
           [](const Request& request, Session& session, std::ostream& out) {
             const std::string& formula = request.Arguments.front();
@@ -39,11 +37,7 @@ Subcommand FormulaCommand() {
                   return KalvoAnalysisFormula(c, formula.c_str(), threshold, json);
                 },
                 session.Elements());
-            if (request.Format == OutputFormat::kJson) {
-              out << answer.Text;
-            } else {
-              WriteLastTable(request.Format, session.Elements(), session.Utf8Output(), out);
-            }
+            WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }

@@ -11,6 +11,7 @@
 #include "picture_file.hpp"
 #include "listing_options.hpp"
 #include "sample_options.hpp"
+#include "search_options.hpp"
 #include "session.hpp"
 #include "text_file.hpp"
 
@@ -134,33 +135,11 @@ Subcommand InterferencesCommand() {
             command.add_option("--targets-file", request.TargetsFile, "Targets, one a line")
                 ->type_name("FILE")
                 ->group("Targets");
-            command
-                .add_option("--threshold", request.Threshold,
-                            "Smallest abundance to show, in percent, 0 to 100 (default " +
-                                DefaultText("threshold_percent") + ")")
-                ->type_name("PERCENT")
-                ->group("Search");
-            command
-                .add_option("--components", request.Components,
-                            "Elements to combine, each with an optional minimum abundance in percent,\n"
-                            "such as Ar,O:0.1 (default " + DefaultText("components") + ")")
-                ->type_name("LIST")
-                ->group("Search");
-            command.add_option("--interference-file", request.InterferenceFile,
-                               "Interference file instead of the bundled one")
-                ->type_name("FILE")
-                ->group("Search");
-            command.add_option("--resolution", request.Resolution,
-                               "Resolving power R = m/dm of the instrument, dm as --instrument defines it;\n"
-                               "none (the default) leaves out the verdicts")
-                ->type_name("R")
-                ->group("Search");
-            command.add_option("--instrument", request.Instrument,
-                               "quadrupole (dm: a peak's width at 10 % height; Gaussian peaks) or sector-field "
-                               "(dm: two equal peaks with a 10 % valley; flat-topped peaks); default " +
-                                   DefaultText("instrument"))
-                ->type_name("KIND")
-                ->group("Peaks");
+            AddThresholdOption(command, request);
+            AddComponentsOption(command, request);
+            AddInterferenceFileOption(command, request);
+            AddResolutionOption(command, request, Resolution::kOptional);
+            AddInstrumentOption(command, request);
             command.add_option("--tolerance", request.Tolerance,
                                "Share of the target's signal a row may leave and count as separated, in % "
                                "(default " + DefaultText("tolerance_percent") + ")")
@@ -178,19 +157,8 @@ Subcommand InterferencesCommand() {
             command.add_flag("--whole-window", request.WholeWindow,
                              "Pictures span the whole window, not only the masses their peaks occupy")
                 ->group("Peaks");
-            command
-                .add_option("--atoms", request.Atoms,
-                            "Most atoms of a combination, 1 to " + DefaultText("most_atoms") + " (default " +
-                                DefaultText("atoms") + ")")
-                ->type_name("N")
-                ->group("Search");
-            command
-                .add_option("--charges", request.Charges,
-                            "Charges of the ions to list: 1, 2 or 1,2 (default " + DefaultText("charges") +
-                                "); 2 stands for the\n"
-                            "doubly charged isotopes and polyatomics")
-                ->type_name("LIST")
-                ->group("Search");
+            AddAtomsOption(command, request, "atoms");
+            AddChargesOption(command, request);
             AddSampleOptions(command, request, false);
             AddListingOptions(command, request);
             command.add_option("--sort", request.Sort, "Order of each target's rows: mass (the default) or predicted")
@@ -198,19 +166,8 @@ Subcommand InterferencesCommand() {
                 ->check(CLI::IsMember({"mass", "predicted"}))
                 ->group("Sample");
             AddPlotOption(command, request.PlotFile);
-            command
-                .add_option("--threads", request.Threads,
-                            "Threads to answer many targets on, the answer the same: 0 (the default) one a\n"
-                            "processor, up to " + DefaultText("processor_threads") + "; 1 this one alone")
-                ->type_name("N")
-                ->group("Search");
-            command
-                .add_option("--max-rows", request.MaxRows,
-                            "Most rows of the answer over all its targets (default " + DefaultText("max_rows") +
-                                "); a question past it\n"
-                            "stops before it runs, nothing written")
-                ->type_name("N")
-                ->group("Search");
+            AddThreadsOption(command, request);
+            AddMaxRowsOption(command, request);
           },
           [](const Request& request, Session& session, std::ostream& out) {
             const std::vector<std::string> targets = TargetsOf(request);

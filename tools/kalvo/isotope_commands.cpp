@@ -8,48 +8,6 @@
 namespace kalvo::tool {
 namespace {
 
-Table IsotopeTable(const Json& isotopes) {
-  Table table;
-  table.Columns = {
-      {"isotope", "isotope", false, false, false},
-      {"symbol", "symbol", false, true, false},
-      {"mass_number", "A", true, true, false},
-      {"mass", "mass (u)", true, false, false},
-      {"abundance", "abundance (%)", true, false, true},
-      {"abundance_percent", "abundance (%)", true, true, false},
-      {"rsf", "RSF", true, false, false},
-  };
-  for (const Json& isotope : isotopes) {
-    table.Rows.push_back({
-        TextCell(isotope["isotope"]),
-        TextCell(isotope["symbol"]),
-        {NumberText(isotope["mass_number"]), isotope["mass_number"]},
-        {NumberText(isotope["mass"]), isotope["mass"]},
-        TextCell(isotope["abundance_text"]),
-        {NumberText(isotope["abundance_percent"]), isotope["abundance_percent"]},
-        {NumberText(isotope["rsf"]), isotope["rsf"]},
-    });
-  }
-  return table;
-}
-
-void WriteIsotopes(const Request& request, const Document& answer, const std::string& heading, std::ostream& out) {
-  const Table table = IsotopeTable(answer.Value["isotopes"]);
-  WriteAnswer(request.Format, answer, table, out, [&] {
-    out << heading << '\n';
-    if (table.Rows.empty()) {
-      out << "none in " << answer.Value["elements_file"].get<std::string>() << '\n';
-    } else {
-      WriteTable(table, out);
-    }
-  });
-}
-
-void WriteIsotope(const Request& request, const Document& answer, std::ostream& out) {
-  const Table table = IsotopeTable(Json::array({answer.Value}));
-  WriteAnswer(request.Format, answer, table, out, [&] { WriteRecord(table, out); });
-}
-
 // One positional argument, named in the help.
 std::function<void(CLI::App&, Request&)> OneArgument(const char* name, const char* help) {
   return [name, help](CLI::App& command, Request& request) {
@@ -73,12 +31,7 @@ Subcommand IsotopesCommand() {
           OneArgument("ELEMENT", "Element: symbol (Fe), atomic number (26) or name (iron)"),
           [](const Request& request, Session& session, std::ostream& out) {
             const Document answer = AskAbout(session, KalvoAnalysisIsotopes, request.Arguments.at(0));
-            const Json& element = answer.Value["element"];
-            WriteIsotopes(request, answer,
-                          "Isotopes of " + element["name"].get<std::string>() + " (" +
-                              element["symbol"].get<std::string>() + ", atomic number " +
-                              NumberText(element["number"]) + ")",
-                          out);
+            WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }
@@ -90,7 +43,8 @@ Subcommand OneIsotopeCommand(const char* name, const char* summary, const char* 
                              const char* help, Call call) {
   return {name, summary, details, OneArgument(argument, help),
           [call](const Request& request, Session& session, std::ostream& out) {
-            WriteIsotope(request, AskAbout(session, call, request.Arguments.at(0)), out);
+            const Document answer = AskAbout(session, call, request.Arguments.at(0));
+            WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }
@@ -115,12 +69,7 @@ Subcommand MassCommand() {
           OneArgument("M", "Mass in u, from 0 up to (not including) 299.5"),
           [](const Request& request, Session& session, std::ostream& out) {
             const Document answer = AskAbout(session, KalvoAnalysisNominalMass, request.Arguments.at(0));
-            // A mass that is not its nominal mass says which it was taken as.
-            const std::string& mass = request.Arguments.at(0);
-            const std::string nominal = NumberText(answer.Value["mass_number"]);
-            WriteIsotopes(request, answer,
-                          "Isotopes of nominal mass " + nominal + (mass == nominal ? "" : " (" + mass + " taken as " + nominal + ")"),
-                          out);
+            WriteAnswer(request.Format, answer, session.Elements(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};
 }

@@ -1,37 +1,16 @@
-// Answers as people and programs read them: aligned tables, CSV, and the
-// library's JSON as it stands.
+// Answers as people and programs read them: the analysis library's tables
+// (its text, its CSV, its table document where a terminal is narrower than
+// its text) and its JSON, as they stand.  The tool makes no table and
+// formats no number of its own.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "session.hpp"
 
 namespace kalvo::tool {
-
-struct Column {
-  std::string Key;    // the CSV header
-  std::string Title;  // the heading people see
-  bool AlignRight = false;
-  bool ForProgramsOnly = false;  // in CSV, not in the table
-  bool ForPeopleOnly = false;    // in the table, not in CSV
-};
-
-// One value: the text people see, and the value programs get.
-struct Cell {
-  std::string Text;
-  Json Value;
-};
-
-inline Cell TextCell(const std::string& text) { return {text, text}; }
-
-struct Table {
-  std::vector<Column> Columns;
-  std::vector<std::vector<Cell>> Rows;  // one cell a column
-};
 
 // The width tables fit in; none: as wide as they are.
 void SetTableWidth(std::optional<std::size_t> columns);
@@ -53,29 +32,11 @@ void WriteTableDocument(const Json& document, bool raised, std::ostream& out);
 // document instead.
 void WriteLastTable(OutputFormat format, KalvoAnalysis* context, bool raised, std::ostream& out);
 
-// An aligned table: a line of titles, a line a row, no blanks at line ends.
-// A table wider than the width set is written a row at a time instead, a
-// column a line ("title  value"), a blank line between rows.
-void WriteTable(const Table& table, std::ostream& out);
-// A column a line: "title  value".
-void WriteRecord(const Table& table, std::ostream& out);
-// A header line of the keys (unless `header` is false), then a line a row;
-// fields quoted where they hold a comma, a quote or a line end; numbers as
-// the library wrote them.
-void WriteCsv(const Table& table, std::ostream& out, bool header = true);
-
-// The library's document for --json, the table as CSV for --csv, else
-// what `forPeople` writes.
-void WriteAnswer(OutputFormat format, const Document& answer, const Table& table, std::ostream& out,
-                 const std::function<void()>& forPeople);
+// A question's answer in the form asked for: the library's document for
+// --json, else its table of the answer (WriteLastTable).
+void WriteAnswer(OutputFormat format, const Document& answer, KalvoAnalysis* context, bool raised, std::ostream& out);
 
 // A paragraph broken at spaces into lines of at most `width` characters.
 void WriteWrapped(const std::string& text, std::ostream& out, std::size_t width = ProseWidth());
-
-// Numbers for people.
-std::string NumberText(const Json& value);  // shortest round trip; "-" for null
-std::string FixedText(double value, int places);
-std::string SignedFixedText(double value, int places);
-std::string SignificantText(double value, int digits);
 
 }  // namespace kalvo::tool

@@ -1,5 +1,6 @@
 #include "sample_options.hpp"
 
+#include "search_options.hpp"
 #include "text_file.hpp"
 
 namespace kalvo::tool {
@@ -44,14 +45,7 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
                   "absent is taken as an unknown trace at the analyte's concentration)")
       ->type_name("LIST")
       ->group("Sample");
-  if (instrument) {
-    command
-        .add_option("--instrument", request.Instrument,
-                    "quadrupole or sector-field (default " + DefaultText("instrument") +
-                        "): which blank, sensitivity and peak shape apply")
-        ->type_name("KIND")
-        ->group("Sample");
-  }
+  if (instrument) AddInstrumentOption(command, request);
 }
 
 bool NamesSample(const Request& request) {

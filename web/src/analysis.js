@@ -21,6 +21,18 @@ export class AnalysisError extends Error {
   }
 }
 
+// The version of the layer the page was written for: a layer of the same
+// major version and at least this minor one has everything it calls.
+export const NEEDED_VERSION = [0, 1];
+
+// Whether a layer of version `text` ("0.1.0") serves a page written for
+// `needed`.
+export function versionServes(text, needed = NEEDED_VERSION) {
+  const [major, minor] = String(text).split(".");
+  if (!/^\d+$/.test(major ?? "") || !/^\d+$/.test(minor ?? "")) return false;
+  return Number(major) === needed[0] && Number(minor) >= needed[1];
+}
+
 export class Analysis {
   static async instantiate(bytes, host) {
     return new Analysis(await KalvoModule.instantiate(bytes, host));
@@ -29,6 +41,10 @@ export class Analysis {
   constructor(module) {
     this.module = module;
     this.x = module.exports;
+    if (!versionServes(this.version)) {
+      throw new Error(`the analysis library is version ${this.version}; this page needs version ` +
+                      `${NEEDED_VERSION.join(".")} or a later one of the same major version`);
+    }
     this.context = this.withPointer((out) => {
       this.check(this.x.KalvoAnalysisCreate(out));
     });
@@ -41,10 +57,6 @@ export class Analysis {
 
   get version() {
     return this.module.textAt(this.x.KalvoAnalysisVersion());
-  }
-
-  hasFeature(name) {
-    return this.module.withText(name, (address) => this.x.KalvoAnalysisHasFeature(address)) === 1;
   }
 
   // Room for one pointer that a call fills; `body(address)` returns what

@@ -90,34 +90,29 @@ function answerQuestion(analysis, session, question, targets) {
   // NaN ("none") and 0 (nothing typed) ask no separation.
   const typedResolution = numberOf(analysis, "resolution", question.resolution, 0);
   const resolution = Number.isNaN(typedResolution) ? 0 : typedResolution;
-  const withPicture = analysis.hasFeature("picture");
   // The sample holds for this question's answers, as the instrument below.
-  if (analysis.hasFeature("sample")) {
-    const text = (value) => (value === "" ? null : value);
-    analysis.setSample({ matrix: text(question.matrix), analyte: text(question.analyte), tune: text(question.tune),
-                         blankFile: session.blank?.path ?? null });
-    analysis.setAbsent(text(question.absent ?? ""));
-  }
+  const text = (value) => (value === "" ? null : value);
+  analysis.setSample({ matrix: text(question.matrix), analyte: text(question.analyte), tune: text(question.tune),
+                       blankFile: session.blank?.path ?? null });
+  analysis.setAbsent(text(question.absent ?? ""));
 
   const atoms = numberOf(analysis, "atoms", question.atoms, defaults.atoms);
   const tolerancePercent = numberOf(analysis, "tolerance", question.tolerance, defaults.tolerance_percent);
-  if (analysis.hasFeature("instrument")) {
-    try {
-      analysis.setInstrument({ instrument: question.instrument || null, tolerancePercent,
-                               abundanceSensitivity: question.sensitivity || null });
-    } catch (error) {
-      // The field of the refusal marked, as a number's is.
-      if (!(error instanceof AnalysisError)) throw error;
-      const field = /abundance sensitivity/.test(error.message) ? "sensitivity"
-        : /tolerance/.test(error.message) ? "tolerance" : "instrument";
-      throw new InputError(field, error.message);
-    }
+  try {
+    analysis.setInstrument({ instrument: question.instrument || null, tolerancePercent,
+                             abundanceSensitivity: question.sensitivity || null });
+  } catch (error) {
+    // The field of the refusal marked, as a number's is.
+    if (!(error instanceof AnalysisError)) throw error;
+    const field = /abundance sensitivity/.test(error.message) ? "sensitivity"
+      : /tolerance/.test(error.message) ? "tolerance" : "instrument";
+    throw new InputError(field, error.message);
   }
   // The budget is read by the layer's rule, as the tool's --max-rows; a
   // question past it is refused before it runs, and the field that lifts
   // it marked.
   const rows = numberOf(analysis, "max rows", question.rows, Number(questionDefaults(defaults).rows), "rows");
-  if (analysis.hasFeature("row-budget")) analysis.setRowBudget(rows);
+  analysis.setRowBudget(rows);
   let doc;
   try {
     doc = analysis.interferences({
@@ -130,7 +125,7 @@ function answerQuestion(analysis, session, question, targets) {
   }
   // The answer's picture and tables are taken first: a question answered
   // below (a choice, a correction) takes their place.
-  const drawn = withPicture ? analysis.picture() : null;
+  const drawn = analysis.picture();
   const table = analysis.table("table");
   const csv = analysis.table("csv");
   // What the layer read a lone target as: a word it answered as isotopes
@@ -139,8 +134,8 @@ function answerQuestion(analysis, session, question, targets) {
   // windows, so the interferences need none of their own); an isotope also
   // asks how to correct what the resolving power leaves on it.
   const read = targets.length === 1 ? doc.targets : [];
-  const element = read.length > 0 && read.every((target) => target.target.text !== targets[0]) &&
-    analysis.hasFeature("choose") ? analysis.element(targets[0]) : null;
+  const element = read.length > 0 && read.every((target) => target.target.text !== targets[0])
+    ? analysis.element(targets[0]) : null;
   const isotope = !element && read.length === 1 && read[0].target.isotope !== null;
   const svg = element && resolution ? null : drawn;
   const parts = [saveButtons("interferences", "the interferences", doc, () => csv, svg)];
@@ -153,7 +148,7 @@ function answerQuestion(analysis, session, question, targets) {
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
                `${doc.targets.length} target${doc.targets.length === 1 ? "" : "s"}.`;
 
-  if (isotope && analysis.hasFeature("corrections")) {
+  if (isotope) {
     const equation = correctionOf(analysis, session, question, targets[0], thresholdPercent, resolution);
     if (equation) {
       const equationCsv = analysis.table("csv");
@@ -172,7 +167,7 @@ function answerQuestion(analysis, session, question, targets) {
       element: targets[0], plasma: question.components, matrix: null, formation: question.formation,
       interferenceFile: session.interferences.path, thresholdPercent, resolution,
     });
-    const choiceSvg = withPicture ? analysis.picture() : null;
+    const choiceSvg = analysis.picture();
     const choiceCsv = analysis.table("csv");
     const block = [...chooseSections(choice, analysis.table("table")),
                    saveButtons("choose", "the isotope choice", choice, () => choiceCsv, choiceSvg)];

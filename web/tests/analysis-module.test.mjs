@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { Analysis, AnalysisError } from "../src/analysis.js";
+import { Analysis, AnalysisError, versionServes } from "../src/analysis.js";
 import { dataFile, nodeWasiHost, requiredPath, withFileNames } from "./support/node-host.mjs";
 
 const ELEMENTS = "/bundled/elements.els";
@@ -169,6 +169,16 @@ describe("typed numbers and defaults, as the tool reads and takes them", () => {
     assert.equal(defaults.charges, expected.charges.join(","));
     assert.equal(defaults.instrument, expected.instrument);
     assert.equal(defaults.tolerance_percent, expected.tolerance_percent);
+  });
+});
+
+describe("the layer taken by its version", () => {
+  test("a layer of the same major version and at least the minor one the page needs serves it", () => {
+    for (const [text, serves] of [["0.1.0", true], ["0.3.2", true], ["0.0.9", false], ["1.1.0", false],
+                                  ["unreleased", false], ["", false]]) {
+      assert.equal(versionServes(text, [0, 1]), serves, text);
+    }
+    assert.ok(versionServes(analysis.version));
   });
 });
 

@@ -27,17 +27,6 @@ void WriteElement(JsonWriter& json, const Element& element) {
   json.EndObject();
 }
 
-// The abundance with the decimal places it was written with ("91.754").
-std::string AbundanceText(const IsotopeFacts& isotope) {
-  if (isotope.AbundancePlaces < 0 || isotope.AbundancePlaces > kMostAbundancePlaces) {
-    return ShortestNumber(isotope.AbundancePercent);
-  }
-  char text[512];
-  const int length = std::snprintf(text, sizeof text, "%.*f", isotope.AbundancePlaces, isotope.AbundancePercent);
-  return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
-                                                                       : ShortestNumber(isotope.AbundancePercent);
-}
-
 void WriteIsotopeMembers(JsonWriter& json, const IsotopeFacts& isotope) {
   json.Key("isotope").String(isotope.Label());
   json.Key("symbol").String(isotope.Of.Symbol);
@@ -171,6 +160,17 @@ void WriteRow(JsonWriter& json, const InterferenceRow& row, bool withResolution,
 }
 
 }  // namespace
+
+// The abundance with the decimal places it was written with ("91.754").
+std::string AbundanceText(const IsotopeFacts& isotope) {
+  if (isotope.AbundancePlaces < 0 || isotope.AbundancePlaces > kMostAbundancePlaces) {
+    return ShortestNumber(isotope.AbundancePercent);
+  }
+  char text[512];
+  const int length = std::snprintf(text, sizeof text, "%.*f", isotope.AbundancePlaces, isotope.AbundancePercent);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
+                                                                       : ShortestNumber(isotope.AbundancePercent);
+}
 
 Outcome<std::string> ElementDocument(const Element& element) {
   JsonWriter json;

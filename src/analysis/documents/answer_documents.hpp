@@ -27,6 +27,9 @@ Outcome<std::string> IsotopesOfMassDocument(const ElementData& data, int massNum
                                             const std::vector<IsotopeFacts>& isotopes);
 // The isotope's members alone.
 Outcome<std::string> IsotopeDocument(const IsotopeFacts& isotope);
+// The abundance as the elements file wrote it, with its decimal places
+// ("91.754"): what people read of it.
+std::string AbundanceText(const IsotopeFacts& isotope);
 
 // {"elements_file", "isotope_count", "warnings": [...]}
 Outcome<std::string> ReadDocument(const ElementData& data, const std::vector<Finding>& warnings);

@@ -154,8 +154,8 @@ void AppendLine(std::string& text, std::string_view line) {
 // The rows aligned under the titles: `rows` of them, `cell(row, column)`
 // the text people read of each cell.
 template <typename CellText>
-bool WriteTextRows(const std::vector<TableColumn>& columns, std::size_t rows, const CellText& cell, std::string& text,
-                   const TextSink& sink) {
+bool WriteTextRows(const std::vector<TableColumn>& columns, std::size_t rows, const CellText& cell, bool records,
+                   std::string& text, const TextSink& sink) {
   std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (ForPeople(columns[i])) shown.push_back(i);
@@ -165,6 +165,23 @@ bool WriteTextRows(const std::vector<TableColumn>& columns, std::size_t rows, co
   // A cell's text as it is written: UTF-8, whatever a file held.
   std::string scratch;
   const auto valid = [&](std::string_view given) { return ValidText(given, scratch); };
+  if (records) {
+    // A column a line, the titles padded to the widest.
+    std::size_t width = 0;
+    for (const std::size_t i : shown) width = std::max(width, WidthOf(columns[i].Title));
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (r > 0) text.push_back('\n');
+      for (const std::size_t i : shown) {
+        const std::size_t start = text.size();
+        AppendPadded(text, columns[i].Title, width, false);
+        text.append(kColumnGap).append(valid(cell(r, i)));
+        const std::size_t last = text.find_last_not_of(' ');
+        text.resize(last == std::string::npos || last < start ? start : last + 1);
+        text.push_back('\n');
+      }
+    }
+    return true;
+  }
   std::vector<std::size_t> widths;
   for (const std::size_t i : shown) widths.push_back(WidthOf(columns[i].Title));
   for (std::size_t r = 0; r < rows; ++r) {
@@ -222,7 +239,8 @@ bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSectio
       [&](std::string& text) {
         return WriteTextRows(
             own, section.Rows.size(),
-            [&](std::size_t r, std::size_t i) -> std::string_view { return section.Rows[r][i].Text; }, text, sink);
+            [&](std::size_t r, std::size_t i) -> std::string_view { return section.Rows[r][i].Text; },
+            section.Records, text, sink);
       },
       sink);
 }
@@ -234,8 +252,8 @@ bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSectio
       section, count,
       [&](std::string& text) {
         return WriteTextRows(
-            columns, count, [&](std::size_t r, std::size_t i) { return rows.Cell(r * columns.size() + i); }, text,
-            sink);
+            columns, count, [&](std::size_t r, std::size_t i) { return rows.Cell(r * columns.size() + i); },
+            section.Records, text, sink);
       },
       sink);
 }
@@ -339,6 +357,7 @@ std::string SectionText(const TableSection& section) {
   json.Key("after");
   WriteTexts(json, section.After);
   json.Key("folded").Bool(section.Folded);
+  json.Key("records").Bool(section.Records);
   json.EndObject();
   return json.Take();
 }

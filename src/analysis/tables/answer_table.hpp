@@ -57,6 +57,10 @@ struct TableSection {
   // Detail most readers pass over (where each figure comes from): a
   // renderer may fold it away behind its first line or paragraph.
   bool Folded = false;
+  // Each row as a record, a column a line ("title  text", the titles
+  // aligned), a blank line between rows: one thing's facts rather than a
+  // list of things.
+  bool Records = false;
 };
 
 // The texts people read of a section's rows, kept in one piece: what the
@@ -94,8 +98,9 @@ std::vector<std::string> WrappedLines(std::string_view paragraph, std::size_t wi
 //
 // People: the section's lines, its paragraphs before the rows wrapped at
 // kProseWidth, then its rows aligned under the titles of the columns people
-// see (no blanks at line ends; none where no column is for people), or its
-// empty line, then the paragraphs after.
+// see (no blanks at line ends; none where no column is for people), or as
+// records where the section says so, or its empty line, then the
+// paragraphs after.
 bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextSink& sink);
 // The same with `rows` (a cell a column each) in place of the section's own.
 bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSection& section, const TextRows& rows,
@@ -110,7 +115,7 @@ bool WriteCsvRows(const std::vector<TableColumn>& columns, const TableSection& s
 // "title", "numeric", "for": "everyone"|"people"|"programs"}], "sections":
 // [{"lines": [...], "before": [...], "when_empty", "rows": [{"marked",
 // "cells": [{"text", "value"}]}], "chosen" (a row's index or null),
-// "after": [...], "folded"}]}; a section with columns of its own has them
+// "after": [...], "folded", "records"}]}; a section with columns of its own has them
 // as "columns" too.
 class TableDocumentWriter {
  public:
