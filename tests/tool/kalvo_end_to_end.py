@@ -716,6 +716,9 @@ class TestVersionAndHelp(unittest.TestCase):
 
     def test_an_option_of_several_subcommands_says_the_same_in_each(self):
         """An option defined once reads alike wherever it is taken, but for its default and need."""
+        # Options that name a measured file where a subcommand reads
+        # measurements: one option of their own, compared among themselves.
+        measured = {"explain": {"--blank"}, "calibrate": {"--blank", "--tune"}}
         subcommands = re.findall(r"(?m)^  ([a-z]+) ", run("--help")[1].split("Subcommands:")[-1].split("Examples:")[0])
         said = {}
         for name in subcommands:
@@ -724,7 +727,8 @@ class TestVersionAndHelp(unittest.TestCase):
             for option, text in re.findall(r"(?m)^  (--[a-z-]+)[^\n]*?  +(\S[^\n]*(?:\n {20,}\S[^\n]*)*)", out):
                 text = re.sub(r"\s+", " ", text)
                 text = re.sub(r"\(default [^)]*\)|; none \(the default\) separates nothing| REQUIRED", "", text)
-                said.setdefault(option, {})[name] = text.strip()
+                key = option + " (measured)" if option in measured.get(name, ()) else option
+                said.setdefault(key, {})[name] = text.strip()
         shared = {option: texts for option, texts in said.items() if len(texts) > 1}
         for option in ("--threshold", "--components", "--resolution", "--atoms", "--charges", "--instrument",
                        "--interference-file", "--matrix", "--analyte", "--every-combination"):

@@ -78,18 +78,13 @@ Subcommand CalibrateCommand() {
           "Example: kalvo calibrate --blank blank.csv --tune tune.csv --tune-values tune-values.csv"
           " -o profile.csv\n",
           [](CLI::App& command, Request& request) {
-            command.add_option("--blank", request.BlankFile, "The measured blank (the plasma alone)")
-                ->type_name("FILE")
-                ->required();
+            AddMeasuredBlankOption(command, request.BlankFile)->required();
             command.add_option("--tune", request.TuneFile, "The measured tune solution")->type_name("FILE")->required();
             command.add_option("--tune-values", request.TuneValuesFile,
                                "The tune's concentrations: CSV element,value_ug_per_l")
                 ->type_name("FILE")
                 ->required();
-            command.add_option("--instrument", request.Instrument,
-                               "quadrupole or sector-field (default " + DefaultText("instrument") +
-                                   "): the instrument measured")
-                ->type_name("KIND");
+            AddInstrumentOption(command, request);
             command.add_option("-o,--output", request.OutputFile, "Where the profile goes (default: standard output)")
                 ->type_name("PROFILE");
           },

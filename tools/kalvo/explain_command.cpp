@@ -74,7 +74,7 @@ Subcommand ExplainCommand() {
                 ->type_name("FILE")
                 ->required()
                 ->expected(1);
-            command.add_option("--blank", options->Blank, "A measured blank, taken off each mass")->type_name("FILE");
+            AddMeasuredBlankOption(command, options->Blank);
             command.add_option("--blank-time", options->BlankTime, "Blank windows of a run: 0:15,130:160")
                 ->type_name("A:B[,C:D]");
             command.add_option("--signal-time", options->SignalTime, "Signal window of a run: 20:120")->type_name("A:B");
@@ -95,12 +95,8 @@ Subcommand ExplainCommand() {
             command.add_option("--candidates", options->Candidates,
                                "Elements to fit: Li,Mg,Al (default: every element with an isotope measured)")
                 ->type_name("LIST");
-            command.add_option("--tune", request.Tune, "The tune report's ratios: CeO/Ce=0.02,Ba++/Ba+=0.03")
-                ->type_name("LIST")
-                ->group("Sample");
-            command.add_option("--instrument", request.Instrument, "quadrupole or sector-field")
-                ->type_name("KIND")
-                ->group("Sample");
+            AddTuneOption(command, request);
+            AddInstrumentOption(command, request);
             AddProfileOption(command, request);
             AddPlotOption(command, options->PlotFile);
           },

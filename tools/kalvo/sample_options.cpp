@@ -10,6 +10,22 @@ const char* TextOf(const std::optional<std::string>& value) { return value ? val
 
 }  // namespace
 
+void AddTuneOption(CLI::App& command, Request& request) {
+  command
+      .add_option("--tune", request.Tune,
+                  "The tune report's ratios: " + DefaultText("tune") + " (the defaults), and any element's own\n"
+                  "such as Nd++/Nd+=0.02 or LaO/La=0.015")
+      ->type_name("LIST")
+      ->group("Sample");
+}
+
+CLI::Option* AddMeasuredBlankOption(CLI::App& command, std::optional<std::string>& file) {
+  return command
+      .add_option("--blank", file,
+                  "A measured blank: a spectrum or a table of intensities per isotope, as the instrument exports it")
+      ->type_name("FILE");
+}
+
 void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
   command
       .add_option("--matrix", request.Matrix,
@@ -21,12 +37,7 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
   command.add_option("--analyte", request.Analyte, "The analyte's concentration (default " + DefaultText("analyte") + ")")
       ->type_name("CONC")
       ->group("Sample");
-  command
-      .add_option("--tune", request.Tune,
-                  "The tune report's ratios: " + DefaultText("tune") + " (the defaults), and any element's own\n"
-                  "such as Nd++/Nd+=0.02 or LaO/La=0.015")
-      ->type_name("LIST")
-      ->group("Sample");
+  AddTuneOption(command, request);
   command
       .add_option("--blank", request.BlankFile,
                   "A measured blank in place of the bundled one, in the form of data/signal/blank-quadrupole.csv")

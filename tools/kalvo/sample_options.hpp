@@ -17,6 +17,14 @@ namespace kalvo::tool {
 // subcommand that predicts signals.
 void AddSampleOptions(CLI::App& command, Request& request, bool instrument);
 
+// --tune LIST: the tune report's ratios, as every subcommand that predicts
+// signals takes them.
+void AddTuneOption(CLI::App& command, Request& request);
+
+// --blank FILE of the subcommands that read measurements: a measured
+// blank spectrum or run (not the blank table of the sample options).
+CLI::Option* AddMeasuredBlankOption(CLI::App& command, std::optional<std::string>& file);
+
 // --profile FILE, and handing it to the library (after the instrument,
 // which an instrument left unnamed then follows).
 void AddProfileOption(CLI::App& command, Request& request);
