@@ -278,7 +278,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(Kalv
  * level); null or "" for the bundled ones.  *json: {"instrument",
  * "resolution_definition", "tolerance_percent", "abundance_sensitivity":
  * {"low", "high"}, "peak_file" (null: the bundled), "peak_note" (what the
- * verdicts leave out)}.  BAD_ARGUMENT (and
+ * verdicts leave out, and what weighs the rows: predicted signal where the
+ * context holds a sample, else abundance)}.  BAD_ARGUMENT (and
  * FILE_ERROR for a peak file that does not open) leaves the earlier
  * instrument. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis *context,

@@ -200,7 +200,8 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
     model.Constants.AbundanceSensitivityHigh = sensitivity->second;
   }
   Peaks_ = model;
-  return PeakModelDocument(model);
+  // The note says what the context's answers weigh their rows by.
+  return PeakModelDocument(model, Sample_.has_value());
 }
 
 Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte, const char* tune,

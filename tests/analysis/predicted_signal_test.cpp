@@ -25,7 +25,7 @@ const std::map<std::string, double> kWeights = {{"As", 74.9216}, {"Se", 78.971},
                                                 {"Ca", 40.078},  {"Cl", 35.45},  {"Fe", 55.845},  {"Na", 22.99}};
 
 Ion IonOf(std::vector<IonAtom> atoms, double mass, double abundance, int charge = 1) {
-  return {std::move(atoms), charge, mass, abundance, ""};
+  return {std::move(atoms), charge, mass, abundance, nullptr};
 }
 
 TEST(SignalData, TheBundledFolderReads) {
