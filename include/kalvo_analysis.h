@@ -410,7 +410,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * whose definition fits is an ion's class.  *json: {"classes": [{"name",
  * "definition", "example", "colour" (as pictures draw it, "#RRGGBB")}]}.
  * The names: "doubly charged", "doubly charged polyatomic", "isobar",
- * "plasma" (Ar, N, O, H, C alone), "argide", "hydroxide", "oxide",
+ * "plasma" (Ar, O, N, H, C alone), "argide", "hydroxide", "oxide",
  * "dioxide", "trioxide", "hydride", "nitride", "carbide", "chloride",
  * "fluoride", "sulfide", "other polyatomic". */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnalysis *context, const char **json);

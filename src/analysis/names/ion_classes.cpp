@@ -152,4 +152,14 @@ const IonClass* ClassNamed(std::string_view name) {
   return found == kClasses.end() ? nullptr : &*found;
 }
 
+bool TakesElementFactor(const IonClass& ionClass) {
+  switch (ionClass.Forms) {
+    case Formation::kArgide:
+    case Formation::kHydride:
+    case Formation::kNitride:
+    case Formation::kCarbide: return true;
+    default: return false;
+  }
+}
+
 }  // namespace kalvo::analysis

@@ -59,6 +59,11 @@ const IonClass& ClassOf(const Formula& formula);
 // The class of a name; none when no class is so named.
 const IonClass* ClassNamed(std::string_view name);
 
+// Whether an element may have a factor of its own for the class (the data's
+// class-factors.csv): a class of one sample atom bound to plasma atoms that
+// no ratio of the tune scales, argide, hydride, nitride and carbide.
+bool TakesElementFactor(const IonClass& ionClass);
+
 // How many atoms of each plasma element an ion holds, in the order of
 // kPlasmaAtoms, and how many of other elements (a symbol of no element
 // among them).

@@ -176,20 +176,20 @@ Prediction SignalModel::SinglyCharged(const Ion& ion, const IonClass& ionClass) 
     }
     case Formation::kArgide:
       // Argon carries the charge: the element's atoms count, ionised or not.
-      fraction = ClassFactor("argide", element, c.Argide) * Power(c.OtherPolyatomic, plasmaAtoms - argon) *
+      fraction = ClassFactor(ionClass.Name, element, c.Argide) * Power(c.OtherPolyatomic, plasmaAtoms - argon) *
                  Power(c.Argide, argon - 1);
       prediction.Basis = "argide";
       break;
     case Formation::kHydride:
-      fraction *= Power(ClassFactor("hydride", element, c.Hydride), hydrogen);
+      fraction *= Power(ClassFactor(ionClass.Name, element, c.Hydride), hydrogen);
       prediction.Basis = "hydride";
       break;
     case Formation::kNitride:
-      fraction *= Power(ClassFactor("nitride", element, c.Nitride), plasmaAtoms);
+      fraction *= Power(ClassFactor(ionClass.Name, element, c.Nitride), atomsOf("N"));
       prediction.Basis = "nitride";
       break;
     case Formation::kCarbide:
-      fraction *= Power(ClassFactor("carbide", element, c.Carbide), plasmaAtoms);
+      fraction *= Power(ClassFactor(ionClass.Name, element, c.Carbide), atomsOf("C"));
       prediction.Basis = "carbide";
       break;
     case Formation::kBlank:
