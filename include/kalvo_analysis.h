@@ -687,7 +687,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
  * for the sample's.  formation: "oxide=0.02,doubly-charged=0.03", a
  * factor (0 to 1e6) per class of KalvoAnalysisClasses that takes the place of the model's
  * formation ratio for that class, a hyphen for a space; null or "" for
- * none.  interference_file and threshold_percent as there.
+ * none.  "plasma" (from the blank) and "isobar" (the element's own ions)
+ * have no such ratio and are refused.  interference_file and threshold_percent as there.
  *
  * Each row's signal is predicted for the sample and the peak model says
  * what the resolving power leaves of it in the isotope's window.  For each

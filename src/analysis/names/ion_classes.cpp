@@ -162,4 +162,8 @@ bool TakesElementFactor(const IonClass& ionClass) {
   }
 }
 
+bool TakesCallerFactor(const IonClass& ionClass) {
+  return ionClass.Forms != Formation::kBlank && ionClass.Forms != Formation::kIonised;
+}
+
 }  // namespace kalvo::analysis

@@ -64,6 +64,11 @@ const IonClass* ClassNamed(std::string_view name);
 // no ratio of the tune scales, argide, hydride, nitride and carbide.
 bool TakesElementFactor(const IonClass& ionClass);
 
+// Whether a caller's factor can take the place of the model's formation
+// ratio for the class: every class but the plasma's, whose ions come from
+// the blank, and the isobars, the elements' own ions.
+bool TakesCallerFactor(const IonClass& ionClass);
+
 // How many atoms of each plasma element an ion holds, in the order of
 // kPlasmaAtoms, and how many of other elements (a symbol of no element
 // among them).
