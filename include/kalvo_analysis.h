@@ -290,7 +290,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(Kalv
  * level); null or "" for the bundled ones.  *json: {"instrument",
  * "resolution_definition", "tolerance_percent", "abundance_sensitivity":
  * {"low", "high"}, "peak_file" (null: the bundled), "peak_note" (what the
- * verdicts leave out)}.  BAD_ARGUMENT (and
+ * verdicts leave out, and what weighs the rows: predicted signal where the
+ * context holds a sample, else abundance)}.  BAD_ARGUMENT (and
  * FILE_ERROR for a peak file that does not open) leaves the earlier
  * instrument. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis *context,
@@ -421,7 +422,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
  * whose definition fits is an ion's class.  *json: {"classes": [{"name",
  * "definition", "example", "colour" (as pictures draw it, "#RRGGBB")}]}.
  * The names: "doubly charged", "doubly charged polyatomic", "isobar",
- * "plasma" (Ar, N, O, H, C alone), "argide", "hydroxide", "oxide",
+ * "plasma" (Ar, O, N, H, C alone), "argide", "hydroxide", "oxide",
  * "dioxide", "trioxide", "hydride", "nitride", "carbide", "chloride",
  * "fluoride", "sulfide", "other polyatomic". */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnalysis *context, const char **json);
@@ -707,7 +708,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWarnings(KalvoAna
  * for the sample's.  formation: "oxide=0.02,doubly-charged=0.03", a
  * factor (0 to 1e6) per class of KalvoAnalysisClasses that takes the place of the model's
  * formation ratio for that class, a hyphen for a space; null or "" for
- * none.  interference_file and threshold_percent as there.
+ * none.  "plasma" (from the blank) and "isobar" (the element's own ions)
+ * have no such ratio and are refused.  interference_file and threshold_percent as there.
  *
  * Each row's signal is predicted for the sample and the peak model says
  * what the resolving power leaves of it in the isotope's window.  For each

@@ -213,7 +213,8 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
   InstrumentNamed_ = named;
   LastInstrument_ = {tolerancePercent,
                      AbundanceSensitivityGiven_ ? std::optional<std::string>(abundanceSensitivity) : std::nullopt, file};
-  return PeakModelDocument(model);
+  // The note says what the context's answers weigh their rows by.
+  return PeakModelDocument(model, Sample_.has_value());
 }
 
 Outcome<Done> Context::UseProfile(const char* name, const char* text, std::size_t size) {

@@ -279,7 +279,7 @@ class Calibrator {
       Result_.Warnings.push_back("m/z " + MzFigure(mz) + " holds an isotope of another element of the tune: no " + what);
       return std::nullopt;
     }
-    const std::optional<Net> net = NetAt(mz, ion.Class);
+    const std::optional<Net> net = NetAt(mz, std::string(ion.Class->Name));
     if (!net) {
       Result_.Warnings.push_back("the tune has no reading at m/z " + MzFigure(mz) + ": no " + what);
       return std::nullopt;
@@ -305,7 +305,7 @@ class Calibrator {
     ion.Atoms = {{"Ce", cerium->MassNumber}, {"O", oxygen->MassNumber}};
     ion.Mass = cerium->Mass + oxygen->Mass;
     ion.Abundance = cerium->Abundance * oxygen->Abundance;
-    ion.Class = "oxide";
+    ion.Class = ClassNamed("oxide");
     Sample sample;
     sample.Tune.Oxide["Ce"] = 1.0;
     Result_.Profile.CeO = MeasuredRatio("Ce", ion, cerium->MassNumber + oxygen->MassNumber, "CeO+/Ce+", sample);
@@ -323,7 +323,7 @@ class Calibrator {
     ion.Charge = 2;
     ion.Mass = barium->Mass;
     ion.Abundance = barium->Abundance;
-    ion.Class = "doubly charged";
+    ion.Class = ClassNamed("doubly charged");
     Sample sample;
     sample.Tune.DoublyCharged["Ba"] = 1.0;
     Result_.Profile.Ba2 = MeasuredRatio("Ba", ion, barium->MassNumber / 2.0, "Ba++/Ba+", sample);
@@ -366,7 +366,7 @@ class Calibrator {
     const std::optional<IsotopeRef> hydrogen = MainIsotope("H");
     hydride.Mass = best->Mass + (hydrogen ? hydrogen->Mass : 1.0);
     hydride.Abundance = best->Abundance * (hydrogen ? hydrogen->Abundance : 1.0);
-    hydride.Class = "hydride";
+    hydride.Class = ClassNamed("hydride");
     const double hydridePredicted = model.Predict(hydride).Cps;
     for (const bool low : {true, false}) {
       const double mz = best->MassNumber + (low ? -1.0 : 1.0);

@@ -10,11 +10,12 @@
 namespace kalvo::analysis {
 namespace {
 
-// The class names as a formation argument writes them: a hyphen for a
-// space ("doubly-charged").
+// The names of the classes a formation factor is given for, as a
+// formation argument writes them: a hyphen for a space ("doubly-charged").
 std::string ClassNamesText() {
   std::string text;
   for (const IonClass& known : IonClasses()) {
+    if (!TakesCallerFactor(known)) continue;
     if (!text.empty()) text += ", ";
     std::string name(known.Name);
     std::replace(name.begin(), name.end(), ' ', '-');
@@ -89,9 +90,17 @@ Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text, std:
     }
     std::string name = LowerAscii(Trimmed(entry.substr(0, equals)));
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
-    if (ClassNamed(name) == nullptr) {
+    const IonClass* known = ClassNamed(name);
+    if (known == nullptr) {
       return BadArgument("formation: " + Quoted(Trimmed(entry.substr(0, equals))) + " is no class (" +
                          ClassNamesText() + ")");
+    }
+    // A factor the model would never use is refused, not taken in silence.
+    if (!TakesCallerFactor(*known)) {
+      return BadArgument("formation: " + name + " has no formation ratio to replace (" +
+                         (known->Forms == Formation::kBlank ? "its ions come from the blank: --blank takes a measured one"
+                                                            : "its ions are the element's own") +
+                         "); the classes that have one: " + ClassNamesText());
     }
     const std::string_view number = Trimmed(entry.substr(equals + 1));
     const std::optional<double> factor = ParseNumber(number);

@@ -68,16 +68,16 @@ struct Found {
 };
 
 // The class of a family's ions, as its rows are classed.
-std::string ClassOf(const Isotopologue& isotopologue) {
+const IonClass* ClassOf(const Isotopologue& isotopologue) {
   std::vector<FormulaIsotope> isotopes;
   for (const IsotopologueAtom& atom : isotopologue.Atoms) isotopes.push_back(atom.Isotope);
   const InterferenceRow row = RowOfIon(std::move(isotopes), isotopologue.Charge, isotopologue.Mass,
                                        isotopologue.Share * 100.0, "components");
-  return row.Class != nullptr ? std::string(row.Class->Name) : std::string();
+  return row.Class;
 }
 
 // The isotopologue as an ion the signal model predicts.
-Ion IonOf(const Isotopologue& isotopologue, const std::string& ionClass) {
+Ion IonOf(const Isotopologue& isotopologue, const IonClass* ionClass) {
   Ion ion;
   for (const IsotopologueAtom& atom : isotopologue.Atoms) ion.Atoms.push_back({atom.Isotope.Symbol, atom.Isotope.MassNumber});
   ion.Charge = isotopologue.Charge;
@@ -282,7 +282,7 @@ class RowWorld final : public CorrectionWorld {
     double signal = 0.0;
     const std::vector<const Isotopologue*> there = Isotopologues(family).At(mass);
     if (!there.empty()) {
-      const std::string ionClass = ClassOf(*there.front());
+      const IonClass* ionClass = ClassOf(*there.front());
       for (const Isotopologue* isotopologue : there) signal += Model_.Predict(IonOf(*isotopologue, ionClass)).Cps;
     }
     return FamilySignals_[key] = signal;

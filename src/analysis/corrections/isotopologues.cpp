@@ -96,35 +96,28 @@ int Family::AtomCount() const {
   return count;
 }
 
-namespace {
-
-// Where an element goes in a written ion: the plasma's own elements last.
-int WritingRank(const std::string& symbol) {
-  constexpr const char* kLast[] = {"Ar", "N", "O", "H"};
-  for (int i = 0; i < 4; ++i) {
-    if (symbol == kLast[i]) return 1000 + i;
-  }
-  const Outcome<Element> element = FindElement(symbol);
-  return element ? element->Number : 999;
-}
-
-}  // namespace
-
 Family FamilyOf(const Formula& formula) {
-  Family family;
-  family.Charge = formula.Charge;
+  // Each element once, as an isotope of no mass number, put in the
+  // notation's order of writing.
+  std::vector<FormulaIsotope> elements;
+  std::vector<FamilyPart> counted;
   for (const FormulaIsotope& isotope : formula.Isotopes) {
-    auto part = std::find_if(family.Parts.begin(), family.Parts.end(),
+    auto part = std::find_if(counted.begin(), counted.end(),
                              [&](const FamilyPart& p) { return p.Symbol == isotope.Symbol; });
-    if (part == family.Parts.end()) {
-      family.Parts.push_back({isotope.Symbol, 1});
+    if (part == counted.end()) {
+      counted.push_back({isotope.Symbol, 1});
+      elements.push_back({isotope.Symbol, 0, isotope.AtomicNumber});
     } else {
       ++part->Count;
     }
   }
-  std::stable_sort(family.Parts.begin(), family.Parts.end(), [](const FamilyPart& a, const FamilyPart& b) {
-    return WritingRank(a.Symbol) < WritingRank(b.Symbol);
-  });
+  Family family;
+  family.Charge = formula.Charge;
+  for (FormulaIsotope& element : SpelledFormula(std::move(elements), formula.Charge).Isotopes) {
+    const auto part = std::find_if(counted.begin(), counted.end(),
+                                   [&](const FamilyPart& p) { return p.Symbol == element.Symbol; });
+    family.Parts.push_back(*part);
+  }
   return family;
 }
 
@@ -186,7 +179,7 @@ FamilyIsotopologues IsotopologuesOf(const Family& family, const ElementData& dat
       share *= choice.Product * choice.Orderings;
       orderings *= choice.Orderings;
       for (const IsotopeFacts* isotope : choice.Isotopes) {
-        isotopologue.Atoms.push_back({{isotope->Of.Symbol, isotope->MassNumber}, isotope->AbundancePercent});
+        isotopologue.Atoms.push_back({{isotope->Of.Symbol, isotope->MassNumber, isotope->Of.Number}, isotope->AbundancePercent});
         massNumbers += isotope->MassNumber;
         mass += isotope->Mass;
       }

@@ -30,8 +30,8 @@ struct FamilyPart {
 };
 
 struct Family {
-  // Each element once, in the order ions are written: elements other than
-  // Ar, N, O and H in ascending atomic number, then Ar, N, O, H.
+  // Each element once, in the order the notation writes ions in
+  // (notation.hpp).
   std::vector<FamilyPart> Parts;
   int Charge = 1;
 

@@ -374,10 +374,10 @@ Outcome<std::string> WarningsDocument(const std::vector<Finding>& warnings) {
   return json.Finish();
 }
 
-Outcome<std::string> PeakModelDocument(const PeakModel& model) {
+Outcome<std::string> PeakModelDocument(const PeakModel& model, bool weighedBySignal) {
   JsonWriter json;
   json.BeginObject();
-  WritePeakModel(json, model, false);
+  WritePeakModel(json, model, weighedBySignal);
   json.EndObject();
   return json.Finish();
 }

@@ -49,8 +49,10 @@ Outcome<std::string> InterferencesDocument(const ElementData& data, const Interf
                                            const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
 
 // {"instrument", "resolution_definition", "tolerance_percent",
-// "abundance_sensitivity": {"low", "high"}}
-Outcome<std::string> PeakModelDocument(const PeakModel& model);
+// "abundance_sensitivity": {"low", "high"}, "peak_file", "peak_note"}: the
+// note says the rows are weighed by predicted signal where a sample
+// weighs them, else by abundance.
+Outcome<std::string> PeakModelDocument(const PeakModel& model, bool weighedBySignal);
 
 // The same document handed to a sink target by target, as each is answered.
 class InterferencesDocumentStream {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "analysis/names/ion_classes.hpp"
+
 namespace kalvo::analysis {
 namespace {
 
@@ -31,7 +33,7 @@ Ion IonOf(const std::vector<Atom>& atoms, int charge, const std::string& ionClas
   Ion ion;
   ion.Charge = charge;
   ion.Abundance = 1.0;
-  ion.Class = ionClass;
+  ion.Class = ionClass.empty() ? nullptr : ClassNamed(ionClass);  // none: the class of its atoms
   for (const Atom& atom : atoms) {
     ion.Atoms.push_back({atom.Symbol, atom.MassNumber});
     ion.Mass += atom.Mass;

@@ -28,7 +28,7 @@ class FormingRule {
 
  private:
   std::shared_ptr<const IonTemplates> Templates_;
-  std::vector<std::array<std::uint8_t, 5>> BlankSpecies_;
+  std::vector<std::array<std::uint8_t, kPlasmaAtoms.size()>> BlankSpecies_;
 };
 
 }  // namespace kalvo::analysis

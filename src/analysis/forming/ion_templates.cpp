@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "analysis/names/argument_text.hpp"
-#include "analysis/names/atomic_numbers.hpp"
 #include "analysis/signal/signal_data.hpp"
 #include "analysis/signal/table_file.hpp"
 
@@ -20,27 +19,6 @@ constexpr std::string_view kAny = "any";
 // More atoms than a combination may have (combination_search.hpp) is no
 // template anything fits.
 constexpr double kMostSampleAtoms = 6;
-
-// The place of a plasma element in IonAtoms::Plasma; none for the others.
-std::optional<std::size_t> PlasmaIndex(int atomicNumber) {
-  switch (atomicNumber) {
-    case kArgon: return 0;
-    case kNitrogen: return 1;
-    case kOxygen: return 2;
-    case kHydrogen: return 3;
-    case kCarbon: return 4;
-    default: return std::nullopt;
-  }
-}
-
-std::optional<std::size_t> PlasmaIndex(std::string_view symbol) {
-  if (symbol == "Ar") return 0;
-  if (symbol == "N") return 1;
-  if (symbol == "O") return 2;
-  if (symbol == "H") return 3;
-  if (symbol == "C") return 4;
-  return std::nullopt;
-}
 
 bool Fits(const IonTemplate& shape, const IonAtoms& atoms) {
   if (shape.SampleAtoms && atoms.Sample != *shape.SampleAtoms) return false;
@@ -75,10 +53,10 @@ Outcome<std::shared_ptr<const IonTemplates>> TemplatesOf(Outcome<TableFile> tabl
       const std::optional<AtomCounts> atoms = ReadSpecies(shape.PlasmaText);
       if (!atoms) return BadArgument(table->Where(record) + Quoted(shape.PlasmaText) + " is no species (OH, O2, Ar)");
       for (const auto& [symbol, count] : *atoms) {
-        const std::optional<std::size_t> at = PlasmaIndex(symbol);
+        const std::optional<std::size_t> at = PlasmaAtomIndex(symbol);
         if (!at || count > 255) {
           return BadArgument(table->Where(record) + Quoted(shape.PlasmaText) +
-                             " holds other atoms than those of the plasma (Ar, N, O, H, C)");
+                             " holds other atoms than those of the plasma (" + std::string(kPlasmaAtomsText) + ")");
         }
         shape.Plasma[*at] = static_cast<std::uint8_t>(count);
       }
@@ -108,16 +86,6 @@ Outcome<std::shared_ptr<const IonTemplates>> TemplatesOf(Outcome<TableFile> tabl
 const std::vector<std::string> kRequiredColumns = {"template", "class", "plasma_atoms", "sample_atoms", "example"};
 
 }  // namespace
-
-IonAtoms::IonAtoms(const Formula& formula) {
-  for (const FormulaIsotope& isotope : formula.Isotopes) {
-    if (const std::optional<std::size_t> at = PlasmaIndex(isotope.AtomicNumber)) {
-      if (Plasma[*at] < 255) ++Plasma[*at];
-    } else {
-      ++Sample;
-    }
-  }
-}
 
 std::shared_ptr<const IonTemplates> BundledIonTemplates() {
   // The bundled file is checked by the suite: a fault in it leaves no

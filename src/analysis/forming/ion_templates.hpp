@@ -1,7 +1,7 @@
 // The templates of the ions that form: what an ion must be for an
 // interference answer to list it at the defaults.  Each template names a
 // class of ion_classes.hpp and the atoms an ion of it carries: the plasma
-// atoms (Ar, N, O, H, C) counted, or any species the blank table lists, and
+// atoms (plasma_atoms.hpp) counted, or any species the blank table lists, and
 // how many atoms of other elements.  They are data (data/ion-templates.csv,
 // bundled, or a user's file of the same form), each with an example that
 // the reader checks fits it and the source that reports such ions.
@@ -21,16 +21,6 @@
 
 namespace kalvo::analysis {
 
-// How many atoms of each plasma element an ion holds, in the order Ar, N,
-// O, H, C, and how many of other elements.
-struct IonAtoms {
-  std::array<std::uint8_t, 5> Plasma{};
-  std::size_t Sample = 0;
-
-  explicit IonAtoms(const Formula& formula);
-  IonAtoms() = default;
-};
-
 struct IonTemplate {
   std::string Name;                 // "hydroxide"
   const IonClass* Class = nullptr;  // a row of IonClasses()
@@ -38,7 +28,7 @@ struct IonTemplate {
   // (then Plasma is unused).
   enum class PlasmaRule { kExactly, kBlankSpecies, kAny };
   PlasmaRule Rule = PlasmaRule::kExactly;
-  std::array<std::uint8_t, 5> Plasma{};  // Ar, N, O, H, C
+  std::array<std::uint8_t, kPlasmaAtoms.size()> Plasma{};  // in the order of kPlasmaAtoms
   std::optional<std::size_t> SampleAtoms;  // none: any number
   std::string PlasmaText;  // as the file writes it: "OH", "", "blank", "any"
   std::string Example;     // "40Ca16O1H at 57Fe"

@@ -6,15 +6,9 @@
 #include <cstdint>
 
 #include "analysis/names/atomic_numbers.hpp"
+#include "analysis/names/plasma_atoms.hpp"
 
 namespace kalvo::analysis {
-namespace {
-
-bool IsPlasmaGas(int number) {
-  return number == kHydrogen || number == kCarbon || number == kNitrogen || number == kOxygen || number == kArgon;
-}
-
-}  // namespace
 
 ComponentIsotopes IsotopesOfComponents(const ElementData& data, const std::vector<ComponentChoice>& components) {
   ComponentIsotopes result;
@@ -34,7 +28,8 @@ ComponentIsotopes IsotopesOfComponents(const ElementData& data, const std::vecto
       std::erase_if(isotopes, [&](const IsotopeFacts& i) { return !(*component.MinimumPercent <= i.AbundancePercent); });
     }
     SearchElement element;
-    element.FormsDoublyCharged = !IsPlasmaGas(component.Of.Number);
+    // The plasma's own atoms form no doubly charged ions worth a row.
+    element.FormsDoublyCharged = !IsPlasmaAtom(component.Of.Number);
     element.DoublyChargedPartner = component.Of.Number == kArgon || component.Of.Number == kOxygen;
     for (const IsotopeFacts& isotope : isotopes) {
       element.Masses.push_back(isotope.Mass);

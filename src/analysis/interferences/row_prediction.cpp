@@ -11,7 +11,7 @@ Ion IonOf(const InterferenceRow& row) {
   // its charge times that.
   ion.Mass = row.Mass * row.Written.Charge;
   ion.Abundance = row.AbundancePercent / 100.0;
-  if (row.Class != nullptr) ion.Class = std::string(row.Class->Name);
+  ion.Class = row.Class;
   return ion;
 }
 

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "analysis/names/element_names.hpp"
+#include "analysis/names/plasma_atoms.hpp"
 #include "common/outcome.hpp"
 #include "analysis/names/typed_numbers.hpp"
 #include "settings/library_settings.hpp"
 
 namespace kalvo::analysis {
 
-// The components of a question that names none (and no settings do).
-inline constexpr const char* kDefaultComponents = "Ar,O,N,H,C";
+// The components of a question that names none (and no settings do): the
+// plasma's atoms, "Ar,O,N,H,C".
+inline constexpr const char* kDefaultComponents = detail::kPlasmaComponents.Characters.data();
 // The smallest abundance a question that names none lists, percent.
 inline constexpr double kDefaultThresholdPercent = 0.01;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/names/element_names.hpp"
+
 namespace kalvo::analysis {
 namespace {
 
@@ -80,7 +82,13 @@ double SignalModel::AnalyteCps(const AnalyteIsotope& isotope) const {
          Sensitivity(isotope.Mass);
 }
 
-Prediction SignalModel::SinglyCharged(const Ion& ion) const {
+std::optional<double> SignalModel::GivenFactor(const IonClass& ionClass) const {
+  const auto given = Sample_.ClassFactors.find(std::string(ionClass.Name));
+  if (given == Sample_.ClassFactors.end()) return std::nullopt;
+  return given->second;
+}
+
+Prediction SignalModel::SinglyCharged(const Ion& ion, const IonClass& ionClass) const {
   const SignalConstants& c = Data_.Constants();
   const double mz = ion.Mass;
   const double response = Sensitivity(mz);
@@ -94,6 +102,8 @@ Prediction SignalModel::SinglyCharged(const Ion& ion) const {
     }
   }
   Prediction prediction;
+  // Whatever its class, an ion of what the plasma brings alone comes from
+  // the blank (40Ar16O, and 40Ar at 40Ca or 84Kr at 84Sr too).
   if (sample.empty()) {
     if (const BlankSpecies* species = Blank_.Find(plasma)) {
       prediction.Cps = species->EquivalentUgPerL * ion.Abundance * response;
@@ -110,9 +120,11 @@ Prediction SignalModel::SinglyCharged(const Ion& ion) const {
   prediction.UnknownTrace = std::any_of(sample.begin(), sample.end(), [&](const std::string& s) {
     return s != Analyte_ && Sample_.IsUnknownTrace(s);
   });
+  const std::optional<double> given = GivenFactor(ionClass);
   if (sample.size() > 1) {
     // An ion of two sample atoms forms in proportion to the rarer one, by
     // a factor of its own: never the product of the concentrations.
+    // Whatever its class (35Cl40Ar35Cl is an argide of two sample atoms).
     double atoms = 0.0;
     bool first = true;
     for (const std::string& symbol : sample) {
@@ -123,8 +135,7 @@ Prediction SignalModel::SinglyCharged(const Ion& ion) const {
     // Each plasma atom the ion carries besides costs its own factor.
     double factor = Power(c.TwoSampleAtoms, static_cast<int>(sample.size()) - 1);
     for (const auto& [symbol, count] : plasma) factor *= Power(symbol == "H" ? c.Hydride : c.OtherPolyatomic, count);
-    const auto given = Sample_.ClassFactors.find(ion.Class);
-    if (given != Sample_.ClassFactors.end()) factor = given->second;
+    if (given) factor = *given;
     prediction.Cps = atoms * mz * ion.Abundance * factor * response;
     prediction.Factor = c.FactorTwoSampleAtoms;
     prediction.Basis = "two sample atoms";
@@ -137,62 +148,89 @@ Prediction SignalModel::SinglyCharged(const Ion& ion) const {
     prediction.Basis = "not in the sample";
     return prediction;
   }
-  const int oxygen = plasma.count("O") != 0 ? plasma.at("O") : 0;
-  const int hydrogen = plasma.count("H") != 0 ? plasma.at("H") : 0;
-  const int argon = plasma.count("Ar") != 0 ? plasma.at("Ar") : 0;
+  const auto atomsOf = [&](std::string_view symbol) {
+    const auto found = plasma.find(std::string(symbol));
+    return found == plasma.end() ? 0 : found->second;
+  };
+  const int oxygen = atomsOf("O");
+  const int hydrogen = atomsOf("H");
+  const int argon = atomsOf("Ar");
   int plasmaAtoms = 0;
   for (const auto& [symbol, count] : plasma) plasmaAtoms += count;
-  // The fraction of the element's atoms that arrive as this ion.
+  // The fraction of the element's atoms that arrive as this ion, by what
+  // the class says forms it.
   double fraction = IonisedFraction(element);
-  if (plasmaAtoms == 0) {
-    prediction.Basis = "isobar";
-    prediction.Factor = c.FactorIsobar;
-  } else if (oxygen > 0 && oxygen + hydrogen == plasmaAtoms) {
-    const FormationRatio oxide = Oxide(element);
-    fraction *= oxide.Value * Power(c.DioxidePerOxide, oxygen - 1);
-    if (hydrogen > 0) fraction *= Power(c.HydroxidePerOxide, hydrogen);
-    prediction.Basis = hydrogen > 0 ? "hydroxide" : "oxide";
-    prediction.Factor = std::max(hydrogen > 0 ? c.FactorHydroxide : c.FactorOxide, oxide.Factor);
-  } else if (argon > 0) {
-    // Argon carries the charge: the element's atoms count, ionised or not.
-    fraction = ClassFactor("argide", element, c.Argide) * Power(c.OtherPolyatomic, plasmaAtoms - argon) *
-               Power(c.Argide, argon - 1);
-    prediction.Basis = "argide";
-    prediction.Factor = c.FactorClass;
-  } else if (hydrogen == plasmaAtoms) {
-    fraction *= Power(ClassFactor("hydride", element, c.Hydride), hydrogen);
-    prediction.Basis = "hydride";
-    prediction.Factor = c.FactorClass;
-  } else if (plasmaAtoms == 1 && plasma.count("N") != 0) {
-    fraction *= ClassFactor("nitride", element, c.Nitride);
-    prediction.Basis = "nitride";
-    prediction.Factor = c.FactorClass;
-  } else if (plasmaAtoms == 1 && plasma.count("C") != 0) {
-    fraction *= ClassFactor("carbide", element, c.Carbide);
-    prediction.Basis = "carbide";
-    prediction.Factor = c.FactorClass;
-  } else {
-    fraction *= Power(c.OtherPolyatomic, plasmaAtoms);
-    prediction.Basis = "class factor";
-    prediction.Factor = c.FactorClass;
+  prediction.Factor = c.FactorClass;
+  switch (plasmaAtoms == 0 ? Formation::kIonised : ionClass.Forms) {
+    case Formation::kIonised:
+      prediction.Basis = "isobar";
+      prediction.Factor = c.FactorIsobar;
+      break;
+    case Formation::kOxide: {
+      const FormationRatio oxide = Oxide(element);
+      fraction *= oxide.Value * Power(c.DioxidePerOxide, oxygen - 1);
+      if (hydrogen > 0) fraction *= Power(c.HydroxidePerOxide, hydrogen);
+      prediction.Basis = hydrogen > 0 ? "hydroxide" : "oxide";
+      prediction.Factor = std::max(hydrogen > 0 ? c.FactorHydroxide : c.FactorOxide, oxide.Factor);
+      break;
+    }
+    case Formation::kArgide:
+      // Argon carries the charge: the element's atoms count, ionised or not.
+      fraction = ClassFactor(ionClass.Name, element, c.Argide) * Power(c.OtherPolyatomic, plasmaAtoms - argon) *
+                 Power(c.Argide, argon - 1);
+      prediction.Basis = "argide";
+      break;
+    case Formation::kHydride:
+      fraction *= Power(ClassFactor(ionClass.Name, element, c.Hydride), hydrogen);
+      prediction.Basis = "hydride";
+      break;
+    case Formation::kNitride:
+      fraction *= Power(ClassFactor(ionClass.Name, element, c.Nitride), atomsOf("N"));
+      prediction.Basis = "nitride";
+      break;
+    case Formation::kCarbide:
+      fraction *= Power(ClassFactor(ionClass.Name, element, c.Carbide), atomsOf("C"));
+      prediction.Basis = "carbide";
+      break;
+    case Formation::kBlank:
+    case Formation::kParent:
+    case Formation::kSampleAtoms:
+    case Formation::kClassFactor:
+      fraction *= Power(c.OtherPolyatomic, plasmaAtoms);
+      prediction.Basis = "class factor";
+      break;
   }
-  const auto given = Sample_.ClassFactors.find(ion.Class);
-  if (plasmaAtoms > 0 && given != Sample_.ClassFactors.end()) {
-    fraction = (argon > 0 ? 1.0 : IonisedFraction(element)) * given->second;
+  if (plasmaAtoms > 0 && given) {
+    fraction = (ionClass.Forms == Formation::kArgide ? 1.0 : IonisedFraction(element)) * *given;
     prediction.Basis = "given class factor";
   }
   prediction.Cps = concentration * (mz / WeightOf(element, mz)) * ion.Abundance * fraction * response;
   return prediction;
 }
 
+const IonClass& SignalModel::ClassOfAtoms(const std::vector<IonAtom>& atoms, int charge) {
+  std::vector<FormulaIsotope> isotopes;
+  for (const IonAtom& atom : atoms) {
+    const std::optional<Element> element = ElementOfSymbol(atom.Symbol);
+    const int number = element && element->Symbol == atom.Symbol ? element->Number : 0;
+    isotopes.push_back({atom.Symbol, atom.MassNumber, number});
+  }
+  return ClassOf(SpelledFormula(std::move(isotopes), charge));
+}
+
 Prediction SignalModel::Predict(const Ion& ion) const {
-  if (ion.Charge <= 1) return SinglyCharged(ion);
-  // A doubly charged ion: its singly charged counterpart at M, times the
-  // ratio of its sample element (a polyatomic's by a further factor), at
-  // the sensitivity of M/2.
+  const IonClass& ionClass = ion.Class != nullptr ? *ion.Class : ClassOfAtoms(ion.Atoms, ion.Charge);
+  if (ion.Charge <= 1) {
+    return SinglyCharged(ion, ionClass.Forms == Formation::kParent ? ClassOfAtoms(ion.Atoms, 1) : ionClass);
+  }
+  // A doubly charged ion forms from its singly charged parent at M, formed
+  // as the parent's own class says, times the ratio of its sample element
+  // (a polyatomic's by a further factor), at the sensitivity of M/2.  A
+  // caller's factor of the doubly charged class stands for that ratio.
   Ion single = ion;
   single.Charge = 1;
-  Prediction prediction = SinglyCharged(single);
+  single.Class = &ClassOfAtoms(ion.Atoms, 1);
+  Prediction prediction = SinglyCharged(single, *single.Class);
   const double atM = Sensitivity(ion.Mass);
   const double atHalf = Sensitivity(ion.Mass / ion.Charge);
   std::string element;
@@ -202,8 +240,7 @@ Prediction SignalModel::Predict(const Ion& ion) const {
   if (element.empty() && ion.Atoms.size() == 1) element = ion.Atoms.front().Symbol;
   double ratio = element.empty() ? 0.0 : DoublyChargedRatio(element);
   if (ion.Atoms.size() > 1) ratio *= Data_.Constants().DoublyChargedPolyatomic;
-  const auto given = Sample_.ClassFactors.find(ion.Class);
-  if (given != Sample_.ClassFactors.end()) ratio = given->second;
+  if (const std::optional<double> given = GivenFactor(ionClass)) ratio = *given;
   prediction.Cps = atM > 0.0 ? prediction.Cps * ratio * atHalf / atM : 0.0;
   if (prediction.Basis != "not in the sample") {
     prediction.Basis = "doubly charged";

@@ -1,19 +1,22 @@
-// The signal an ion gives in a sample, predicted from the model's data:
-// plasma species from the blank, isobars from the other element's
-// concentration, doubly charged ions through the second ionisation energy
-// from the tune's Ba++/Ba+, oxides and hydroxides through the M-O bond
-// energy from the tune's CeO+/Ce+, the other classes by their factors, an
-// ion of two sample atoms by its own small factor.  Each prediction comes
+// The signal an ion gives in a sample, predicted from the model's data and
+// formed as its class says (ion_classes.hpp): plasma species from the
+// blank, isobars from the other element's concentration, doubly charged
+// ions from their singly charged parent through the second ionisation
+// energy from the tune's Ba++/Ba+, oxides and hydroxides through the M-O
+// bond energy from the tune's CeO+/Ce+, the other classes by their
+// factors, an ion of two sample atoms by its own small factor.  Each prediction comes
 // with the factor it may be off by either way: a model of orders of
 // magnitude, not a measurement.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/names/ion_classes.hpp"
 #include "analysis/signal/sample.hpp"
 #include "analysis/signal/signal_data.hpp"
 
@@ -29,7 +32,9 @@ struct Ion {
   int Charge = 1;
   double Mass = 0.0;       // u, the neutral atoms' sum; m/z is Mass / Charge
   double Abundance = 0.0;  // fraction of its elements' molecules that are this isotopologue
-  std::string Class;       // the row's class, the key of a caller's class factor
+  // The row's class: how the ion forms, and the key of a caller's class
+  // factor.  None: the class its atoms make.
+  const IonClass* Class = nullptr;
 };
 
 struct AnalyteIsotope {
@@ -84,7 +89,12 @@ class SignalModel {
   double CountingTime() const { return Data_.Constants().CountingTime; }
   double DarkNoise() const { return Data_.Of(Sample_.Kind).DarkNoise; }
   double Concentration(const std::string& symbol) const;
-  bool IsPlasmaElement(const std::string& symbol) const { return Plasma_.count(symbol) != 0; }
+  // One of the plasma's atoms (plasma_atoms.hpp) or an element of the
+  // blank's species (Kr and Xe, impurities of the argon): what the blank,
+  // not the sample, brings.
+  bool IsPlasmaElement(const std::string& symbol) const {
+    return IsPlasmaAtom(std::string_view(symbol)) || Plasma_.count(symbol) != 0;
+  }
 
  private:
   // A formation ratio and the factor it may be off by either way.
@@ -102,7 +112,11 @@ class SignalModel {
   // class's constant.
   double ClassFactor(std::string_view ionClass, const std::string& symbol, double constant) const;
   double WeightOf(const std::string& symbol, double fallback) const;
-  Prediction SinglyCharged(const Ion& ion) const;
+  // A caller's factor of a class, if it gives one.
+  std::optional<double> GivenFactor(const IonClass& ionClass) const;
+  Prediction SinglyCharged(const Ion& ion, const IonClass& ionClass) const;
+  // The class of an ion of these atoms and charge.
+  static const IonClass& ClassOfAtoms(const std::vector<IonAtom>& atoms, int charge);
 
   const SignalData& Data_;
   const Sample& Sample_;

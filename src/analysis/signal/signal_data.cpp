@@ -7,6 +7,7 @@
 
 #include "analysis/names/argument_text.hpp"
 #include "analysis/names/element_names.hpp"
+#include "analysis/names/ion_classes.hpp"
 #include "analysis/signal/table_file.hpp"
 #include "common/character_classes.hpp"
 
@@ -122,9 +123,17 @@ Outcome<SignalConstants> ReadConstants(const TableSource& source) {
   return constants;
 }
 
-// The classes whose factor an element may have of its own: those of an ion
-// of one sample atom with plasma atoms that no ratio of the tune scales.
-constexpr const char* kElementFactorClasses[] = {"argide", "hydride", "nitride", "carbide"};
+// The classes whose factor an element may have of its own, as a message
+// lists them: "argide, hydride, nitride, carbide".
+std::string ElementFactorClassesText() {
+  std::string text;
+  for (const IonClass& known : IonClasses()) {
+    if (!TakesElementFactor(known)) continue;
+    if (!text.empty()) text += ", ";
+    text += known.Name;
+  }
+  return text;
+}
 
 using ElementFactorMap = std::map<std::pair<std::string, std::string>, double>;
 
@@ -137,10 +146,10 @@ Outcome<ElementFactorMap> ReadElementFactors(const TableSource& source) {
   ElementFactorMap factors;
   for (const TableRecord& record : table->Records) {
     const std::string& name = record.Fields[ionClass];
-    if (std::none_of(std::begin(kElementFactorClasses), std::end(kElementFactorClasses),
-                     [&](const char* known) { return name == known; })) {
-      return BadArgument(table->Where(record) + Quoted(name) +
-                         " is no class an element's own factor is given for (argide, hydride, nitride, carbide)");
+    const IonClass* known = ClassNamed(name);
+    if (known == nullptr || !TakesElementFactor(*known)) {
+      return BadArgument(table->Where(record) + Quoted(name) + " is no class an element's own factor is given for (" +
+                         ElementFactorClassesText() + ")");
     }
     const std::optional<Element> element = ElementOfSymbol(record.Fields[symbol]);
     if (!element) return BadArgument(table->Where(record) + Quoted(record.Fields[symbol]) + " is no element symbol");

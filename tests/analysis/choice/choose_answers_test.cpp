@@ -282,6 +282,10 @@ TEST(ChooseAnswers, BadArgumentsAreRefusedWithAMessage) {
       {"Fe", 4000.0, nullptr, "argon-cluster=1", KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "oxide=-1", KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Fe", 4000.0, nullptr, "oxide", KALVO_ANALYSIS_BAD_ARGUMENT},
+      // Plasma ions come from the blank and isobars are the element's own:
+      // no ratio of theirs would take the factor.
+      {"Fe", 4000.0, nullptr, "plasma=0.1", KALVO_ANALYSIS_BAD_ARGUMENT},
+      {"Fe", 4000.0, nullptr, "oxide=0.02,isobar=0.5", KALVO_ANALYSIS_BAD_ARGUMENT},
       // Figures whose product leaves the range of numbers.
       {"Ti", 300.0, "Ca:1e308", nullptr, KALVO_ANALYSIS_BAD_ARGUMENT},
       {"Ti", 300.0, "Ca:1e12,Ar:1e12", "argide=1e300", KALVO_ANALYSIS_BAD_ARGUMENT},

@@ -388,6 +388,15 @@ TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
   EXPECT_EQ(set["tolerance_percent"], 1.0);
   EXPECT_NE(set["peak_note"].get<std::string>().find("weighed by abundance"), std::string::npos);
   EXPECT_EQ(host.Interferences({"56Fe"}, nullptr, 300).Document["instrument"], "quadrupole");
+  // With a sample on the context, its answers weigh rows by predicted
+  // signal, and the instrument's note says so.
+  ASSERT_EQ(KalvoAnalysisSetSample(host.Context(), "Ca:1mg/L", nullptr, nullptr, nullptr, nullptr, &json),
+            KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "quadrupole", 0.0, nullptr, nullptr, &json), KALVO_ANALYSIS_OK);
+  const std::string weighed = Json::parse(json)["peak_note"];
+  EXPECT_EQ(weighed, host.Interferences({"56Fe"}, nullptr, 300).Document["peak_note"]);
+  EXPECT_NE(weighed.find("weighed by the sample's predicted signal"), std::string::npos);
+  ASSERT_EQ(KalvoAnalysisSetSample(host.Context(), nullptr, nullptr, nullptr, nullptr, nullptr, &json), KALVO_ANALYSIS_OK);
 
   // An abundance sensitivity of 10^-3 each side: 40Ar's tail at 39K leaves
   // about 0.1 % of 39K's signal, which a tolerance of 0.05 % does not

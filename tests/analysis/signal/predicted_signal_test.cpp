@@ -25,7 +25,7 @@ const std::map<std::string, double> kWeights = {{"As", 74.9216}, {"Se", 78.971},
                                                 {"Ca", 40.078},  {"Cl", 35.45},  {"Fe", 55.845},  {"Na", 22.99}};
 
 Ion IonOf(std::vector<IonAtom> atoms, double mass, double abundance, int charge = 1) {
-  return {std::move(atoms), charge, mass, abundance, ""};
+  return {std::move(atoms), charge, mass, abundance, nullptr};
 }
 
 TEST(SignalData, TheBundledFolderReads) {
@@ -240,6 +240,33 @@ TEST(PredictedSignal, AnOxideRatioScaledFromCeriumCarriesTheWiderRange) {
     EXPECT_EQ(prediction.Basis, one.Basis) << one.Oxide.Atoms.front().Symbol;
     EXPECT_EQ(prediction.Factor, one.Factor) << one.Oxide.Atoms.front().Symbol << " " << one.Basis;
   }
+}
+
+// A caller's factor of a class stands for that class's formation ratio
+// once: that of the doubly charged polyatomic class for the step from
+// 138Ba16O+ to 138Ba16O++, that of the oxide class for 138Ba16O+ itself.
+TEST(PredictedSignal, ACallersClassFactorTakesTheOneStepOfItsClass) {
+  const SignalData& data = Bundled();
+  const Ion oxide = IonOf({{"Ba", 138}, {"O", 16}}, 153.90, 0.717);
+  const Ion doubly = IonOf({{"Ba", 138}, {"O", 16}}, 153.90, 0.717, 2);
+  const auto predicted = [&](const Ion& ion, std::map<std::string, double> factors) {
+    Sample sample;
+    sample.MatrixUgPerL = {{"Ba", 1e4}};
+    sample.ClassFactors = std::move(factors);
+    const SignalModel model(data, sample, data.Of(sample.Kind).PlasmaBlank, kWeights, "Se");
+    return model.Predict(ion).Cps;
+  };
+  const double step1 = predicted(doubly, {{"doubly charged polyatomic", 1e-4}});
+  const double step10 = predicted(doubly, {{"doubly charged polyatomic", 1e-3}});
+  EXPECT_NEAR(step10 / step1, 10.0, 1e-9);
+  // The parent is an oxide: the oxide factor scales it, and the doubly
+  // charged ion with it; the doubly charged class's factor leaves the oxide.
+  const double oxide1 = predicted(doubly, {{"oxide", 0.01}});
+  const double oxide2 = predicted(doubly, {{"oxide", 0.02}});
+  EXPECT_NEAR(oxide2 / oxide1, 2.0, 1e-9);
+  EXPECT_EQ(predicted(oxide, {{"doubly charged polyatomic", 1e-3}}), predicted(oxide, {}));
+  const double response = data.Of(kDefaultInstrument).Response.At(153.90);
+  EXPECT_NEAR(step1 / predicted(oxide, {}), 1e-4 * data.Of(kDefaultInstrument).Response.At(76.95) / response, 1e-12);
 }
 
 TEST(PredictedSignal, AMatrixFactorAppliesPerIonNotPerAtom) {
