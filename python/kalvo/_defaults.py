@@ -2,14 +2,14 @@
 the package shows and uses the library's own values, never copies."""
 from __future__ import annotations
 
-import threading
+from _thread import allocate_lock
 from typing import Any, Dict, Optional, Tuple
 
 from . import _native
 from ._units import percent_to_fraction
 
 _document: Optional[Dict[str, Any]] = None
-_lock = threading.Lock()
+_lock = allocate_lock()
 
 
 def document() -> Dict[str, Any]:

@@ -3,14 +3,14 @@ written as a formula, as `kalvo formula` gives them."""
 from __future__ import annotations
 
 import json
-from dataclasses import dataclass
+from ._records import frozen
 from typing import Any, Optional, Tuple
 
 from . import _arguments, _native
 from ._units import percent_to_fraction
 
 
-@dataclass(frozen=True)
+@frozen
 class Isotopologue:
     """One isotopologue of a formula.
 
@@ -37,7 +37,7 @@ class Isotopologue:
     abundance: float
 
 
-@dataclass(frozen=True)
+@frozen
 class FormulaAnswer:
     """What the formula calculator says of a formula.
 

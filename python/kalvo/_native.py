@@ -10,7 +10,7 @@ from __future__ import annotations
 
 import json
 import os
-import threading
+from _thread import allocate_lock
 from array import array
 from ctypes import POINTER, Structure, byref, c_char_p, c_double, c_int32, c_size_t, c_uint8, c_void_p, string_at
 from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
@@ -295,7 +295,7 @@ class _Library:
 
 
 _library: Optional[_Library] = None
-_library_lock = threading.Lock()
+_library_lock = allocate_lock()
 
 
 def library() -> _Library:
@@ -356,7 +356,7 @@ class Context:
         if status != OK or not handle:
             raise MemoryError("cannot make an analysis context")
         self._handle: Optional[c_void_p] = handle
-        self._lock = threading.Lock()
+        self._lock = allocate_lock()
         self._answer = c_char_p()
         self._answer_ref = byref(self._answer)
         self._records = POINTER(IsotopeRecord)()

@@ -7,7 +7,6 @@ so the conversions are remembered.
 """
 from __future__ import annotations
 
-from decimal import Decimal
 from functools import lru_cache
 from typing import Dict, List, Optional
 
@@ -45,4 +44,6 @@ def percents_to_fractions(percents: List[Optional[float]]) -> List[Optional[floa
 
 @lru_cache(maxsize=256)
 def fraction_to_percent(fraction: float) -> float:
+    from decimal import Decimal  # for the arguments of questions, not for lookups
+
     return float(Decimal(repr(float(fraction))).scaleb(2))
