@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/documents/answer_documents.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/documents/choice_document.hpp"
 #include "analysis/documents/correction_document.hpp"
 #include "analysis/corrections/correction_answer.hpp"
@@ -172,8 +173,9 @@ Outcome<std::pair<double, double>> ParseAbundanceSensitivity(std::string_view te
 
 Outcome<std::string> Context::SetInstrument(const char* instrument, double tolerancePercent,
                                             const char* abundanceSensitivity, const char* peakFile) {
-  Instrument kind = kDefaultInstrument;
-  if (instrument != nullptr && *instrument != '\0') {
+  const bool named = instrument != nullptr && *instrument != '\0';
+  Instrument kind = Profile_ ? Profile_->Kind : kDefaultInstrument;
+  if (named) {
     Outcome<Instrument> parsed = ParseInstrument(instrument);
     if (!parsed) return parsed.Failure();
     kind = *parsed;
@@ -202,7 +204,51 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
     model.Constants.AbundanceSensitivityHigh = sensitivity->second;
   }
   Peaks_ = model;
+  AbundanceSensitivityGiven_ = abundanceSensitivity != nullptr && *abundanceSensitivity != '\0';
+  InstrumentNamed_ = named;
+  LastInstrument_ = {tolerancePercent,
+                     AbundanceSensitivityGiven_ ? std::optional<std::string>(abundanceSensitivity) : std::nullopt, file};
   return PeakModelDocument(model);
+}
+
+Outcome<Done> Context::UseProfile(const char* name, const char* text, std::size_t size) {
+  // An instrument left unnamed follows the profile (or, without one, is
+  // the default again), as SetInstrument's arguments made it.
+  const auto follow = [this](std::shared_ptr<const InstrumentProfile> previous) -> Outcome<Done> {
+    if (InstrumentNamed_ || !Peaks_ || Peaks_->Constants.Kind == (Profile_ ? Profile_->Kind : kDefaultInstrument)) {
+      return Done{};
+    }
+    const InstrumentArguments& last = LastInstrument_;
+    Outcome<std::string> set = SetInstrument(nullptr, last.TolerancePercent,
+                                             last.AbundanceSensitivity ? last.AbundanceSensitivity->c_str() : nullptr,
+                                             last.PeakFile ? last.PeakFile->c_str() : nullptr);
+    if (!set) {
+      Profile_ = std::move(previous);
+      return set.Failure();
+    }
+    return Done{};
+  };
+  if (text == nullptr) {
+    std::shared_ptr<const InstrumentProfile> previous = std::move(Profile_);
+    Profile_.reset();
+    return follow(std::move(previous));
+  }
+  const std::string named = name != nullptr && *name != '\0' ? name : "instrument profile";
+  Outcome<InstrumentProfile> profile = ParseProfile(std::string_view(text, size), named);
+  if (!profile) return profile.Failure();
+  for (const std::optional<double>& side : {profile->AbundanceSensitivityLow, profile->AbundanceSensitivityHigh}) {
+    if (side && *side > kMostAbundanceSensitivity) {
+      return BadArgument(named + ": an abundance sensitivity above " + ShortestNumber(kMostAbundanceSensitivity) +
+                         " is beyond any instrument's");
+    }
+  }
+  if (InstrumentNamed_ && Peaks_ && Peaks_->Constants.Kind != profile->Kind) {
+    return BadArgument(named + " was measured on a " + InstrumentName(profile->Kind) +
+                       " instrument; the instrument set is a " + InstrumentName(Peaks_->Constants.Kind) + " one");
+  }
+  std::shared_ptr<const InstrumentProfile> previous = std::move(Profile_);
+  Profile_ = std::make_shared<const InstrumentProfile>(std::move(*profile));
+  return follow(std::move(previous));
 }
 
 Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte, const char* tune,
@@ -246,6 +292,35 @@ Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte,
   return SampleDocument(&signal, warnings);
 }
 
+void Context::KeepCalibrationSpectrum(bool tune, std::optional<MeasuredSpectrum> spectrum) {
+  (tune ? CalibrationTune_ : CalibrationBlank_) = std::move(spectrum);
+}
+
+Outcome<std::string> Context::Calibrate(std::string_view tuneValues) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  if (!CalibrationBlank_) return BadArgument("calibrating needs a blank measurement (the blank role)");
+  if (!CalibrationTune_) return BadArgument("calibrating needs a tune measurement (the tune role)");
+  Outcome<std::vector<TuneValue>> values = ParseTuneValues(tuneValues, "tune values");
+  if (!values) return values.Failure();
+  // The model's data and blank as they stand before any profile.
+  const SignalData& signal = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
+  const Instrument kind = KindInUse();
+  const Blank& blank = Sample_ && Sample_->UserBlank ? *Sample_->UserBlank : signal.Of(kind).PlasmaBlank;
+  CalibrationInput input;
+  input.Elements = *data;
+  input.Data = &signal;
+  input.Kind = kind;
+  input.PlasmaBlank = &blank;
+  input.BlankSpectrum = &*CalibrationBlank_;
+  input.TuneSpectrum = &*CalibrationTune_;
+  input.Tune = std::move(*values);
+  Outcome<Calibration> calibration = kalvo::analysis::Calibrate(input);
+  if (!calibration) return calibration.Failure();
+  const std::string text = ProfileText(*calibration, CalibrationBlank_->Name, CalibrationTune_->Name);
+  return CalibrationDocument(*calibration, text);
+}
+
 Outcome<std::string> Context::SetAbsent(const char* absentText) {
   std::vector<std::string> warnings;
   Outcome<std::vector<Element>> absent = ParseAbsentElements(absentText != nullptr ? absentText : "", warnings);
@@ -270,12 +345,18 @@ SampleSignal Context::SampleSignalFor(const ElementData* data, const std::vector
   if (Sample_) {
     for (const Element& element : Sample_->Absent) signal.Conditions.Absent.insert(element.Symbol);
   }
-  signal.Conditions.Kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+  signal.Conditions.Kind = KindInUse();
   if (Sample_) {
     signal.Conditions.AnalyteUgPerL = Sample_->AnalyteUgPerL;
     signal.Conditions.Tune = Sample_->Tune;
     signal.UserBlank = Sample_->UserBlank;
     signal.Data = Sample_->Data;
+  }
+  if (Profile_) {
+    signal.Data = std::make_shared<const SignalData>(WithProfile(signal.DataInUse(), *Profile_));
+    signal.ProfileName = Profile_->Name;
+  }
+  if (Sample_) {
   } else if (Outcome<double> analyte = ParseConcentration(kDefaultAnalyte)) {
     signal.Conditions.AnalyteUgPerL = *analyte;
   }
@@ -377,6 +458,31 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
     if (!std::isnan(resolution)) query.Resolution = resolution;
   }
   query.Peaks = Peaks_;
+  if (Profile_) {
+    const Instrument kind = KindInUse();
+    if (kind != Profile_->Kind) {
+      return BadArgument(Profile_->Name + " was measured on a " + InstrumentName(Profile_->Kind) +
+                         " instrument; the question is for a " + InstrumentName(kind) + " one");
+    }
+    // The profile's instrument's peaks where none was set.
+    if (!query.Peaks && kind != kDefaultInstrument) {
+      Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
+      if (!constants) return constants.Failure();
+      query.Peaks = PeakModel{*constants, kDefaultTolerancePercent, std::nullopt};
+    }
+    // What the tune showed beside a peak, unless the instrument was given
+    // its abundance sensitivity.
+    if (!AbundanceSensitivityGiven_ && (Profile_->AbundanceSensitivityLow || Profile_->AbundanceSensitivityHigh)) {
+      if (!query.Peaks) {
+        Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
+        if (!constants) return constants.Failure();
+        query.Peaks = PeakModel{*constants, kDefaultTolerancePercent, std::nullopt};
+      }
+      PeakConstants& peaks = query.Peaks->Constants;
+      peaks.AbundanceSensitivityLow = Profile_->AbundanceSensitivityLow.value_or(peaks.AbundanceSensitivityLow);
+      peaks.AbundanceSensitivityHigh = Profile_->AbundanceSensitivityHigh.value_or(peaks.AbundanceSensitivityHigh);
+    }
+  }
   if (Constants_) query.ElectronMass = Constants_->ElectronMass;
   query.Forming = FormingRuleInUse();
   query.EveryCombination = EveryCombination_;
@@ -384,9 +490,9 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
 }
 
 std::shared_ptr<const FormingRule> Context::FormingRuleInUse() const {
-  const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
-  const SignalData& data = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
-  const Blank& blank = Sample_ && Sample_->UserBlank ? *Sample_->UserBlank : data.Of(kind).PlasmaBlank;
+  // The blank in use on the context's instrument, a profile's included.
+  const SampleSignal signal = SampleSignalFor(nullptr, nullptr);
+  const Blank& blank = signal.BlankInUse();
   return std::make_shared<const FormingRule>(Templates_ ? Templates_ : BundledIonTemplates(), blank);
 }
 
@@ -417,10 +523,8 @@ Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arg
   }
   // With a sample, rows are weighed by their predicted signals, and the
   // matrix's elements join the components.
-  if (Sample_) {
-    query->Predict = SampleSignalFor(Data_.get(), nullptr);
-    JoinMatrixComponents(Sample_->Matrix, query->Components);
-  }
+  if (Sample_ || Profile_) query->Predict = SampleSignalFor(Data_.get(), nullptr);
+  if (Sample_) JoinMatrixComponents(Sample_->Matrix, query->Components);
   query->SortByPrediction = arguments.SortByPrediction && query->Predict.has_value();
   return query;
 }
