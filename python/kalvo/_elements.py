@@ -1,15 +1,15 @@
 """Elements: one elements file, read once, and the questions asked of it."""
 from __future__ import annotations
 
-import json
 import warnings
 from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
-from . import _answers, _arguments, _defaults, _formulas, _native, _options
+from . import _answers, _arguments, _defaults, _formulas, _measured, _native, _options
 from ._arguments import ElementName, PathLike, Target
 from ._data_files import CONSTANTS_FILE, ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError, NotFoundError
 from ._formulas import FormulaAnswer
+from ._measured import Explanation, Measurement, Profile
 from ._options import Instrument, Sample, Search
 from ._results import Choice, Correction, Finding, Interferences, Isotope
 from ._tables import InterferenceAnswers, Picture
@@ -36,11 +36,15 @@ class Elements:
     separate Elements answer in parallel.
     """
 
-    def __init__(self, context: _native.Context, read: Any, settings_warnings: Sequence[Finding]) -> None:
+    def __init__(self, context: _native.Context, read: bytes, settings_warnings: Sequence[Finding]) -> None:
         self._context = context
-        self._path: str = read["elements_file"]
-        self._isotope_count: int = read["isotope_count"]
-        self._warnings = tuple(settings_warnings) + _answers.findings(read.get("warnings"))
+        # The reading's document is parsed when first asked about, or at
+        # once where it holds warnings to give: a script that looks up an
+        # isotope parses no JSON.
+        self._read: Any = read
+        self._settings_warnings = tuple(settings_warnings)
+        if b'"warnings": []' not in read:
+            self._document()
         # The isotope answers by the name asked, kept on this side: the file
         # is read once and never changes, so the library's answer to a name
         # stays its answer.  Only texts (and numbers for elements) are keys,
@@ -86,35 +90,43 @@ class Elements:
                                  ": searches read no interference file unless given one"),)
             constants_file = constants if constants is not None else bundled(CONSTANTS_FILE)
             if constants_file is not None and lib.ReadConstants is not None:
-                context.call(lib.ReadConstants, _native.path(constants_file, "constants file"))
+                context.call(lib.ReadConstants, _native.path(constants_file, "constants file"), parse=False)
             if path is not None:
                 chosen: Optional[bytes] = _native.path(path, "elements file")
             elif isinstance(named.get("elements_file"), str):
                 chosen = None  # the library reads the file the settings name
             else:
                 chosen = _native.path(require_bundled(ELEMENTS_FILE), "elements file")
-            elements = cls(context, context.call(lib.ReadElements, chosen), said)
+            elements = cls(context, context.call(lib.ReadElements, chosen, parse=False), said)
         except BaseException:
             context.close()
             raise
-        for finding in elements._warnings:
+        for finding in elements.warnings:
             warnings.warn(str(finding), DataWarning, stacklevel=2)
         return elements
+
+    def _document(self) -> Any:
+        read = self._read
+        if isinstance(read, bytes):
+            read = self._read = _native.parse(read)
+        return read
 
     @property
     def path(self) -> str:
         """The elements file that was read."""
-        return self._path
+        return str(self._document()["elements_file"])
 
     @property
     def isotope_count(self) -> int:
         """How many isotopes the library read from it."""
-        return self._isotope_count
+        return int(self._document()["isotope_count"])
 
     @property
     def warnings(self) -> Tuple[Finding, ...]:
         """What reading the file and the settings said: where and why the data end."""
-        return self._warnings
+        if not isinstance(self._read, bytes) or self._settings_warnings:
+            return self._settings_warnings + _answers.findings(self._document().get("warnings"))
+        return ()
 
     def close(self) -> None:
         """Frees the data; later queries raise kalvo.Error.  Closing twice is harmless."""
@@ -129,7 +141,7 @@ class Elements:
         self.close()
 
     def __repr__(self) -> str:
-        return f"<kalvo.Elements {self._path!r}, {self._isotope_count} isotopes>"
+        return f"<kalvo.Elements {self.path!r}, {self.isotope_count} isotopes>"
 
     def isotopes(self, element: ElementName) -> List[Isotope]:
         """Every isotope of an element, in the order of the elements file.
@@ -310,8 +322,10 @@ class Elements:
                  (lib.need("SetThreads"), (0,), False),
                  (lib.need("SetIonTemplates"), _options.listing_arguments(search), True),
                  (lib.need("SetRowBudget"), (_arguments.max_rows_number(search.max_rows),), False)]
-        after = []
-        predicting = sample.predicts
+        using, after = _profile_steps(lib, instrument)
+        setup += using
+        # A profile's blank levels and sensitivity predict signals too.
+        predicting = sample.predicts or instrument.profile is not None
         if predicting:
             setup.append((lib.need("SetSample"), _options.sample_arguments(sample), True))
             setup.append((lib.need("SetAbsent"), (_options.absent_text(sample),), True))
@@ -399,6 +413,7 @@ class Elements:
             (lib.need("SetSample"), (None,) + _options.sample_arguments(sample)[1:], True),
             (lib.need("SetAbsent"), (_options.absent_text(sample),), True),
         ]
+        using, leaving = _profile_steps(lib, instrument)
         answer, svg = self._context.call_with_picture(
             lib.need("Choose"),
             _arguments.element_text(element),
@@ -409,8 +424,8 @@ class Elements:
             _arguments.threshold_percent(self._context, search.threshold),
             _arguments.resolution_number(self._context, instrument.resolution),
             picture=picture,
-            setup=settings,
-            after=[(lib.need("SetSample"), (None, None, None, None, None))],
+            setup=settings + using,
+            after=[(lib.need("SetSample"), (None, None, None, None, None))] + leaving,
             shown=shown,
         )
         _warn(answer)
@@ -469,6 +484,7 @@ class Elements:
             (lib.need("SetSample"), _options.sample_arguments(sample), True),
             (lib.need("SetCorrectionChain"), (0 if max_chain is None else int(max_chain),), False),
         ]
+        using, leaving = _profile_steps(lib, instrument)
         answer, _ = self._context.call_with_picture(
             lib.need("Correct"),
             _native.text(str(target), "target"),
@@ -483,11 +499,13 @@ class Elements:
             0 if search.atoms is None else _arguments.atoms_number(search.atoms),
             _arguments.charges_text(search.charges),
             picture=False,
-            setup=settings,
+            setup=settings + using,
             after=[(lib.need("SetSample"), (None, None, None, None, None)),
-                   (lib.need("SetCorrectionChain"), (0,))],
+                   (lib.need("SetCorrectionChain"), (0,))] + leaving,
         )
         _warn(answer)
+        import json
+
         return _answers.correction(answer, json.dumps(answer, ensure_ascii=False))
 
     def formula(self, text: str, *, threshold: Optional[float] = None) -> FormulaAnswer:
@@ -500,6 +518,61 @@ class Elements:
         for an isotope the elements file does not hold."""
         return _formulas.formula(self._context, text, threshold)
 
+    def explain(self, sample: Measurement, *, blank: Optional[Measurement] = None,
+                blank_time: Union[str, Sequence[Any], None] = None,
+                signal_time: Union[str, Sequence[Any], None] = None, standard: Optional[Measurement] = None,
+                standard_values: Optional[Measurement] = None, standard_material: Optional[str] = None,
+                internal_standard: Optional[str] = None, candidates: Union[str, Iterable[ElementName], None] = None,
+                profile: Any = None, instrument: Union[Instrument, str, None] = None,
+                tune: Union[Mapping[str, float], str, None] = None) -> Explanation:
+        """What a measured spectrum or run holds, as `kalvo explain` tells:
+        a non-negative least-squares fit of its intensities by the natural
+        isotope patterns of the candidates and the ions that form from them
+        and from the plasma, each element with its amount and range, each
+        mass with what explains it.
+
+        sample, blank, standard: measurements, each a path, a text, an
+            (mz, intensity) pair of sequences or a pandas DataFrame (see
+            kalvo.Explanation for what comes back).
+        blank_time, signal_time: the windows of a time-resolved run in the
+            file's unit of time, '0:15,130:160' or ((0, 15), (130, 160));
+            None: found from the data, and said (found_windows).
+        standard_values: the reference values of materials, a CSV of
+            material, element and value_ug_per_g (a path or its text);
+            standard_material: the material the standard is, whose values
+            calibrate each element's sensitivity.
+        internal_standard: '29Si=230460ug/g', the sample's known content
+            of one isotope's element.
+        candidates: the elements to fit, 'Li,Mg' or a sequence (None: every
+            element the data can speak for).
+        profile: an instrument profile (a kalvo.Profile, its file or its
+            text) in place of the bundled estimates; also the instrument's.
+        instrument: kalvo.Instrument or its kind; tune: the tune's ratios
+            ({'CeO/Ce': 0.02}) the ions that form are scaled by.
+        """
+        return _measured.explain(self, sample, blank=blank, blank_time=blank_time, signal_time=signal_time,
+                                 standard=standard, standard_values=standard_values,
+                                 standard_material=standard_material, internal_standard=internal_standard,
+                                 candidates=candidates, profile=profile, instrument=instrument, tune=tune)
+
+    def calibrate(self, blank: Measurement, tune: Measurement, tune_values: Measurement, *,
+                  instrument: Union[Instrument, str, None] = None) -> Profile:
+        """An instrument profile from a measured blank and tune solution
+        and the tune's known concentrations (tune_values: a CSV of element,
+        value_ug_per_l, a path or its text), as `kalvo calibrate` makes
+        it; save() writes its file, and profile= takes it."""
+        return _measured.calibrate(self, blank, tune, tune_values, instrument=instrument)
+
+
+
+def _profile_steps(lib: Any, instrument: Instrument) -> Tuple[List[Any], List[Any]]:
+    # The calls that use the instrument's profile for one question, and
+    # those that forget it after.
+    if instrument.profile is None:
+        return [], []
+    from ._measured import profile_steps
+
+    return profile_steps(lib, instrument.profile)
 
 
 # The option fields each kind of question has no use for.

@@ -2,7 +2,6 @@
 written as a formula, as `kalvo formula` gives them."""
 from __future__ import annotations
 
-import json
 from ._records import frozen
 from typing import Any, Optional, Tuple
 
@@ -85,6 +84,8 @@ def _isotopologue(item: Any) -> Isotopologue:
 
 def formula(context: _native.Context, text: str, threshold: Optional[float]) -> FormulaAnswer:
     """Asks the library about a formula on an elements file's context."""
+    import json
+
     answer = context.call(context.library.need("Formula"), _native.text(str(text), "formula"),
                           _arguments.threshold_percent(context, threshold))
     written = answer["formula"]

@@ -8,7 +8,6 @@ one context and the copying of its answer happen under that context's lock.
 """
 from __future__ import annotations
 
-import json
 import os
 from _thread import allocate_lock
 from array import array
@@ -73,6 +72,7 @@ class TableCells(Structure):
     ]
 
 
+FORMAT_TEXT = 2
 FORMAT_HEADS = 4
 KEEP_ANSWER = 1
 CELL_NONE, CELL_NUMBER, CELL_INTEGER, CELL_TRUTH, CELL_TEXT = range(5)
@@ -255,6 +255,10 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
     "KalvoAnalysisTable": (c_int32, (c_void_p, c_int32, POINTER(c_char_p))),
     "KalvoAnalysisTableRecords": (c_int32, (c_void_p, POINTER(POINTER(TableCells)))),
     "KalvoAnalysisWarnings": (c_int32, (c_void_p, POINTER(c_char_p))),
+    "KalvoAnalysisReadMeasurement": (c_int32, (c_void_p, c_int32, c_char_p, c_char_p, c_size_t, POINTER(c_char_p))),
+    "KalvoAnalysisSetReferenceValues": (c_int32, (c_void_p, c_char_p, c_char_p, c_size_t)),
+    "KalvoAnalysisExplain": (c_int32, (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p,
+                                       POINTER(c_char_p))),
     "KalvoAnalysisCalibrate": (c_int32, (c_void_p, c_char_p, c_size_t, POINTER(c_char_p))),
     "KalvoAnalysisUseProfile": (c_int32, (c_void_p, c_char_p, c_char_p, c_size_t)),
 }
@@ -377,9 +381,10 @@ class Context:
         if handle is not None:
             self.library.Destroy(handle)
 
-    def call(self, function: Callable[..., int], *args: Any, answers: bool = True) -> Any:
-        """Calls function(context, *args[, &answer]) and parses the answer."""
-        return self.call_with_picture(function, *args, answers=answers, picture=False)[0]
+    def call(self, function: Callable[..., int], *args: Any, answers: bool = True, parse: bool = True) -> Any:
+        """Calls function(context, *args[, &answer]) and parses the answer
+        (or, without `parse`, gives its bytes)."""
+        return self.call_with_picture(function, *args, answers=answers, picture=False, parse=parse)[0]
 
     def read_number(self, name: str, typed: bytes) -> float:
         """A number as a person types it for the argument `name`, read by the
@@ -428,7 +433,7 @@ class Context:
             if picture:
                 self._check(lib.need("Picture")(self._handle, self._answer_ref))
                 svg = (self._answer.value or b"").decode("utf-8")
-        return json.loads(heads), cells, svg
+        return parse(heads), cells, svg
 
     def _setup(self, setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]]) -> None:
         for step, step_args, step_answers in setup:
@@ -441,12 +446,16 @@ class Context:
                           picture: bool = True,
                           setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]] = (),
                           after: Sequence[Tuple[Callable[..., int], Tuple[Any, ...]]] = (),
-                          shown: Optional[List[Any]] = None) -> Tuple[Any, Optional[str]]:
+                          shown: Optional[List[Any]] = None, parse: bool = True,
+                          table: Optional[List[str]] = None) -> Tuple[Any, Optional[str]]:
         """As call(), and then the SVG picture of that answer, all under the
         lock, so that no other thread's question comes between; `setup`
         calls (function, arguments, whether it answers) first, and `after`
         the calls that put the settings back, whatever the question gave.
-        A list as `shown` receives the answer's table for people (ShownCells)."""
+        A list as `shown` receives the answer's table for people (ShownCells).
+        A list as `table` receives the answer's table as text.
+        An `after` call of three items (function, arguments, False) is made
+        without the answer's place, for a function that gives none."""
         with self._lock:
             if self._handle is None:
                 raise Error("the elements data are closed")
@@ -457,6 +466,10 @@ class Context:
                 else:
                     self._check(function(self._handle, *args))
                 document = self._answer.value if answers else None
+                if table is not None:
+                    # The answer's table as the tool prints it.
+                    self._check(self.library.need("Table")(self._handle, FORMAT_TEXT, self._answer_ref))
+                    table.append((self._answer.value or b"").decode("utf-8"))
                 if shown is not None:
                     view = POINTER(TableCells)()
                     self._check(self.library.need("TableRecords")(self._handle, byref(view)))
@@ -466,9 +479,14 @@ class Context:
                     self._check(self.library.need("Picture")(self._handle, self._answer_ref))
                     svg = (self._answer.value or b"").decode("utf-8")
             finally:
-                for step, step_args in after:
-                    step(self._handle, *step_args, None)
-        return (json.loads(document) if document else None), svg
+                for step, step_args, *gives in after:
+                    if gives and not gives[0]:
+                        step(self._handle, *step_args)
+                    else:
+                        step(self._handle, *step_args, None)
+        if not parse:
+            return document, svg
+        return (_parse(document) if document else None), svg
 
     def _check(self, status: int) -> None:
         if status != OK:
@@ -476,6 +494,18 @@ class Context:
             if status == _OVER_BUDGET:
                 message += " (max_rows=N)"
             raise _ERRORS.get(status, Error)(message or f"kalvo analysis status {status}")
+
+
+def parse(document: bytes) -> Any:
+    """An answer's JSON document as Python's values."""
+    # json (and the regular expressions it compiles) is imported by the
+    # first answer that is parsed: an isotope lookup parses none.
+    import json
+
+    return json.loads(document)
+
+
+_parse = parse
 
 
 def text_array(values: Sequence[bytes]) -> Any:

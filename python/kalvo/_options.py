@@ -176,6 +176,11 @@ class Instrument:
             instrument's, from data/peaks.ini.
         peak_file: A file of peak constants in the form of data/peaks.ini
             in place of the bundled one.
+        profile: An instrument profile (a kalvo.Profile that calibrate()
+            made, its file's path, or its text) whose measured blank levels,
+            oxide and doubly charged ratios, sensitivity and abundance
+            sensitivity take the place of the bundled estimates; None: the
+            estimates.
     """
 
     kind: Optional[str] = None
@@ -183,6 +188,7 @@ class Instrument:
     tolerance: Optional[float] = None
     abundance_sensitivity: Union[float, Tuple[float, float], None] = None
     peak_file: Optional[PathLike] = None
+    profile: Any = None
 
     def __post_init__(self) -> None:
         _set(self, "abundance_sensitivity", _kept(self.abundance_sensitivity))
@@ -191,6 +197,9 @@ class Instrument:
         _real(self.resolution, "resolution")
         _real(self.tolerance, "tolerance", texts=False)
         _path(self.peak_file, "peak file")
+        if self.profile is not None and not isinstance(self.profile, (str, os.PathLike)) and \
+                type(self.profile).__name__ != "Profile":
+            raise TypeError(f"profile must be a kalvo.Profile, a path or a text, not {type(self.profile).__name__}")
         peaks_arguments(self)
 
 
