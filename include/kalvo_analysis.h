@@ -988,7 +988,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisExplain(KalvoAnal
                                                                     const char *blank_time, const char *signal_time,
                                                                     const char *standard_material,
                                                                     const char *internal_standard, const char **json);
-/* ---- Measured intensities: instrument profiles ---- */
+
+/* Instrument profiles: a measured blank and tune in place of the bundled
+ * estimates of the predicted signal. */
 
 /* From the context's BLANK and TUNE measurements (KalvoAnalysisReadMeasurement)
  * and the tune's known concentrations (tune_values: CSV `element,value_ug_per_l`

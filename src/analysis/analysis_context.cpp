@@ -292,17 +292,18 @@ Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte,
   return SampleDocument(&signal, warnings);
 }
 
-void Context::KeepCalibrationSpectrum(bool tune, std::optional<MeasuredSpectrum> spectrum) {
-  (tune ? CalibrationTune_ : CalibrationBlank_) = std::move(spectrum);
-}
-
 Outcome<std::string> Context::Calibrate(std::string_view tuneValues) {
   Outcome<ElementData*> data = Data();
   if (!data) return data.Failure();
-  if (!CalibrationBlank_) return BadArgument("calibrating needs a blank measurement (the blank role)");
-  if (!CalibrationTune_) return BadArgument("calibrating needs a tune measurement (the tune role)");
+  const std::optional<Measurement>& blankMeasured = Measured_[KALVO_ANALYSIS_MEASURED_BLANK];
+  const std::optional<Measurement>& tuneMeasured = Measured_[KALVO_ANALYSIS_MEASURED_TUNE];
+  if (!blankMeasured) return BadArgument("calibrating needs a measured blank (read under the blank role)");
+  if (!tuneMeasured) return BadArgument("calibrating needs a measured tune (read under the tune role)");
   Outcome<std::vector<TuneValue>> values = ParseTuneValues(tuneValues, "tune values");
   if (!values) return values.Failure();
+  std::vector<std::string> warnings;
+  const MeasuredSpectrum blankSpectrum = SpectrumOf(*blankMeasured, warnings);
+  const MeasuredSpectrum tuneSpectrum = SpectrumOf(*tuneMeasured, warnings);
   // The model's data and blank as they stand before any profile.
   const SignalData& signal = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
   const Instrument kind = KindInUse();
@@ -312,12 +313,13 @@ Outcome<std::string> Context::Calibrate(std::string_view tuneValues) {
   input.Data = &signal;
   input.Kind = kind;
   input.PlasmaBlank = &blank;
-  input.BlankSpectrum = &*CalibrationBlank_;
-  input.TuneSpectrum = &*CalibrationTune_;
+  input.BlankSpectrum = &blankSpectrum;
+  input.TuneSpectrum = &tuneSpectrum;
   input.Tune = std::move(*values);
   Outcome<Calibration> calibration = kalvo::analysis::Calibrate(input);
   if (!calibration) return calibration.Failure();
-  const std::string text = ProfileText(*calibration, CalibrationBlank_->Name, CalibrationTune_->Name);
+  calibration->Warnings.insert(calibration->Warnings.begin(), warnings.begin(), warnings.end());
+  const std::string text = ProfileText(*calibration, blankSpectrum.Name, tuneSpectrum.Name);
   return CalibrationDocument(*calibration, text);
 }
 
@@ -963,7 +965,7 @@ Outcome<std::string> Context::Explain(const ExplainArguments& arguments) {
   question.InternalStandard = arguments.InternalStandard;
   Outcome<ExplainAnswer> answer = kalvo::analysis::Explain(question, setting);
   if (!answer) return answer.Failure();
-  Outcome<std::string> document = ExplainDocument(*answer, std::nullopt);
+  Outcome<std::string> document = ExplainDocument(*answer, signal.ProfileName);
   if (!document) return document.Failure();
   // An explain answer takes the place of the last answer's table and
   // picture.

@@ -20,8 +20,8 @@
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/explaining/explain_answer.hpp"
 #include "analysis/formulas/formula_answer.hpp"
-#include "analysis/measured/measurement.hpp"
 #include "analysis/calibration/instrument_calibration.hpp"
+#include "analysis/measured/measurement.hpp"
 #include "analysis/signal/instrument_profile.hpp"
 #include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
@@ -142,9 +142,6 @@ class Context {
   // and the tune's known concentrations (CSV element,value_ug_per_l), on
   // the context's instrument: KalvoAnalysisCalibrate's document.
   Outcome<std::string> Calibrate(std::string_view tuneValues);
-  // The spectra calibration reads, as the measurements of the blank and
-  // tune roles give them; none forgets one.
-  void KeepCalibrationSpectrum(bool tune, std::optional<MeasuredSpectrum> spectrum);
 
   Outcome<std::string> Isotopes(std::string_view element);
   Outcome<std::string> Isotope(std::string_view isotope);
@@ -269,8 +266,6 @@ class Context {
   };
   InstrumentArguments LastInstrument_;
   std::shared_ptr<const InstrumentProfile> Profile_;
-  std::optional<MeasuredSpectrum> CalibrationBlank_;
-  std::optional<MeasuredSpectrum> CalibrationTune_;
   // The rule of what is listed: the templates (none: the bundled) and the
   // plasma species of the blank in use.
   std::shared_ptr<const FormingRule> FormingRuleInUse() const;

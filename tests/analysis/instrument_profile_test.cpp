@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <tuple>
 #include <map>
 #include <random>
 #include <string>
@@ -122,15 +124,18 @@ class Synthesis {
   std::map<std::string, std::pair<double, double>> Sums_;
 };
 
-// Counted for the model's counting time, Poisson noise of a fixed seed.
-MeasuredSpectrum Counted(const std::map<double, double>& cps, const std::string& name, std::mt19937& random) {
+// Counted for the model's counting time, Poisson noise of a fixed seed,
+// and written as an instrument exports a spectrum of one value a mass.
+std::string Counted(const std::map<double, double>& cps, std::mt19937& random) {
   const double seconds = SignalData::Bundled().Constants().CountingTime;
-  MeasuredSpectrum spectrum{name, {}};
+  std::string text = "m/z,counts per second\n";
   for (const auto& [mz, mean] : cps) {
     std::poisson_distribution<long long> counts(mean * seconds);
-    spectrum.Readings.push_back({mz, static_cast<double>(counts(random)) / seconds});
+    char line[64];
+    std::snprintf(line, sizeof line, "%g,%.10g\n", mz, static_cast<double>(counts(random)) / seconds);
+    text += line;
   }
-  return spectrum;
+  return text;
 }
 
 class Calibrated : public ::testing::Test {
@@ -148,8 +153,12 @@ class Calibrated : public ::testing::Test {
     std::mt19937 random(seed);
     blankMeans = synthesis.Spectrum(stated, false);
     tuneMeans = synthesis.Spectrum(stated, true);
-    context.KeepCalibrationSpectrum(false, Counted(blankMeans, "blank.csv", random));
-    context.KeepCalibrationSpectrum(true, Counted(tuneMeans, "tune.csv", random));
+    for (const auto& [role, name, means] : {std::tuple{KALVO_ANALYSIS_MEASURED_BLANK, "blank.csv", &blankMeans},
+                                            std::tuple{KALVO_ANALYSIS_MEASURED_TUNE, "tune.csv", &tuneMeans}}) {
+      const std::string text = Counted(*means, random);
+      const Outcome<std::string> read = context.ReadMeasurement(role, name, text.data(), text.size());
+      EXPECT_TRUE(read.Ok()) << read.Failure().Message;
+    }
     std::string values = "element,value_ug_per_l\n";
     for (const auto& [symbol, concentration] : stated.Tune) values += symbol + "," + std::to_string(concentration) + "\n";
     Outcome<std::string> document = context.Calibrate(values);
