@@ -275,7 +275,8 @@ def measurement(value: Measurement, what: str) -> Tuple[bytes, bytes]:
 def _file(path: Any, what: str) -> Tuple[bytes, bytes]:
     try:
         with open(path, "rb") as file:
-            return os.path.basename(os.fspath(path)).encode("utf-8", "replace"), file.read()
+            # Named as given, as the tool names it.
+            return os.fsencode(os.fspath(path)), file.read()
     except OSError as error:
         raise DataFileError(f"{what}: {os.fspath(path)}: {error.strerror or error}") from None
 
