@@ -42,7 +42,12 @@ system's search path.  library_path() tells which file was loaded.
 """
 from __future__ import annotations
 
-from typing import Any
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any
+else:
+    from ._hints import Any
 
 from ._errors import (DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError,
                       RowBudgetError)

@@ -2,13 +2,18 @@
 turned into fractions of 1, numbers that JSON wrote whole made floats."""
 from __future__ import annotations
 
-from collections import deque
-from collections.abc import Sequence
-from functools import lru_cache
+# collections.abc's Sequence, without importing the collections package.
+from _collections_abc import Sequence
 from itertools import repeat
-from typing import Any, Callable, Iterator, List, Optional, Tuple
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Callable, Iterator, List, Optional, Tuple
+else:
+    from ._hints import Any, Callable, Iterator, List, Optional, Tuple
 
 from . import _records
+from ._records import remembered
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
                        Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction,
                        SampleUsed)
@@ -30,7 +35,7 @@ def isotope_of_record(record: Any) -> Isotope:
                    record.RSF, record.Isotope.decode(), record.Element.decode())
 
 
-@lru_cache(maxsize=1024)
+@remembered(1024)
 def nuclide(symbol: str, mass_number: int) -> Nuclide:
     # A few hundred isotopes make up every formula; each is made once.
     return Nuclide(symbol, mass_number)
@@ -62,14 +67,14 @@ def interference(row: Any) -> Interference:
     )
 
 
-@lru_cache(maxsize=1024)
+@remembered(1024)
 def nuclide_of_text(text: str) -> Nuclide:
     # "40Ar": the mass number, then the symbol.
     digits = len(text) - len(text.lstrip("0123456789"))
     return nuclide(text[digits:], int(text[:digits]))
 
 
-@lru_cache(maxsize=8192)
+@remembered(8192)
 def _isotopes_of_list(text: Optional[str]) -> Tuple[Nuclide, ...]:
     # "40Ar 16O", one text a formula: the same formula gives the same tuple.
     return tuple(nuclide_of_text(t) for t in text.split(" ")) if text else ()
@@ -171,7 +176,8 @@ class InterferenceTable:
         if start or end < len(columns[0]):
             columns = [column[start:end] for column in columns]
         fields = map(zip, repeat(_ROW_NAMES), zip(*columns))
-        deque(map(dict.update, map(vars, made), fields), maxlen=0)
+        for _ in map(dict.update, map(vars, made), fields):
+            pass
         return tuple(made)
 
 

@@ -10,7 +10,12 @@ usual prefixes.
 from __future__ import annotations
 
 import os
-from typing import List, Optional
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List, Optional
+else:
+    from ._hints import List, Optional
 
 from ._errors import DataFileError
 from . import _library

@@ -2,7 +2,12 @@
 from __future__ import annotations
 
 import warnings
-from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+else:
+    from ._hints import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
 from . import _answers, _arguments, _defaults, _formulas, _measured, _native, _options
 from ._arguments import ElementName, PathLike, Target

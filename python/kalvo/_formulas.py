@@ -3,7 +3,12 @@ written as a formula, as `kalvo formula` gives them."""
 from __future__ import annotations
 
 from ._records import frozen
-from typing import Any, Optional, Tuple
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Optional, Tuple
+else:
+    from ._hints import Any, Optional, Tuple
 
 from . import _arguments, _native
 from ._units import percent_to_fraction

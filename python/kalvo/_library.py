@@ -23,7 +23,12 @@ import os
 import struct
 import sys
 from _thread import allocate_lock
-from typing import List, Optional, Tuple, Union
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List, Optional, Tuple, Union
+else:
+    from ._hints import List, Optional, Tuple, Union
 
 from ._errors import LibraryLoadError
 
@@ -41,7 +46,7 @@ _lock = allocate_lock()
 _loaded: Optional[Tuple[ctypes.CDLL, str]] = None
 
 
-def binary_width(path: Union[str, "os.PathLike[str]"]) -> Optional[int]:
+def binary_width(path: Union[str, os.PathLike[str]]) -> Optional[int]:
     """The width in bits of an ELF or PE binary, or None when it is neither."""
     try:
         with open(path, "rb") as f:

@@ -13,7 +13,12 @@ library reads every form alike and says which line it cannot read.
 from __future__ import annotations
 
 import os
-from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
+else:
+    from ._hints import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
 from . import _arguments, _native, _options
 from ._errors import DataFileError, InvalidArgumentError

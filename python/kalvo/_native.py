@@ -10,9 +10,13 @@ from __future__ import annotations
 
 import os
 from _thread import allocate_lock
-from array import array
 from ctypes import POINTER, Structure, byref, c_char_p, c_double, c_int32, c_size_t, c_uint8, c_void_p, string_at
-from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
+else:
+    from ._hints import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
 
 from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError, RowBudgetError
 from ._library import load
@@ -93,6 +97,10 @@ class Cells:
         self.keys = [view.Columns[i].Key.decode() for i in range(width)]
         self.section_rows = [view.SectionRows[i] for i in range(view.SectionCount)]
         self.kinds = string_at(view.Kinds, count) if count else b""
+        # array is imported here: it imports the collections package, which
+        # an isotope lookup has no need of.
+        from array import array
+
         numbers = array("d")
         if count:
             numbers.frombytes(string_at(view.Numbers, count * 8))

@@ -15,9 +15,15 @@ from __future__ import annotations
 
 import numbers
 import os
-from collections.abc import Iterable as _Iterable
-from collections.abc import Mapping as _Mapping
-from typing import Any, Dict, Iterable, Iterator, Mapping, Optional, Tuple, Union
+# collections.abc's, without importing the collections package.
+from _collections_abc import Iterable as _Iterable
+from _collections_abc import Mapping as _Mapping
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterable, Iterator, Mapping, Optional, Tuple, Union
+else:
+    from ._hints import Any, Dict, Iterable, Iterator, Mapping, Optional, Tuple, Union
 
 from . import _arguments, _native, _records
 from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike

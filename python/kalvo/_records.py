@@ -13,7 +13,12 @@ from __future__ import annotations
 
 import sys
 from operator import attrgetter
-from typing import Any, Callable, Dict, Tuple, Type, TypeVar
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Callable, Dict, Tuple, Type, TypeVar
+else:
+    from ._hints import Any, Callable, Dict, Tuple, Type, TypeVar
 
 T = TypeVar("T")
 _FIELDS = "__dataclass_fields__"
@@ -138,3 +143,31 @@ def changed(record: Any) -> Dict[str, Any]:
     kept = _MADE[type(record)][1]
     return {name: getattr(record, name) for name in names(type(record))
             if name not in kept or getattr(record, name) is not kept[name] and getattr(record, name) != kept[name]}
+
+
+def remembered(most: int) -> Callable[[Callable[..., T]], Callable[..., T]]:
+    """functools.lru_cache(most) for a function of hashable positional
+    arguments, without functools (which imports the collections package):
+    the answers are kept until `most` are, then forgotten at once."""
+
+    def remembering(function: Callable[..., T]) -> Callable[..., T]:
+        kept: Dict[Any, T] = {}
+
+        def answer(*arguments: Any) -> T:
+            try:
+                return kept[arguments]
+            except KeyError:
+                pass
+            made = function(*arguments)
+            if len(kept) >= most:
+                kept.clear()
+            kept[arguments] = made
+            return made
+
+        answer.__name__ = function.__name__
+        answer.__qualname__ = function.__qualname__
+        answer.__doc__ = function.__doc__
+        answer.__wrapped__ = function  # type: ignore[attr-defined]
+        return answer
+
+    return remembering

@@ -8,7 +8,12 @@ mass, resolving powers as m/dm.
 from __future__ import annotations
 
 from ._records import frozen
-from typing import Any, Dict, Iterator, List, Optional, Tuple, overload
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterator, List, Optional, Tuple, overload
+else:
+    from ._hints import Any, Dict, Iterator, List, Optional, Tuple, overload
 
 
 @frozen
@@ -465,7 +470,7 @@ class CorrectionStep:
     from_abundances: float
     source: str
     measured_ratio: Optional[str]
-    inside: Tuple["CorrectionStep", ...]
+    inside: Tuple[CorrectionStep, ...]
 
 
 @frozen

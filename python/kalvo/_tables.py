@@ -8,7 +8,12 @@ cells' texts), so a notebook shows the digits and words the tool prints.
 """
 from __future__ import annotations
 
-from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple
+else:
+    from ._hints import Any, Dict, Iterable, List, Optional, Sequence, Tuple
 
 from . import _records
 from ._results import Interference, Interferences, Prediction

@@ -58,3 +58,35 @@ def test_a_record_behaves_as_its_dataclass(cls):
         delattr(one, name)
     with pytest.raises(TypeError):
         cls(*given.values(), 1)
+
+
+def test_a_first_lookup_imports_only_what_it_needs():
+    # A fresh process's isotope lookup loads the library and reads its file;
+    # the modules of the questions it never asks (and typing, json,
+    # dataclasses and the collections they bring) stay unimported.
+    import os
+    import subprocess
+    import sys
+
+    code = ("import sys, kalvo\nwith kalvo.Elements.read() as data: data.isotope('56Fe').mass\n"
+            "print(' '.join(sorted(m for m in sys.modules if m in "
+            "('typing', 'json', 'dataclasses', 'inspect', 're', 'collections', 'decimal', 'pathlib', 'threading'))))")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=dict(os.environ),
+                          timeout=60)
+    assert (done.returncode, done.stdout.strip()) == (0, ""), done.stderr
+
+
+def test_the_hints_mean_what_typings_names_mean():
+    import collections.abc
+    import os
+    import sys
+    import typing
+
+    if sys.version_info < (3, 10):
+        pytest.skip("Python 3.9 reads typing's own names")
+    hints = typing.get_type_hints(kalvo.Elements.read)
+    assert hints["path"] == typing.Optional[typing.Union[str, os.PathLike[str]]]
+    shown = typing.get_type_hints(kalvo.Elements.isotopes)["return"]
+    assert (typing.get_origin(shown), typing.get_args(shown)) == (list, (kalvo.Isotope,))
+    assert typing.get_type_hints(kalvo.Sample)["absent"] == \
+        typing.Union[str, collections.abc.Iterable[typing.Union[str, int]], None]
