@@ -68,7 +68,8 @@ _MODULE_OF = {
     "library_path": "_native", "library_version": "_native",
     "Instrument": "_options", "Sample": "_options", "Search": "_options",
     "Explanation": "_measured", "ExplainedElement": "_measured", "ExplainedMass": "_measured",
-    "Contributor": "_measured", "Flag": "_measured", "Profile": "_measured",
+    "Contributor": "_measured", "Flag": "_measured", "Profile": "_measured", "explain": "_measured",
+    "calibrate": "_measured",
 }
 _MODULE_OF.update((name, "_results") for name in (
     "Choice", "ChoiceInterference", "Component", "Correction", "CorrectionStep", "CorrectionTerm", "Element",
@@ -91,31 +92,6 @@ def __getattr__(name: str) -> Any:
     from . import _defaults
 
     return _defaults.published(__name__, name)
-
-
-def explain(sample: Any, *, elements: Any = None, **options: Any) -> Any:
-    """What a measured spectrum or run holds: Elements.explain() on the
-    given Elements (elements=), else on the bundled elements file.  sample
-    and the other measurements are paths, texts, (mz, intensity) pairs or
-    pandas DataFrames; the answer is a kalvo.Explanation."""
-    from ._elements import Elements
-
-    if elements is not None:
-        return elements.explain(sample, **options)
-    with Elements.read() as data:
-        return data.explain(sample, **options)
-
-
-def calibrate(blank: Any, tune: Any, tune_values: Any, *, instrument: Any = None, elements: Any = None) -> Any:
-    """An instrument profile (kalvo.Profile) from a measured blank, a tune
-    solution and the tune's known concentrations: Elements.calibrate() on
-    the given Elements, else on the bundled elements file."""
-    from ._elements import Elements
-
-    if elements is not None:
-        return elements.calibrate(blank, tune, tune_values, instrument=instrument)
-    with Elements.read() as data:
-        return data.calibrate(blank, tune, tune_values, instrument=instrument)
 
 
 def __dir__() -> list:

@@ -555,7 +555,7 @@ class Elements:
         instrument: kalvo.Instrument or its kind; tune: the tune's ratios
             ({'CeO/Ce': 0.02}) the ions that form are scaled by.
         """
-        return _measured.explain(self, sample, blank=blank, blank_time=blank_time, signal_time=signal_time,
+        return _measured.explain_on(self, sample, blank=blank, blank_time=blank_time, signal_time=signal_time,
                                  standard=standard, standard_values=standard_values,
                                  standard_material=standard_material, internal_standard=internal_standard,
                                  candidates=candidates, profile=profile, instrument=instrument, tune=tune)
@@ -566,7 +566,7 @@ class Elements:
         and the tune's known concentrations (tune_values: a CSV of element,
         value_ug_per_l, a path or its text), as `kalvo calibrate` makes
         it; save() writes its file, and profile= takes it."""
-        return _measured.calibrate(self, blank, tune, tune_values, instrument=instrument)
+        return _measured.calibrate_on(self, blank, tune, tune_values, instrument=instrument)
 
 
 

@@ -325,7 +325,43 @@ def _candidates(value: Union[str, Iterable[Any], None]) -> Optional[bytes]:
     return b",".join(_arguments.element_text(element) for element in value)
 
 
-def explain(data: Any, sample: Measurement, *, blank: Optional[Measurement] = None,
+def explain(sample: Measurement, *, blank: Optional[Measurement] = None,
+            blank_time: Union[str, Sequence[Any], None] = None,
+            signal_time: Union[str, Sequence[Any], None] = None, standard: Optional[Measurement] = None,
+            standard_values: Optional[Measurement] = None, standard_material: Optional[str] = None,
+            internal_standard: Optional[str] = None, candidates: Union[str, Iterable[Any], None] = None,
+            profile: Any = None, instrument: Union[_options.Instrument, str, None] = None,
+            tune: Union[Dict[str, float], str, None] = None, elements: Any = None) -> Explanation:
+    """What a measured spectrum or run holds: Elements.explain() (see
+    there for the arguments) on the kalvo.Elements given as `elements`,
+    else on the bundled elements file.  Each measurement is a path, its
+    text, an (mz, intensity) pair of sequences or a pandas DataFrame."""
+    asked = dict(blank=blank, blank_time=blank_time, signal_time=signal_time, standard=standard,
+                 standard_values=standard_values, standard_material=standard_material,
+                 internal_standard=internal_standard, candidates=candidates, profile=profile,
+                 instrument=instrument, tune=tune)
+    if elements is not None:
+        return elements.explain(sample, **asked)  # type: ignore[no-any-return]
+    from ._elements import Elements
+
+    with Elements.read() as data:
+        return data.explain(sample, **asked)
+
+
+def calibrate(blank: Measurement, tune: Measurement, tune_values: Measurement, *,
+              instrument: Union[_options.Instrument, str, None] = None, elements: Any = None) -> Profile:
+    """An instrument profile from a measured blank, a tune solution and the
+    tune's known concentrations: Elements.calibrate() on the kalvo.Elements
+    given as `elements`, else on the bundled elements file."""
+    if elements is not None:
+        return elements.calibrate(blank, tune, tune_values, instrument=instrument)  # type: ignore[no-any-return]
+    from ._elements import Elements
+
+    with Elements.read() as data:
+        return data.calibrate(blank, tune, tune_values, instrument=instrument)
+
+
+def explain_on(data: Any, sample: Measurement, *, blank: Optional[Measurement] = None,
             blank_time: Union[str, Sequence[Any], None] = None,
             signal_time: Union[str, Sequence[Any], None] = None, standard: Optional[Measurement] = None,
             standard_values: Optional[Measurement] = None, standard_material: Optional[str] = None,
@@ -373,7 +409,7 @@ def explain(data: Any, sample: Measurement, *, blank: Optional[Measurement] = No
     return made
 
 
-def calibrate(data: Any, blank: Measurement, tune: Measurement, tune_values: Measurement, *,
+def calibrate_on(data: Any, blank: Measurement, tune: Measurement, tune_values: Measurement, *,
               instrument: Union[_options.Instrument, str, None] = None) -> Profile:
     """Elements.calibrate(): see there."""
     chosen = _options.Instrument(kind=instrument) if isinstance(instrument, str) else (

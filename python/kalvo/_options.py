@@ -204,7 +204,7 @@ class Instrument:
         _real(self.tolerance, "tolerance", texts=False)
         _path(self.peak_file, "peak file")
         if self.profile is not None and not isinstance(self.profile, (str, os.PathLike)) and \
-                type(self.profile).__name__ != "Profile":
+                not isinstance(self.profile, _profile_class()):
             raise TypeError(f"profile must be a kalvo.Profile, a path or a text, not {type(self.profile).__name__}")
         peaks_arguments(self)
 
@@ -276,6 +276,12 @@ class Search:
             raise TypeError(f"every_combination must be True or False, not {self.every_combination!r}")
         _path(self.templates, "templates")
         _arguments.max_rows_number(self.max_rows)
+
+
+def _profile_class() -> type:
+    from ._measured import Profile  # which imports this module
+
+    return Profile
 
 
 # Each keyword the questions took before the options, and the option field
