@@ -33,11 +33,19 @@ const char* ExplainText(const std::optional<std::string>& value) { return value 
 // warns on standard error.
 void ReadMeasurement(Session& session, int32_t role, const std::string& path) {
   const std::string bytes = ReadFileBytes(path, "measurement", KALVO_ANALYSIS_MEASURED_MOST_BYTES);
-  const Document read = session.Ask(
-      [&](KalvoAnalysis* c, const char** json) {
-        return KalvoAnalysisReadMeasurement(c, role, ShownText(path).c_str(), bytes.data(), bytes.size(), json);
-      },
-      session.Elements());
+  // No bytes would forget the role's measurement: an empty file is
+  // refused here instead.
+  if (bytes.empty()) throw DataError("the measurement " + ShownText(path) + " is empty");
+  // A measurement the library cannot read is data that does not read, not
+  // an argument that makes no sense.
+  KalvoAnalysis* context = session.Elements();
+  const char* json = nullptr;
+  if (KalvoAnalysisReadMeasurement(context, role, ShownText(path).c_str(), bytes.data(), bytes.size(), &json) !=
+          KALVO_ANALYSIS_OK ||
+      json == nullptr) {
+    throw DataError(KalvoAnalysisLastError(context));
+  }
+  const Document read{json, Json::parse(json)};
   session.Warn(read.Value["warnings"]);
 }
 
