@@ -157,7 +157,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * (KalvoAnalysisReadNumber, NaN as no resolution), "row-budget"
  * (KalvoAnalysisSetRowBudget, KALVO_ANALYSIS_OVER_BUDGET), "formula"
  * (KalvoAnalysisFormula), "measured" (KalvoAnalysisReadMeasurement,
- * KalvoAnalysisSetReferenceValues, KalvoAnalysisExplain).
+ * KalvoAnalysisSetReferenceValues, KalvoAnalysisExplain), "profile"
+ * (KalvoAnalysisCalibrate, KalvoAnalysisUseProfile).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
