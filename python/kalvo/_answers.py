@@ -2,8 +2,9 @@
 turned into fractions of 1, numbers that JSON wrote whole made floats."""
 from __future__ import annotations
 
-# collections.abc's Sequence, without importing the collections package.
-from _collections_abc import Sequence
+from collections import deque
+from collections.abc import Sequence
+from functools import lru_cache
 from itertools import repeat
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
@@ -13,7 +14,7 @@ else:
     from ._hints import Any, Callable, Iterator, List, Optional, Tuple
 
 from . import _records
-from ._records import remembered
+from ._lookups import findings, isotope_of_record  # noqa: F401 - the package's other modules take them here
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
                        Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction,
                        SampleUsed)
@@ -26,16 +27,7 @@ def optional_float(value: Any) -> Optional[float]:
     return None if value is None else float(value)
 
 
-def findings(rows: Any) -> Tuple[Finding, ...]:
-    return tuple(Finding(file=r.get("file"), line=r.get("line"), message=r["message"]) for r in rows or ())
-
-
-def isotope_of_record(record: Any) -> Isotope:
-    return Isotope(record.Symbol.decode(), record.MassNumber, record.Mass, percent_to_fraction(record.Abundance),
-                   record.RSF, record.Isotope.decode(), record.Element.decode())
-
-
-@remembered(1024)
+@lru_cache(maxsize=1024)
 def nuclide(symbol: str, mass_number: int) -> Nuclide:
     # A few hundred isotopes make up every formula; each is made once.
     return Nuclide(symbol, mass_number)
@@ -67,14 +59,14 @@ def interference(row: Any) -> Interference:
     )
 
 
-@remembered(1024)
+@lru_cache(maxsize=1024)
 def nuclide_of_text(text: str) -> Nuclide:
     # "40Ar": the mass number, then the symbol.
     digits = len(text) - len(text.lstrip("0123456789"))
     return nuclide(text[digits:], int(text[:digits]))
 
 
-@remembered(8192)
+@lru_cache(maxsize=8192)
 def _isotopes_of_list(text: Optional[str]) -> Tuple[Nuclide, ...]:
     # "40Ar 16O", one text a formula: the same formula gives the same tuple.
     return tuple(nuclide_of_text(t) for t in text.split(" ")) if text else ()
@@ -176,8 +168,7 @@ class InterferenceTable:
         if start or end < len(columns[0]):
             columns = [column[start:end] for column in columns]
         fields = map(zip, repeat(_ROW_NAMES), zip(*columns))
-        for _ in map(dict.update, map(vars, made), fields):
-            pass
+        deque(map(dict.update, map(vars, made), fields), maxlen=0)
         return tuple(made)
 
 

@@ -9,7 +9,7 @@ if TYPE_CHECKING:
 else:
     from ._hints import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
-from . import _answers, _arguments, _defaults, _formulas, _measured, _native, _options
+from . import _arguments, _defaults, _formulas, _lookups, _measured, _native, _options
 from ._arguments import ElementName, PathLike, Target
 from ._data_files import CONSTANTS_FILE, ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError, NotFoundError
@@ -84,7 +84,7 @@ class Elements:
             named: Any = {}
             if settings is not None:
                 named = context.call(lib.UseSettingsFile, _native.path(settings, "settings file"))
-                said = _answers.findings(named.get("warnings"))
+                said = _lookups.findings(named.get("warnings"))
             interference_file = bundled(INTERFERENCE_FILE)
             if interference_file is not None:
                 context.call(lib.SetDefaultInterferenceFile, _native.path(interference_file, "interference file"),
@@ -130,7 +130,7 @@ class Elements:
     def warnings(self) -> Tuple[Finding, ...]:
         """What reading the file and the settings said: where and why the data end."""
         if not isinstance(self._read, bytes) or self._settings_warnings:
-            return self._settings_warnings + _answers.findings(self._document().get("warnings"))
+            return self._settings_warnings + _lookups.findings(self._document().get("warnings"))
         return ()
 
     def close(self) -> None:
@@ -201,7 +201,7 @@ class Elements:
         # The isotope answers come as records, the same as their documents
         # say: many small queries are what a script makes, and reading
         # records costs a fraction of parsing a document.
-        return self._context.isotope_records(question, argument, _answers.isotope_of_record)
+        return self._context.isotope_records(question, argument, _lookups.isotope_of_record)
 
     def interferences(self, target: Target, *, sample: Optional[Sample] = None,
                       instrument: Union[Instrument, str, None] = None, search: Optional[Search] = None,
@@ -262,6 +262,8 @@ class Elements:
         chosen = _arguments.target_list(targets)
         if chosen is not None and not chosen:
             return InterferenceAnswers()
+
+        from . import _answers  # the questions' answers, imported by the first question
 
         def ask(asked: Optional[List[Target]]) -> List[Interferences]:
             answer, cells, _ = self._search(asked, sample, instrument, search, picture=False)
@@ -388,6 +390,8 @@ class Elements:
         shown: List[Any] = []
         answer, _ = self._choose("choose", element, instrument, sample, search, keywords, picture=False,
                                  shown=shown)
+        from . import _answers
+
         choice = _answers.choice(answer)
         # The layer's ranking for people, which a notebook shows.
         object.__setattr__(choice, "_shown", shown[0] if shown else None)
@@ -511,6 +515,8 @@ class Elements:
         _warn(answer)
         import json
 
+        from . import _answers
+
         return _answers.correction(answer, json.dumps(answer, ensure_ascii=False))
 
     def formula(self, text: str, *, threshold: Optional[float] = None) -> FormulaAnswer:
@@ -587,5 +593,5 @@ _CORRECTION_UNUSED = ("search.max_rows", "sample.formation")
 
 
 def _warn(answer: Any) -> None:
-    for finding in _answers.findings(answer.get("warnings")):
+    for finding in _lookups.findings(answer.get("warnings")):
         warnings.warn(str(finding), DataWarning, stacklevel=4)
