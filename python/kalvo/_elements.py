@@ -543,8 +543,8 @@ class Elements:
         mass with what explains it.
 
         sample, blank, standard: measurements, each a path, a text, an
-            (mz, intensity) pair of sequences or a pandas DataFrame (see
-            kalvo.Explanation for what comes back).
+            (mz, intensity) pair of sequences or a pandas DataFrame (a str
+            of one line is a path, of more lines the measurement itself).
         blank_time, signal_time: the windows of a time-resolved run in the
             file's unit of time, '0:15,130:160' or ((0, 15), (130, 160));
             None: found from the data, and said (found_windows).
