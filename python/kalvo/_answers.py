@@ -6,6 +6,7 @@ from collections import deque
 from collections.abc import Sequence
 from functools import lru_cache
 from itertools import repeat
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

@@ -8,6 +8,7 @@ import ctypes
 import numbers
 import os
 from _collections_abc import Mapping  # collections.abc's, without the collections package
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

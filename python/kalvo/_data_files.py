@@ -10,6 +10,7 @@ usual prefixes.
 from __future__ import annotations
 
 import os
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

@@ -3,6 +3,7 @@ the package shows and uses the library's own values, never copies."""
 from __future__ import annotations
 
 from _thread import allocate_lock
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import warnings
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

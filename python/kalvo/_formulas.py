@@ -3,6 +3,7 @@ written as a formula, as `kalvo formula` gives them."""
 from __future__ import annotations
 
 from ._records import frozen
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

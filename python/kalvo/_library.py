@@ -23,6 +23,7 @@ import os
 import struct
 import sys
 from _thread import allocate_lock
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

@@ -13,6 +13,7 @@ library reads every form alike and says which line it cannot read.
 from __future__ import annotations
 
 import os
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

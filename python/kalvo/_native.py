@@ -11,6 +11,7 @@ from __future__ import annotations
 import os
 from _thread import allocate_lock
 from ctypes import POINTER, Structure, byref, c_char_p, c_double, c_int32, c_size_t, c_uint8, c_void_p, string_at
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

@@ -18,6 +18,7 @@ import os
 # collections.abc's, without importing the collections package.
 from _collections_abc import Iterable as _Iterable
 from _collections_abc import Mapping as _Mapping
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

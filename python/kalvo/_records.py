@@ -13,6 +13,7 @@ from __future__ import annotations
 
 import sys
 from operator import attrgetter
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

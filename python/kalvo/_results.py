@@ -8,6 +8,7 @@ mass, resolving powers as m/dm.
 from __future__ import annotations
 
 from ._records import frozen
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:

@@ -8,6 +8,7 @@ so the conversions are remembered.
 from __future__ import annotations
 
 from ._records import remembered
+
 # Type checkers read typing's names; Python, names of its own (see _hints).
 TYPE_CHECKING = False
 if TYPE_CHECKING:
