@@ -266,7 +266,12 @@ def measurement(value: Measurement, what: str) -> Tuple[bytes, bytes]:
         # its index kept where it is named (Time, or the samples' names).
         keep_index = getattr(getattr(value, "index", None), "name", None) is not None
         return f"{what} (DataFrame)".encode(), value.to_csv(index=keep_index).encode("utf-8")
-    if isinstance(value, (tuple, list)) and len(value) == 2:
+    if isinstance(value, (tuple, list)) or (hasattr(value, "__len__") and hasattr(value, "__getitem__")
+                                            and not isinstance(value, dict)):
+        # An (mz, intensity) pair: of lists, tuples or arrays, or an array
+        # of two rows.
+        if len(value) != 2:
+            raise InvalidArgumentError(f"{what}: a pair (mz, intensity) holds 2 sequences, not {len(value)}")
         mz, intensity = (list(side) for side in value)
         if len(mz) != len(intensity):
             raise InvalidArgumentError(f"{what}: {len(mz)} m/z and {len(intensity)} intensities; each m/z needs "

@@ -69,12 +69,15 @@ def test_a_spectrum_as_arrays_is_the_spectrum_as_text(data):
     cps = [1e6 * i.abundance + 100.0 for i in iron]
     text = "mz,intensity\n" + "".join(f"{m!r},{c!r}\n" for m, c in zip(mz, cps))
     assert amounts(data.explain((mz, cps), candidates=["Fe"])) == amounts(data.explain(text, candidates="Fe"))
+    numpy = pytest.importorskip("numpy")
+    assert amounts(data.explain(numpy.array([mz, cps]), candidates="Fe")) == amounts(data.explain(text, candidates="Fe"))
 
 
 @pytest.mark.parametrize("ask, error, message", [
     (lambda d: d.explain("/no/such/run.csv"), kalvo.DataFileError, "/no/such/run.csv"),
     (lambda d: d.explain("mz,intensity\n7,abc\n"), kalvo.InvalidArgumentError, "sample: no header of isotopes"),
     (lambda d: d.explain(([1.0, 2.0], [3.0])), kalvo.InvalidArgumentError, "2 m/z and 1 intensities"),
+    (lambda d: d.explain(([1.0], [2.0], [3.0])), kalvo.InvalidArgumentError, "holds 2 sequences, not 3"),
     (lambda d: d.explain(42), TypeError, "a path, a text"),
     (lambda d: d.explain(RUN, standard_material="BCR-2G"), kalvo.InvalidArgumentError, "needs the standard"),
     (lambda d: d.explain(RUN, signal_time="x"), kalvo.InvalidArgumentError, "signal"),
