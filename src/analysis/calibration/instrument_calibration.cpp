@@ -434,6 +434,7 @@ MeasuredSpectrum SpectrumOf(const Measurement& measurement, std::vector<std::str
 std::optional<double> MeasuredSpectrum::At(double mz) const {
   std::optional<double> found;
   for (const MassReading& reading : Readings) {
+    if (!(std::fabs(reading.Cps) < kMostCountRate)) continue;
     if (std::fabs(reading.Mz - mz) <= kReadingHalfWidth && (!found || reading.Cps > *found)) found = reading.Cps;
   }
   return found;
