@@ -42,38 +42,74 @@ system's search path.  library_path() tells which file was loaded.
 """
 from __future__ import annotations
 
-from typing import Any
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any
+else:
+    from ._hints import Any
 
-from . import _defaults
-from ._arguments import BUNDLED
-from ._checks import check
-from ._elements import Elements
-from ._formulas import FormulaAnswer, Isotopologue
-from ._periodic_table import classes, element, periodic_table
-from ._tables import InterferenceAnswers, Picture, records, to_dataframe
 from ._errors import (DataFileError, DataWarning, Error, InvalidArgumentError, LibraryLoadError, NotFoundError,
                       RowBudgetError)
-from ._native import library_path, library_version
-from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
-                       FileCheck, Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice,
-                       Nuclide)
 
 __version__ = "0.1.0"
 
+# Each name of the package is imported from its module when first used:
+# a script that looks up an isotope loads the library and reads its file,
+# and nothing of the interference questions, tables or answers it never
+# asks for.
+_MODULE_OF = {
+    "BUNDLED": "_arguments",
+    "check": "_checks",
+    "Elements": "_elements",
+    "FormulaAnswer": "_formulas", "Isotopologue": "_formulas",
+    "classes": "_periodic_table", "element": "_periodic_table", "periodic_table": "_periodic_table",
+    "InterferenceAnswers": "_tables", "Picture": "_tables", "records": "_tables", "to_dataframe": "_tables",
+    "library_path": "_native", "library_version": "_native",
+    "Instrument": "_options", "Sample": "_options", "Search": "_options",
+    "Explanation": "_measured", "ExplainedElement": "_measured", "ExplainedMass": "_measured",
+    "Contributor": "_measured", "Flag": "_measured", "Profile": "_measured", "explain": "_measured",
+    "calibrate": "_measured",
+}
+_MODULE_OF.update((name, "_results") for name in (
+    "Choice", "ChoiceInterference", "Component", "Correction", "CorrectionStep", "CorrectionTerm", "Element",
+    "FileCheck", "Finding", "Interference", "InterferenceClass", "Interferences", "Isotope", "IsotopeChoice",
+    "Nuclide"))
+
 
 def __getattr__(name: str) -> Any:
+    if name.startswith("_"):
+        # A module of the package not imported yet: the import system asks.
+        raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+    module = _MODULE_OF.get(name)
+    if module is not None:
+        value = getattr(__import__(f"{__name__}.{module}", fromlist=(name,)), name)
+        globals()[name] = value
+        return value
     # DEFAULT_COMPONENTS, DEFAULT_THRESHOLD (0.0001, a fraction of 1),
     # DEFAULT_ATOMS and DEFAULT_CHARGES: the analysis library's own
     # defaults, asked of it when first used.
+    from . import _defaults
+
     return _defaults.published(__name__, name)
 
 
 def __dir__() -> list:
-    return sorted(set(globals()) | set(_defaults.PUBLISHED))
+    from . import _defaults
+
+    return sorted(set(globals()) | set(_MODULE_OF) | set(_defaults.PUBLISHED))
 
 
 __all__ = [
     "BUNDLED",
+    "Contributor",
+    "ExplainedElement",
+    "ExplainedMass",
+    "Explanation",
+    "Flag",
+    "Profile",
+    "calibrate",
+    "explain",
     "Choice",
     "Correction",
     "CorrectionStep",
@@ -99,10 +135,13 @@ __all__ = [
     "Interferences",
     "InterferenceAnswers",
     "InvalidArgumentError",
+    "Instrument",
     "Isotope",
     "LibraryLoadError",
     "NotFoundError",
     "RowBudgetError",
+    "Sample",
+    "Search",
     "Nuclide",
     "Picture",
     "check",

@@ -2,15 +2,23 @@
 turned into fractions of 1, numbers that JSON wrote whole made floats."""
 from __future__ import annotations
 
-import dataclasses
 from collections import deque
 from collections.abc import Sequence
 from functools import lru_cache
 from itertools import repeat
-from typing import Any, Callable, Iterator, List, Optional, Tuple
 
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Callable, Iterator, List, Optional, Tuple
+else:
+    from ._hints import Any, Callable, Iterator, List, Optional, Tuple
+
+from . import _records
+from ._lookups import findings, isotope_of_record  # noqa: F401 - the package's other modules take them here
 from ._results import (Choice, ChoiceInterference, Component, Correction, CorrectionStep, CorrectionTerm, Element,
-                       Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction, Sample)
+                       Finding, Interference, InterferenceClass, Interferences, Isotope, IsotopeChoice, Nuclide, Prediction,
+                       SampleUsed)
 from ._tables import ShownTable
 from ._units import percent_to_fraction, percents_to_fractions
 
@@ -18,15 +26,6 @@ from ._units import percent_to_fraction, percents_to_fractions
 def optional_float(value: Any) -> Optional[float]:
     # JSON writes a whole number without a point; the fields are floats.
     return None if value is None else float(value)
-
-
-def findings(rows: Any) -> Tuple[Finding, ...]:
-    return tuple(Finding(file=r.get("file"), line=r.get("line"), message=r["message"]) for r in rows or ())
-
-
-def isotope_of_record(record: Any) -> Isotope:
-    return Isotope(record.Symbol.decode(), record.MassNumber, record.Mass, percent_to_fraction(record.Abundance),
-                   record.RSF, record.Isotope.decode(), record.Element.decode())
 
 
 @lru_cache(maxsize=1024)
@@ -136,7 +135,8 @@ _CELL_FIELDS: Tuple[Tuple[str, str, Optional[Callable[[List[Any]], List[Any]]]],
     ("orderings", "orderings", None), ("template", "template", lambda values: [v or None for v in values]),
 )
 _FIELD_NAMES = tuple(name for name, _, _ in _CELL_FIELDS)
-_DEFAULTED = tuple((f.name, f.default) for f in dataclasses.fields(Interference) if f.name not in _FIELD_NAMES)
+_DEFAULTED = tuple((name, default) for name, default in _records.defaults(Interference).items()
+                   if name not in _FIELD_NAMES)
 _ROW_NAMES = _FIELD_NAMES + tuple(name for name, _ in _DEFAULTED)
 _new_interference = object.__new__
 
@@ -251,8 +251,8 @@ def prediction(row: Any) -> Optional[Prediction]:
     )
 
 
-def sample(row: Any) -> Sample:
-    return Sample(
+def sample(row: Any) -> SampleUsed:
+    return SampleUsed(
         instrument=row["instrument"],
         analyte=float(row["analyte_ug_per_l"]),
         matrix=tuple((m["symbol"], float(m["ug_per_l"])) for m in row["matrix"]),

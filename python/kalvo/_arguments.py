@@ -7,8 +7,14 @@ import ctypes
 
 import numbers
 import os
-from collections.abc import Mapping
-from typing import Any, Iterable, List, Optional, Tuple, Union
+from _collections_abc import Mapping  # collections.abc's, without the collections package
+
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Iterable, List, Optional, Tuple, Union
+else:
+    from ._hints import Any, Iterable, List, Optional, Tuple, Union
 
 from . import _defaults, _native
 from ._errors import InvalidArgumentError

@@ -1,7 +1,12 @@
 """Checks of data and settings files, as `kalvo check` makes them."""
 from __future__ import annotations
 
-from typing import List, Optional
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List, Optional
+else:
+    from ._hints import List, Optional
 
 from . import _answers, _native
 from ._arguments import PathLike

@@ -2,14 +2,20 @@
 the package shows and uses the library's own values, never copies."""
 from __future__ import annotations
 
-import threading
-from typing import Any, Dict, Optional, Tuple
+from _thread import allocate_lock
+
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Optional, Tuple
+else:
+    from ._hints import Any, Dict, Optional, Tuple
 
 from . import _native
 from ._units import percent_to_fraction
 
 _document: Optional[Dict[str, Any]] = None
-_lock = threading.Lock()
+_lock = allocate_lock()
 
 
 def document() -> Dict[str, Any]:

@@ -1,16 +1,22 @@
 """Elements: one elements file, read once, and the questions asked of it."""
 from __future__ import annotations
 
-import json
 import warnings
-from collections.abc import Mapping
-from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
-from . import _answers, _arguments, _defaults, _formulas, _native
-from ._arguments import BUNDLED, ComponentArgument, ElementName, PathLike, Target
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+else:
+    from ._hints import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+
+from . import _arguments, _defaults, _formulas, _lookups, _measured, _native, _options
+from ._arguments import ElementName, PathLike, Target
 from ._data_files import CONSTANTS_FILE, ELEMENTS_FILE, INTERFERENCE_FILE, bundled, not_found, require_bundled
 from ._errors import DataWarning, InvalidArgumentError, NotFoundError
 from ._formulas import FormulaAnswer
+from ._measured import Explanation, Measurement, Profile
+from ._options import Instrument, Sample, Search
 from ._results import Choice, Correction, Finding, Interferences, Isotope
 from ._tables import InterferenceAnswers, Picture
 
@@ -36,11 +42,15 @@ class Elements:
     separate Elements answer in parallel.
     """
 
-    def __init__(self, context: _native.Context, read: Any, settings_warnings: Sequence[Finding]) -> None:
+    def __init__(self, context: _native.Context, read: bytes, settings_warnings: Sequence[Finding]) -> None:
         self._context = context
-        self._path: str = read["elements_file"]
-        self._isotope_count: int = read["isotope_count"]
-        self._warnings = tuple(settings_warnings) + _answers.findings(read.get("warnings"))
+        # The reading's document is parsed when first asked about, or at
+        # once where it holds warnings to give: a script that looks up an
+        # isotope parses no JSON.
+        self._read: Any = read
+        self._settings_warnings = tuple(settings_warnings)
+        if b'"warnings": []' not in read:
+            self._document()
         # The isotope answers by the name asked, kept on this side: the file
         # is read once and never changes, so the library's answer to a name
         # stays its answer.  Only texts (and numbers for elements) are keys,
@@ -75,7 +85,7 @@ class Elements:
             named: Any = {}
             if settings is not None:
                 named = context.call(lib.UseSettingsFile, _native.path(settings, "settings file"))
-                said = _answers.findings(named.get("warnings"))
+                said = _lookups.findings(named.get("warnings"))
             interference_file = bundled(INTERFERENCE_FILE)
             if interference_file is not None:
                 context.call(lib.SetDefaultInterferenceFile, _native.path(interference_file, "interference file"),
@@ -86,35 +96,43 @@ class Elements:
                                  ": searches read no interference file unless given one"),)
             constants_file = constants if constants is not None else bundled(CONSTANTS_FILE)
             if constants_file is not None and lib.ReadConstants is not None:
-                context.call(lib.ReadConstants, _native.path(constants_file, "constants file"))
+                context.call(lib.ReadConstants, _native.path(constants_file, "constants file"), parse=False)
             if path is not None:
                 chosen: Optional[bytes] = _native.path(path, "elements file")
             elif isinstance(named.get("elements_file"), str):
                 chosen = None  # the library reads the file the settings name
             else:
                 chosen = _native.path(require_bundled(ELEMENTS_FILE), "elements file")
-            elements = cls(context, context.call(lib.ReadElements, chosen), said)
+            elements = cls(context, context.call(lib.ReadElements, chosen, parse=False), said)
         except BaseException:
             context.close()
             raise
-        for finding in elements._warnings:
+        for finding in elements.warnings:
             warnings.warn(str(finding), DataWarning, stacklevel=2)
         return elements
+
+    def _document(self) -> Any:
+        read = self._read
+        if isinstance(read, bytes):
+            read = self._read = _native.parse(read)
+        return read
 
     @property
     def path(self) -> str:
         """The elements file that was read."""
-        return self._path
+        return str(self._document()["elements_file"])
 
     @property
     def isotope_count(self) -> int:
         """How many isotopes the library read from it."""
-        return self._isotope_count
+        return int(self._document()["isotope_count"])
 
     @property
     def warnings(self) -> Tuple[Finding, ...]:
         """What reading the file and the settings said: where and why the data end."""
-        return self._warnings
+        if not isinstance(self._read, bytes) or self._settings_warnings:
+            return self._settings_warnings + _lookups.findings(self._document().get("warnings"))
+        return ()
 
     def close(self) -> None:
         """Frees the data; later queries raise kalvo.Error.  Closing twice is harmless."""
@@ -129,7 +147,7 @@ class Elements:
         self.close()
 
     def __repr__(self) -> str:
-        return f"<kalvo.Elements {self._path!r}, {self._isotope_count} isotopes>"
+        return f"<kalvo.Elements {self.path!r}, {self.isotope_count} isotopes>"
 
     def isotopes(self, element: ElementName) -> List[Isotope]:
         """Every isotope of an element, in the order of the elements file.
@@ -184,132 +202,43 @@ class Elements:
         # The isotope answers come as records, the same as their documents
         # say: many small queries are what a script makes, and reading
         # records costs a fraction of parsing a document.
-        return self._context.isotope_records(question, argument, _answers.isotope_of_record)
+        return self._context.isotope_records(question, argument, _lookups.isotope_of_record)
 
-    def interferences(
-        self,
-        target: Target,
-        *,
-        threshold: Optional[float] = None,
-        components: Optional[Iterable[ComponentArgument]] = None,
-        interference_file: Optional[PathLike] = BUNDLED,
-        resolution: Union[float, str, None] = None,
-        atoms: Optional[int] = None,
-        charges: Optional[Iterable[int]] = None,
-        instrument: Optional[str] = None,
-        tolerance: Optional[float] = None,
-        abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
-        peak_file: Optional[PathLike] = None,
-        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str, None] = None,
-        analyte: Union[float, str, None] = None,
-        tune: Union[Mapping[str, float], str, None] = None,
-        blank: Optional[PathLike] = None,
-        signal_data: Optional[PathLike] = None,
-        absent: Optional[Iterable[ElementName]] = None,
-        every_combination: bool = False,
-        templates: Optional[PathLike] = None,
-        max_rows: Optional[int] = None,
-    ) -> Interferences:
+    def interferences(self, target: Target, *, sample: Optional[Sample] = None,
+                      instrument: Union[Instrument, str, None] = None, search: Optional[Search] = None,
+                      **keywords: Any) -> Interferences:
         """What shows up within 0.2 u of a target.
 
         target: an isotope ('56Fe', 'Fe-56') or a mass in u (56.0).
-        threshold: the smallest abundance listed, as a fraction of 1; for a
-            combination, of its isotopologue (see Interference.abundance).
-            None: kalvo.DEFAULT_THRESHOLD.
-        components: the elements combined, each a symbol, number or name,
-            or a pair (element, minimum abundance of each of its isotopes as
-            a fraction of 1), also written 'O:0.001'; one text 'Ar,O' names
-            each element between its commas; in any order: a formula is
-            spelled one way whatever the order.  None: the settings'
-            components, else
-            kalvo.DEFAULT_COMPONENTS.
-        interference_file: a file of entries such as doubly charged ions,
-            listed whatever the components; kalvo.BUNDLED (the settings'
-            file, else the one that comes with kalvo), or None for no file.
-        resolution: the instrument's resolving power m/dm, a number or a
-            text as a person types it ('3e3'; 'none' or None for none);
-            each interference then says whether it is separated from the
-            target.
-        atoms: the most atoms of a combination, 1 to 6 (None:
-            kalvo.DEFAULT_ATOMS).
-        charges: the charges of the ions listed, 1 and 2 (None:
-            kalvo.DEFAULT_CHARGES) or one of them; 2
-            stands for the doubly charged isotopes and the doubly charged
-            polyatomics of an element with argon or oxygen (138Ba40Ar++).
-        instrument: 'sector-field' (the default: R = m/dm, dm the distance
-            of two equal peaks with a 10 % valley; flat-topped peaks) or
-            'quadrupole' (dm a peak's full width at 10 % of its height;
-            Gaussian peaks): what `resolution` means, and the peaks, windows
-            and tails each interference's needed_resolution and verdict
-            rest on.
-        tolerance: the share of the target's signal an interference may
-            leave in its integration window and count as separated, as a
-            fraction of 1 (None: 0.01).
-        abundance_sensitivity: the signal one mass unit beside a peak per
-            its own, one figure for both sides or (below, above); None: the
-            instrument's, from data/peaks.ini.
-        peak_file: a file of peak constants in the form of data/peaks.ini
-            in place of the bundled one.
-        matrix, analyte, tune, blank, signal_data, absent: a sample, as
-            choose() takes it; with any of them each interference carries its
-            predicted signal (Interference.predicted), and the verdicts
-            weigh the rows by it.
-        every_combination: False (the default) lists the ions that form:
-            isobars, doubly charged ions, the interference file's entries,
-            the plasma species the blank table lists and the sample
-            elements' ions that fit a template of data/ion-templates.csv
-            (oxide, hydroxide, argide, ...); True lists every combination
-            of the components, each Interference.template None where it
-            fits no template.
-        templates: a file in the form of data/ion-templates.csv in place of
-            the bundled one.
-        max_rows: the most rows the answer may hold over all its targets
-            (None: kalvo's default, 1 000 000).  A question past it is
-            measured and refused before it runs, with a RowBudgetError that
-            says what to ask for instead.
+        search: what is listed (kalvo.Search: the components, threshold,
+            atoms, charges, interference file, templates, row budget).
+        instrument: the resolving power and peaks the verdicts rest on
+            (kalvo.Instrument); with a resolution each interference says
+            whether it is separated from the target.
+        sample: a sample (kalvo.Sample); with one each interference carries
+            its predicted signal (Interference.predicted), and the verdicts
+            weigh the rows by it.  Its formation is for choose() alone.
+
+        The keywords of each option's fields are taken too, each setting
+        that field (resolution=3000 is instrument=kalvo.Instrument(
+        resolution=3000); instrument='quadrupole' the instrument's kind).
 
         Every isotope of the elements file inside the window is listed as
         an isobar, and every isotope whose doubly charged ion (at M/2) is
         inside it, whatever the components.  For an element, or many
         targets at once, see interferences_many().
         """
-        found = self.interferences_many((target,), threshold=threshold, components=components,
-                                        interference_file=interference_file, resolution=resolution, atoms=atoms,
-                                        charges=charges, instrument=instrument, tolerance=tolerance,
-                                        abundance_sensitivity=abundance_sensitivity, peak_file=peak_file,
-                                        matrix=matrix, analyte=analyte, tune=tune, blank=blank,
-                                        signal_data=signal_data, absent=absent, every_combination=every_combination,
-                                        templates=templates, max_rows=max_rows)
+        found = self.interferences_many((target,), sample=sample, instrument=instrument, search=search,
+                                        **keywords)
         if len(found) != 1:
             raise InvalidArgumentError(
                 f"{target!r} names {len(found)} targets; interferences_many() answers for each of them")
         return found[0]
 
-    def interferences_many(
-        self,
-        targets: Union[Target, Iterable[Target], None] = None,
-        *,
-        threshold: Optional[float] = None,
-        components: Optional[Iterable[ComponentArgument]] = None,
-        interference_file: Optional[PathLike] = BUNDLED,
-        resolution: Union[float, str, None] = None,
-        atoms: Optional[int] = None,
-        charges: Optional[Iterable[int]] = None,
-        instrument: Optional[str] = None,
-        tolerance: Optional[float] = None,
-        abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
-        peak_file: Optional[PathLike] = None,
-        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str, None] = None,
-        analyte: Union[float, str, None] = None,
-        tune: Union[Mapping[str, float], str, None] = None,
-        blank: Optional[PathLike] = None,
-        signal_data: Optional[PathLike] = None,
-        absent: Optional[Iterable[ElementName]] = None,
-        every_combination: bool = False,
-        templates: Optional[PathLike] = None,
-        max_rows: Optional[int] = None,
-        errors: str = "raise",
-    ) -> InterferenceAnswers:
+    def interferences_many(self, targets: Union[Target, Iterable[Target], None] = None, *,
+                           sample: Optional[Sample] = None, instrument: Union[Instrument, str, None] = None,
+                           search: Optional[Search] = None, errors: str = "raise",
+                           **keywords: Any) -> InterferenceAnswers:
         """interferences() for many targets at once, one answer a target.
 
         targets: isotopes, masses and elements ('Fe': each of its isotopes),
@@ -321,26 +250,24 @@ class Elements:
             answered, and the answer's `skipped` lists each such target
             with its error.  An argument that is not a target (components,
             atoms, ...) raises either way.
-        The other arguments are those of interferences().
+        sample, instrument, search (and their fields' keywords): as for
+            interferences().
 
         The answer is a list of Interferences with records() and
         to_dataframe(): every target's rows at once, the target on each.
         """
+        sample, instrument, search = _options.gather("interferences_many", sample, instrument, search, keywords,
+                                                     unused=_SEARCH_UNUSED)
         if errors not in ("raise", "skip"):
             raise InvalidArgumentError(f"errors must be 'raise' or 'skip', not {errors!r}")
         chosen = _arguments.target_list(targets)
         if chosen is not None and not chosen:
             return InterferenceAnswers()
-        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
-        sample = _sample_arguments(matrix, analyte, tune, blank, signal_data)
-        absent_text = _absent_text(absent)
-        listing = _listing_arguments(every_combination, templates)
+
+        from . import _answers  # the questions' answers, imported by the first question
 
         def ask(asked: Optional[List[Target]]) -> List[Interferences]:
-            answer, cells, _ = self._search(asked, threshold, components, interference_file, resolution, atoms,
-                                            charges, picture=False, peaks=peaks, sample=sample,
-                                            absent=absent_text, listing=listing,
-                                            max_rows=max_rows)
+            answer, cells, _ = self._search(asked, sample, instrument, search, picture=False)
             if cells is None:
                 return [_answers.interferences(answer, target) for target in answer["targets"]]
             return _answers.interferences_of_cells(answer, cells)
@@ -356,9 +283,10 @@ class Elements:
         # fault; the rest are then asked together as given, and what fails
         # then is the question's, raised.
         kept, skipped = [], []
+        smallest = Search(components=("H",), atoms=1, interference_file=None)
         for target in chosen:
             try:
-                self._search([target], None, ("H",), None, None, 1, None, picture=False)
+                self._search([target], Sample(), Instrument(), smallest, picture=False)
             except (InvalidArgumentError, NotFoundError) as error:
                 skipped.append((target, error))
             else:
@@ -369,31 +297,10 @@ class Elements:
             ask([1.0])
         return InterferenceAnswers(ask(kept) if kept else (), skipped)
 
-    def interferences_svg(
-        self,
-        targets: Union[Target, Iterable[Target], None] = None,
-        *,
-        threshold: Optional[float] = None,
-        components: Optional[Iterable[ComponentArgument]] = None,
-        interference_file: Optional[PathLike] = BUNDLED,
-        resolution: Union[float, str, None] = None,
-        atoms: Optional[int] = None,
-        charges: Optional[Iterable[int]] = None,
-        instrument: Optional[str] = None,
-        tolerance: Optional[float] = None,
-        abundance_sensitivity: Union[float, Tuple[float, float], None] = None,
-        peak_file: Optional[PathLike] = None,
-        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str, None] = None,
-        analyte: Union[float, str, None] = None,
-        tune: Union[Mapping[str, float], str, None] = None,
-        blank: Optional[PathLike] = None,
-        signal_data: Optional[PathLike] = None,
-        absent: Optional[Iterable[ElementName]] = None,
-        every_combination: bool = False,
-        templates: Optional[PathLike] = None,
-        whole_window: bool = False,
-        max_rows: Optional[int] = None,
-    ) -> Picture:
+    def interferences_svg(self, targets: Union[Target, Iterable[Target], None] = None, *,
+                          sample: Optional[Sample] = None, instrument: Union[Instrument, str, None] = None,
+                          search: Optional[Search] = None, whole_window: bool = False,
+                          **keywords: Any) -> Picture:
         """The picture of interferences(), or of interferences_many() for
         several targets, as a self-contained SVG document: one panel a
         target, the window as a spectrum on a logarithmic abundance axis,
@@ -402,50 +309,43 @@ class Elements:
         interference is called separated; the mass axis spans the masses
         the peaks occupy, or with whole_window the whole window.
         A str, which a notebook draws: data.interferences_svg("56Fe") alone in
-        a cell shows the picture."""
-        peaks = _arguments.peaks_arguments(instrument, tolerance, abundance_sensitivity, peak_file)
-        _, _, svg = self._search(_arguments.target_list(targets), threshold, components, interference_file,
-                                 resolution, atoms, charges, picture=True, peaks=peaks, whole_window=whole_window,
-                                 sample=_sample_arguments(matrix, analyte, tune, blank, signal_data),
-                                 absent=_absent_text(absent),
-                                 listing=_listing_arguments(every_combination, templates),
-                                 max_rows=max_rows)
+        a cell shows the picture.  sample, instrument, search: as for
+        interferences()."""
+        sample, instrument, search = _options.gather("interferences_svg", sample, instrument, search, keywords,
+                                                     unused=_SEARCH_UNUSED)
+        _, _, svg = self._search(_arguments.target_list(targets), sample, instrument, search, picture=True,
+                                 whole_window=whole_window)
         return Picture(svg or "")
 
-    def _search(self, targets: Optional[Sequence[Target]], threshold: Optional[float],
-                components: Optional[Iterable[ComponentArgument]], interference_file: Optional[PathLike],
-                resolution: Union[float, str, None], atoms: Optional[int], charges: Optional[Iterable[int]],
-                picture: bool, peaks: Tuple[Any, ...] = (None, 0.0, None, None),
-                whole_window: bool = False,
-                sample: Tuple[Any, ...] = (None, None, None, None, None),
-                absent: Optional[bytes] = None,
-                listing: Tuple[Any, ...] = (None, 0),
-                max_rows: Optional[int] = None) -> Tuple[Any, Any, Optional[str]]:
+    def _search(self, targets: Optional[Sequence[Target]], sample: Sample, instrument: Instrument,
+                search: Search, picture: bool, whole_window: bool = False) -> Tuple[Any, Any, Optional[str]]:
         texts = [] if targets is None else [_arguments.target_text(t) for t in targets]
         lib = self._context.library
         # The instrument is the context's: set under the same lock as the
         # question, so that no other thread's comes between.
         # Many targets are answered on one thread a processor (up to 8), as
         # the tool answers them: the same rows, in the same order.
-        setup = [(lib.need("SetInstrument"), peaks, True),
+        setup = [(lib.need("SetInstrument"), _options.peaks_arguments(instrument), True),
                  (lib.need("SetPictureWindow"), (1 if whole_window else 0,), False),
                  (lib.need("SetThreads"), (0,), False),
-                 (lib.need("SetIonTemplates"), listing, True),
-                 (lib.need("SetRowBudget"), (_arguments.max_rows_number(max_rows),), False)]
-        after = []
-        predicting = any(part is not None for part in sample) or absent is not None
+                 (lib.need("SetIonTemplates"), _options.listing_arguments(search), True),
+                 (lib.need("SetRowBudget"), (_arguments.max_rows_number(search.max_rows),), False)]
+        using, after = _profile_steps(lib, instrument)
+        setup += using
+        # A profile's blank levels and sensitivity predict signals too.
+        predicting = sample.predicts or instrument.profile is not None
         if predicting:
-            setup.append((lib.need("SetSample"), sample, True))
-            setup.append((lib.need("SetAbsent"), (absent,), True))
+            setup.append((lib.need("SetSample"), _options.sample_arguments(sample), True))
+            setup.append((lib.need("SetAbsent"), (_options.absent_text(sample),), True))
             after.append((lib.need("SetSample"), (None, None, None, None, None)))
         question = (
             _native.text_array(texts), len(texts),
-            None if components is None else _arguments.components_text(self._context, components),
-            _arguments.interference_file_text(interference_file),
-            _arguments.threshold_percent(self._context, threshold),
-            _arguments.resolution_number(self._context, resolution),
-            _arguments.atoms_number(atoms),
-            _arguments.charges_text(charges),
+            None if search.components is None else _arguments.components_text(self._context, search.components),
+            _arguments.interference_file_text(search.interference_file),
+            _arguments.threshold_percent(self._context, search.threshold),
+            _arguments.resolution_number(self._context, instrument.resolution),
+            _arguments.atoms_number(search.atoms),
+            _arguments.charges_text(search.charges),
         )
         if predicting:
             # A predicted signal carries more than the table's cells (its
@@ -467,154 +367,85 @@ class Elements:
         _warn(answer)
         return answer, cells, svg
 
-    def choose(
-        self,
-        element: ElementName,
-        *,
-        resolution: Union[float, str],
-        plasma: Optional[Iterable[ComponentArgument]] = None,
-        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None] = None,
-        analyte: Union[float, str, None] = None,
-        tune: Union[Mapping[str, float], str, None] = None,
-        blank: Optional[PathLike] = None,
-        signal_data: Optional[PathLike] = None,
-        absent: Optional[Iterable[ElementName]] = None,
-        instrument: Optional[str] = None,
-        formation: Optional[Mapping[str, float]] = None,
-        interference_file: Optional[PathLike] = BUNDLED,
-        threshold: Optional[float] = None,
-        every_combination: bool = False,
-        templates: Optional[PathLike] = None,
-    ) -> Choice:
+    def choose(self, element: ElementName, *, instrument: Union[Instrument, str, None] = None,
+               sample: Optional[Sample] = None, search: Optional[Search] = None, **keywords: Any) -> Choice:
         """Which isotope of an element to measure in a sample on an
-        instrument of resolving power `resolution`: the one whose reading
-        the predicted signals of its interferences bias least, counting
-        precision included.
+        instrument of resolving power instrument.resolution (which must be
+        given): the one whose reading the predicted signals of its
+        interferences bias least, counting precision included.
 
-        plasma: the plasma's elements, as the components of interferences()
-            (None: the settings' components, else kalvo.DEFAULT_COMPONENTS).
-        matrix: the sample's other elements, combined with the plasma's:
-            a mapping from element to its concentration with a unit
-            ('1000mg/L', '2%', '50ug/L') or a bare number (so many times the
-            analyte's concentration), or elements alone (each at 1).
-        analyte: the analyte's concentration, '1ug/L' or a number in ug/L
-            (None: 1 ug/L).
-        tune: the tune report's ratios, {'CeO/Ce': 0.02, 'Ba++/Ba+': 0.03}
-            or that text; an element's own ('Nd++/Nd+') too.
-        blank: a measured blank file in place of the bundled one.
-        signal_data: a folder with the files of data/signal holding your
-            own figures, in place of the bundled ones.
-        absent: elements the sample does not hold ('Kr,Pd' or a sequence):
-            they form no ion.  An element neither in the matrix nor absent
-            is an unknown trace at the analyte's concentration, and its
-            predictions say so (Prediction.unknown_trace).
-        instrument: 'quadrupole' or 'sector-field' (None: the default).
-        formation: a factor (0 or more) per interference class in place of
-            the model's ratio, {'oxide': 0.02, 'doubly charged': 0.03}.
-        interference_file, threshold, every_combination, templates: as for
-            interferences(): the interferences weighed are the ions that
-            form unless every_combination is True.
+        instrument: kalvo.Instrument, its resolution given.
+        sample: kalvo.Sample (None: the default sample, 1 ug/L of the
+            analyte); its formation, a factor per interference class, takes
+            the place of the model's ratio.
+        search: kalvo.Search: its components are the plasma's elements
+            (plasma= as a keyword), combined with the matrix's; its
+            threshold, interference file and listing as for
+            interferences(); a choice weighs no other atoms, charges or row
+            budget, and a search that sets them is refused.
 
-        The predictions are orders of magnitude (each with its range; see
-        Choice.note for what the model leaves out).
+        The keywords of the options' fields are taken too, as for
+        interferences().  The predictions are orders of magnitude (each
+        with its range; see Choice.note for what the model leaves out).
         """
         shown: List[Any] = []
-        answer, _ = self._choose(element, resolution, plasma, matrix, analyte, tune, blank, signal_data, absent,
-                                 instrument, formation, interference_file, threshold, picture=False, shown=shown,
-                                 listing=_listing_arguments(every_combination, templates))
+        answer, _ = self._choose("choose", element, instrument, sample, search, keywords, picture=False,
+                                 shown=shown)
+        from . import _answers
+
         choice = _answers.choice(answer)
         # The layer's ranking for people, which a notebook shows.
         object.__setattr__(choice, "_shown", shown[0] if shown else None)
         return choice
 
-    def choose_svg(
-        self,
-        element: ElementName,
-        *,
-        resolution: Union[float, str],
-        plasma: Optional[Iterable[ComponentArgument]] = None,
-        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None] = None,
-        analyte: Union[float, str, None] = None,
-        tune: Union[Mapping[str, float], str, None] = None,
-        blank: Optional[PathLike] = None,
-        signal_data: Optional[PathLike] = None,
-        absent: Optional[Iterable[ElementName]] = None,
-        instrument: Optional[str] = None,
-        formation: Optional[Mapping[str, float]] = None,
-        interference_file: Optional[PathLike] = BUNDLED,
-        threshold: Optional[float] = None,
-        every_combination: bool = False,
-        templates: Optional[PathLike] = None,
-    ) -> Picture:
+    def choose_svg(self, element: ElementName, *, instrument: Union[Instrument, str, None] = None,
+                   sample: Optional[Sample] = None, search: Optional[Search] = None, **keywords: Any) -> Picture:
         """The picture of choose() as a self-contained SVG document: one
         panel per isotope of the element (a str, which a notebook draws)."""
-        return Picture(self._choose(element, resolution, plasma, matrix, analyte, tune, blank, signal_data, absent,
-                                    instrument, formation, interference_file, threshold, picture=True,
-                                    listing=_listing_arguments(every_combination, templates))[1] or "")
+        return Picture(self._choose("choose_svg", element, instrument, sample, search, keywords,
+                                    picture=True)[1] or "")
 
-    def _choose(self, element: ElementName, resolution: Union[float, str], plasma: Optional[Iterable[ComponentArgument]],
-                matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], None],
-                analyte: Union[float, str, None], tune: Union[Mapping[str, float], str, None],
-                blank: Optional[PathLike], signal_data: Optional[PathLike],
-                absent: Optional[Iterable[ElementName]], instrument: Optional[str],
-                formation: Optional[Mapping[str, float]], interference_file: Optional[PathLike],
-                threshold: Optional[float], picture: bool,
-                shown: Optional[List[Any]] = None,
-                listing: Tuple[Any, ...] = (None, 0)) -> Tuple[Any, Optional[str]]:
+    def _choose(self, question: str, element: ElementName, instrument: Union[Instrument, str, None],
+                sample: Optional[Sample], search: Optional[Search], keywords: Dict[str, Any], picture: bool,
+                shown: Optional[List[Any]] = None) -> Tuple[Any, Optional[str]]:
+        sample, instrument, search = _options.gather(question, sample, instrument, search, keywords,
+                                                     unused=_CHOICE_UNUSED)
+        if instrument.resolution is None:
+            raise TypeError(f"{question}() needs the instrument's resolving power: "
+                            "instrument=kalvo.Instrument(resolution=...)")
         lib = self._context.library
         # The instrument and the sample are set for this question alone,
         # under the same lock as the question.
         settings = [
-            (lib.need("SetInstrument"), (None if instrument is None else _native.text(instrument, "instrument"),
-                                         0.0, None, None), True),
+            (lib.need("SetInstrument"), _options.peaks_arguments(instrument), True),
             # Which ions are weighed, whatever an earlier question listed.
-            (lib.need("SetIonTemplates"), listing, True),
-            (lib.need("SetSample"), (None,
-                                     None if analyte is None else _arguments.analyte_text(analyte),
-                                     None if tune is None else _arguments.tune_text(tune),
-                                     None if blank is None else _native.path(blank, "blank"),
-                                     None if signal_data is None else _native.path(signal_data, "signal data")), True),
-            (lib.need("SetAbsent"), (_absent_text(absent),), True),
+            (lib.need("SetIonTemplates"), _options.listing_arguments(search), True),
+            (lib.need("SetSample"), (None,) + _options.sample_arguments(sample)[1:], True),
+            (lib.need("SetAbsent"), (_options.absent_text(sample),), True),
         ]
+        using, leaving = _profile_steps(lib, instrument)
         answer, svg = self._context.call_with_picture(
             lib.need("Choose"),
             _arguments.element_text(element),
-            None if plasma is None else _arguments.components_text(self._context, plasma),
-            None if matrix is None else _arguments.matrix_text(matrix),
-            None if formation is None else _arguments.formation_text(formation),
-            _arguments.interference_file_text(interference_file),
-            _arguments.threshold_percent(self._context, threshold),
-            _arguments.resolution_number(self._context, resolution),
+            None if search.components is None else _arguments.components_text(self._context, search.components),
+            None if sample.matrix is None else _arguments.matrix_text(sample.matrix),
+            None if sample.formation is None else _arguments.formation_text(sample.formation),
+            _arguments.interference_file_text(search.interference_file),
+            _arguments.threshold_percent(self._context, search.threshold),
+            _arguments.resolution_number(self._context, instrument.resolution),
             picture=picture,
-            setup=settings,
-            after=[(lib.need("SetSample"), (None, None, None, None, None))],
+            setup=settings + using,
+            after=[(lib.need("SetSample"), (None, None, None, None, None))] + leaving,
             shown=shown,
         )
         _warn(answer)
         return answer, svg
 
-    def correct(
-        self,
-        target: Target,
-        *,
-        components: Optional[Iterable[ComponentArgument]] = None,
-        resolution: Union[float, str, None] = None,
-        absent: Optional[Iterable[ElementName]] = None,
-        ratios: Optional[Mapping[str, float]] = None,
-        monitors: Optional[Iterable[str]] = None,
-        counts: Optional[Mapping[str, float]] = None,
-        atoms: int = 0,
-        charges: Optional[Iterable[int]] = None,
-        interference_file: Optional[PathLike] = BUNDLED,
-        threshold: Optional[float] = None,
-        instrument: Optional[str] = None,
-        matrix: Union[Mapping[ElementName, Union[float, str]], Iterable[ElementName], str, None] = None,
-        analyte: Union[float, str, None] = None,
-        tune: Union[Mapping[str, float], str, None] = None,
-        blank: Optional[PathLike] = None,
-        signal_data: Optional[PathLike] = None,
-        max_chain: Optional[int] = None,
-    ) -> Correction:
+    def correct(self, target: Target, *, ratios: Optional[Mapping[str, float]] = None,
+                monitors: Optional[Iterable[str]] = None, counts: Optional[Mapping[str, float]] = None,
+                max_chain: Optional[int] = None, sample: Optional[Sample] = None,
+                instrument: Union[Instrument, str, None] = None, search: Optional[Search] = None,
+                **keywords: Any) -> Correction:
         """The correction equation of an isotope ('75As'): each interference
         that the resolving power leaves and that matters, subtracted through
         a monitor mass of the same ion, whatever else the monitor carries in
@@ -625,25 +456,29 @@ class Elements:
         interference is corrected where what the resolving power leaves of
         it reaches the tolerance's share of the target's signal.
 
-        instrument, matrix, analyte, tune, blank, signal_data: the sample and
-            the instrument, as choose() takes them (None: the defaults; an
-            element neither in the matrix nor absent is a trace at the
-            analyte's concentration).
-        absent: elements the sample does not hold (their isobars and ions are
-            not corrected), ['Kr'].
-        max_chain: the most monitor masses one chain may hold, 1 to 12
-            (None: the library's default, 4); the windows a question may
-            search for monitors grow with it, and one that would search more
-            raises InvalidArgumentError.
         ratios: measured ratios in place of coefficients,
             {'40Ar37Cl/40Ar35Cl': 0.32}.
         monitors: the isotopologue to monitor an ion through, ['99Ru'].
         counts: measured signals for the noise, {'m75': 1e5, 'm77': 2e4}.
-        atoms: the most atoms of an ion that counts (0: 2).
-        charges: the charges of the ions that count, (1, 2) by default.
-        components, resolution, interference_file, threshold: as for
-            interferences(); without a resolution nothing is separated.
+        max_chain: the most monitor masses one chain may hold, 1 to 12
+            (None: the library's default, 4); the windows a question may
+            search for monitors grow with it, and one that would search more
+            raises InvalidArgumentError.
+        sample: kalvo.Sample (None: the default; an element neither in the
+            matrix nor absent is a trace at the analyte's concentration);
+            the absent elements' isobars and ions are not corrected.
+        instrument: kalvo.Instrument; without a resolution nothing is
+            separated.
+        search: kalvo.Search: the components, threshold, charges,
+            interference file and listing as for interferences(); atoms the
+            most atoms of an ion that counts (None: 2).
+
+        The keywords of the options' fields are taken too, as for
+        interferences().
         """
+        sample, instrument, search = _options.gather("correct", sample, instrument, search, keywords,
+                                                     unused=_CORRECTION_UNUSED)
+
         def listed(items: Optional[Iterable[Any]]) -> Optional[bytes]:
             return None if items is None else ",".join(str(i) for i in items).encode()
 
@@ -651,33 +486,38 @@ class Elements:
             return None if items is None else ",".join(f"{k}={_arguments.number(v)}" for k, v in items.items()).encode()
 
         lib = self._context.library
-        # The instrument, the sample and the chain's limit are set for this
-        # question alone, under the same lock as the question.
+        # The instrument, the sample, the listing and the chain's limit are
+        # set for this question alone, under the same lock as the question.
         settings = [
-            (lib.need("SetInstrument"), (None if instrument is None else _native.text(instrument, "instrument"),
-                                         0.0, None, None), True),
-            (lib.need("SetSample"), _sample_arguments(matrix, analyte, tune, blank, signal_data), True),
+            (lib.need("SetInstrument"), _options.peaks_arguments(instrument), True),
+            (lib.need("SetIonTemplates"), _options.listing_arguments(search), True),
+            (lib.need("SetSample"), _options.sample_arguments(sample), True),
             (lib.need("SetCorrectionChain"), (0 if max_chain is None else int(max_chain),), False),
         ]
+        using, leaving = _profile_steps(lib, instrument)
         answer, _ = self._context.call_with_picture(
             lib.need("Correct"),
             _native.text(str(target), "target"),
-            None if components is None else _arguments.components_text(self._context, components),
-            listed(absent),
+            None if search.components is None else _arguments.components_text(self._context, search.components),
+            _options.absent_text(sample),
             pairs(ratios),
             listed(monitors),
             pairs(counts),
-            _arguments.interference_file_text(interference_file),
-            _arguments.threshold_percent(self._context, threshold),
-            _arguments.resolution_number(self._context, resolution),
-            int(atoms),
-            listed(charges),
+            _arguments.interference_file_text(search.interference_file),
+            _arguments.threshold_percent(self._context, search.threshold),
+            _arguments.resolution_number(self._context, instrument.resolution),
+            0 if search.atoms is None else _arguments.atoms_number(search.atoms),
+            _arguments.charges_text(search.charges),
             picture=False,
-            setup=settings,
+            setup=settings + using,
             after=[(lib.need("SetSample"), (None, None, None, None, None)),
-                   (lib.need("SetCorrectionChain"), (0,))],
+                   (lib.need("SetCorrectionChain"), (0,))] + leaving,
         )
         _warn(answer)
+        import json
+
+        from . import _answers
+
         return _answers.correction(answer, json.dumps(answer, ensure_ascii=False))
 
     def formula(self, text: str, *, threshold: Optional[float] = None) -> FormulaAnswer:
@@ -690,31 +530,69 @@ class Elements:
         for an isotope the elements file does not hold."""
         return _formulas.formula(self._context, text, threshold)
 
+    def explain(self, sample: Measurement, *, blank: Optional[Measurement] = None,
+                blank_time: Union[str, Sequence[Any], None] = None,
+                signal_time: Union[str, Sequence[Any], None] = None, standard: Optional[Measurement] = None,
+                standard_values: Optional[Measurement] = None, standard_material: Optional[str] = None,
+                internal_standard: Optional[str] = None, candidates: Union[str, Iterable[ElementName], None] = None,
+                profile: Any = None, instrument: Union[Instrument, str, None] = None,
+                tune: Union[Mapping[str, float], str, None] = None) -> Explanation:
+        """What a measured spectrum or run holds, as `kalvo explain` tells:
+        a non-negative least-squares fit of its intensities by the natural
+        isotope patterns of the candidates and the ions that form from them
+        and from the plasma, each element with its amount and range, each
+        mass with what explains it.
+
+        sample, blank, standard: measurements, each a path, a text, an
+            (mz, intensity) pair of sequences or a pandas DataFrame (a str
+            of one line is a path, of more lines the measurement itself).
+        blank_time, signal_time: the windows of a time-resolved run in the
+            file's unit of time, '0:15,130:160' or ((0, 15), (130, 160));
+            None: found from the data, and said (found_windows).
+        standard_values: the reference values of materials, a CSV of
+            material, element and value_ug_per_g (a path or its text);
+            standard_material: the material the standard is, whose values
+            calibrate each element's sensitivity.
+        internal_standard: '29Si=230460ug/g', the sample's known content
+            of one isotope's element.
+        candidates: the elements to fit, 'Li,Mg' or a sequence (None: every
+            element the data can speak for).
+        profile: an instrument profile (a kalvo.Profile, its file or its
+            text) in place of the bundled estimates; also the instrument's.
+        instrument: kalvo.Instrument or its kind; tune: the tune's ratios
+            ({'CeO/Ce': 0.02}) the ions that form are scaled by.
+        """
+        return _measured.explain_on(self, sample, blank=blank, blank_time=blank_time, signal_time=signal_time,
+                                 standard=standard, standard_values=standard_values,
+                                 standard_material=standard_material, internal_standard=internal_standard,
+                                 candidates=candidates, profile=profile, instrument=instrument, tune=tune)
+
+    def calibrate(self, blank: Measurement, tune: Measurement, tune_values: Measurement, *,
+                  instrument: Union[Instrument, str, None] = None) -> Profile:
+        """An instrument profile from a measured blank and tune solution
+        and the tune's known concentrations (tune_values: a CSV of element,
+        value_ug_per_l, a path or its text), as `kalvo calibrate` makes
+        it; save() writes its file, and profile= takes it."""
+        return _measured.calibrate_on(self, blank, tune, tune_values, instrument=instrument)
 
 
-def _listing_arguments(every_combination: bool, templates: Optional[PathLike]) -> Tuple[Any, ...]:
-    # The arguments of KalvoAnalysisSetIonTemplates.
-    return (None if templates is None else _native.path(templates, "templates"), 1 if every_combination else 0)
+
+def _profile_steps(lib: Any, instrument: Instrument) -> Tuple[List[Any], List[Any]]:
+    # The calls that use the instrument's profile for one question, and
+    # those that forget it after.
+    if instrument.profile is None:
+        return [], []
+    from ._measured import profile_steps
+
+    return profile_steps(lib, instrument.profile)
 
 
-def _sample_arguments(matrix: Any, analyte: Any, tune: Any, blank: Any, signal_data: Any) -> Tuple[Any, ...]:
-    """KalvoAnalysisSetSample's texts of a sample's keywords."""
-    return (None if matrix is None else _arguments.matrix_text(matrix),
-            None if analyte is None else _arguments.analyte_text(analyte),
-            None if tune is None else _arguments.tune_text(tune),
-            None if blank is None else _native.path(blank, "blank"),
-            None if signal_data is None else _native.path(signal_data, "signal data"))
-
-
-def _absent_text(absent: Optional[Iterable[ElementName]]) -> Optional[bytes]:
-    """KalvoAnalysisSetAbsent's text of the elements a sample lacks."""
-    if absent is None:
-        return None
-    if isinstance(absent, str):
-        return _native.text(absent, "absent")
-    return b",".join(_arguments.element_text(element) for element in absent)
+# The option fields each kind of question has no use for.
+_SEARCH_UNUSED = ("sample.formation",)
+_CHOICE_UNUSED = ("search.atoms", "search.charges", "search.max_rows")
+_CORRECTION_UNUSED = ("search.max_rows", "sample.formation")
 
 
 def _warn(answer: Any) -> None:
-    for finding in _answers.findings(answer.get("warnings")):
+    for finding in _lookups.findings(answer.get("warnings")):
         warnings.warn(str(finding), DataWarning, stacklevel=4)

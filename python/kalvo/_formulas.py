@@ -2,15 +2,20 @@
 written as a formula, as `kalvo formula` gives them."""
 from __future__ import annotations
 
-import json
-from dataclasses import dataclass
-from typing import Any, Optional, Tuple
+from ._records import frozen
+
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Optional, Tuple
+else:
+    from ._hints import Any, Optional, Tuple
 
 from . import _arguments, _native
 from ._units import percent_to_fraction
 
 
-@dataclass(frozen=True)
+@frozen
 class Isotopologue:
     """One isotopologue of a formula.
 
@@ -37,7 +42,7 @@ class Isotopologue:
     abundance: float
 
 
-@dataclass(frozen=True)
+@frozen
 class FormulaAnswer:
     """What the formula calculator says of a formula.
 
@@ -85,6 +90,8 @@ def _isotopologue(item: Any) -> Isotopologue:
 
 def formula(context: _native.Context, text: str, threshold: Optional[float]) -> FormulaAnswer:
     """Asks the library about a formula on an elements file's context."""
+    import json
+
     answer = context.call(context.library.need("Formula"), _native.text(str(text), "formula"),
                           _arguments.threshold_percent(context, threshold))
     written = answer["formula"]

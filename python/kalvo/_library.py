@@ -19,13 +19,17 @@ every place looked at and why each failed.
 from __future__ import annotations
 
 import ctypes
-import ctypes.util
 import os
 import struct
 import sys
-import threading
-from pathlib import Path
-from typing import List, Optional, Tuple
+from _thread import allocate_lock
+
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List, Optional, Tuple, Union
+else:
+    from ._hints import List, Optional, Tuple, Union
 
 from ._errors import LibraryLoadError
 
@@ -34,14 +38,16 @@ LIBRARY_NAME = "kalvo_analysis.dll" if os.name == "nt" else "libkalvo_analysis.s
 # unversioned link comes with the development files only (Debian's
 # libkalvo-dev), so an installed tree and the system are asked for this one.
 RUNTIME_NAME = LIBRARY_NAME if os.name == "nt" else LIBRARY_NAME + ".0"
-PACKAGE_DIR = Path(__file__).resolve().parent
+# Paths as texts: pathlib costs a process's first lookup more than the
+# lookup itself.
+PACKAGE_DIR = os.path.dirname(os.path.realpath(__file__))
 
 _INTERPRETER_BITS = struct.calcsize("P") * 8
-_lock = threading.Lock()
+_lock = allocate_lock()
 _loaded: Optional[Tuple[ctypes.CDLL, str]] = None
 
 
-def binary_width(path: Path) -> Optional[int]:
+def binary_width(path: Union[str, os.PathLike[str]]) -> Optional[int]:
     """The width in bits of an ELF or PE binary, or None when it is neither."""
     try:
         with open(path, "rb") as f:
@@ -60,27 +66,27 @@ def binary_width(path: Path) -> Optional[int]:
     return None
 
 
-def _installed_library_dir() -> Optional[Path]:
+def _installed_library_dir() -> Optional[str]:
     """The library folder that `cmake --install` recorded beside the package."""
     try:
         from . import _installed  # type: ignore[attr-defined]
     except ImportError:
         return None
-    return (PACKAGE_DIR / _installed.LIBRARY_DIR).resolve()
+    return os.path.realpath(os.path.join(PACKAGE_DIR, _installed.LIBRARY_DIR))
 
 
 def _candidates() -> List[Tuple[str, str]]:
     """(where, what to load) in the order of the search."""
     chosen = os.environ.get("KALVO_LIBRARY", "")
     if chosen:
-        path = Path(chosen).absolute()
-        if path.is_dir():
-            path = path / LIBRARY_NAME
-        return [("KALVO_LIBRARY", str(path))]
-    found = [("beside the package", str(PACKAGE_DIR / LIBRARY_NAME))]
+        path = os.path.abspath(chosen)
+        if os.path.isdir(path):
+            path = os.path.join(path, LIBRARY_NAME)
+        return [("KALVO_LIBRARY", path)]
+    found = [("beside the package", os.path.join(PACKAGE_DIR, LIBRARY_NAME))]
     installed = _installed_library_dir()
     if installed is not None:
-        found.append(("the installed tree", str(installed / RUNTIME_NAME)))
+        found.append(("the installed tree", os.path.join(installed, RUNTIME_NAME)))
     found.append(("the system's search path", _on_system_path()))
     return found
 
@@ -91,6 +97,8 @@ def _on_system_path() -> str:
     # the width be checked.  Elsewhere the dynamic loader's own search is
     # the system's search path.
     if os.name == "nt":
+        import ctypes.util  # on Windows alone: it costs a process's start elsewhere
+
         return ctypes.util.find_library(LIBRARY_NAME) or LIBRARY_NAME
     return RUNTIME_NAME
 
@@ -99,10 +107,9 @@ def _try_load(what: str) -> Tuple[Optional[ctypes.CDLL], str]:
     """The loaded library, or None and why it did not load."""
     by_path = os.sep in what or (os.altsep is not None and os.altsep in what)
     if by_path:
-        path = Path(what)
-        if not path.is_file():
+        if not os.path.isfile(what):
             return None, "no such file"
-        width = binary_width(path)
+        width = binary_width(what)
         if width is not None and width != _INTERPRETER_BITS:
             return None, f"a {width}-bit library, and this Python is {_INTERPRETER_BITS}-bit"
     try:

@@ -8,12 +8,16 @@ one context and the copying of its answer happen under that context's lock.
 """
 from __future__ import annotations
 
-import json
 import os
-import threading
-from array import array
+from _thread import allocate_lock
 from ctypes import POINTER, Structure, byref, c_char_p, c_double, c_int32, c_size_t, c_uint8, c_void_p, string_at
-from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
+
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
+else:
+    from ._hints import Any, Callable, Dict, List, Optional, Sequence, Tuple, Type, TypeVar
 
 from ._errors import DataFileError, Error, InvalidArgumentError, LibraryLoadError, NotFoundError, RowBudgetError
 from ._library import load
@@ -84,6 +88,7 @@ class TableCells(Structure):
     ]
 
 
+FORMAT_TEXT = 2
 FORMAT_HEADS = 4
 KEEP_ANSWER = 1
 CELL_NONE, CELL_NUMBER, CELL_INTEGER, CELL_TRUTH, CELL_TEXT = range(5)
@@ -104,6 +109,10 @@ class Cells:
         self.keys = [view.Columns[i].Key.decode() for i in range(width)]
         self.section_rows = [view.SectionRows[i] for i in range(view.SectionCount)]
         self.kinds = string_at(view.Kinds, count) if count else b""
+        # array is imported here: it imports the collections package, which
+        # an isotope lookup has no need of.
+        from array import array
+
         numbers = array("d")
         if count:
             numbers.frombytes(string_at(view.Numbers, count * 8))
@@ -317,7 +326,7 @@ class _Library:
 
 
 _library: Optional[_Library] = None
-_library_lock = threading.Lock()
+_library_lock = allocate_lock()
 
 
 def library() -> _Library:
@@ -378,7 +387,7 @@ class Context:
         if status != OK or not handle:
             raise MemoryError("cannot make an analysis context")
         self._handle: Optional[c_void_p] = handle
-        self._lock = threading.Lock()
+        self._lock = allocate_lock()
         self._answer = c_char_p()
         self._answer_ref = byref(self._answer)
         self._records = POINTER(IsotopeRecord)()
@@ -397,9 +406,10 @@ class Context:
         if handle is not None:
             self.library.Destroy(handle)
 
-    def call(self, function: Callable[..., int], *args: Any, answers: bool = True) -> Any:
-        """Calls function(context, *args[, &answer]) and parses the answer."""
-        return self.call_with_picture(function, *args, answers=answers, picture=False)[0]
+    def call(self, function: Callable[..., int], *args: Any, answers: bool = True, parse: bool = True) -> Any:
+        """Calls function(context, *args[, &answer]) and parses the answer
+        (or, without `parse`, gives its bytes)."""
+        return self.call_with_picture(function, *args, answers=answers, picture=False, parse=parse)[0]
 
     def read_number(self, name: str, typed: bytes) -> float:
         """A number as a person types it for the argument `name`, read by the
@@ -448,7 +458,7 @@ class Context:
             if picture:
                 self._check(lib.need("Picture")(self._handle, self._answer_ref))
                 svg = (self._answer.value or b"").decode("utf-8")
-        return json.loads(heads), cells, svg
+        return parse(heads), cells, svg
 
     def _setup(self, setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]]) -> None:
         for step, step_args, step_answers in setup:
@@ -461,12 +471,16 @@ class Context:
                           picture: bool = True,
                           setup: Sequence[Tuple[Callable[..., int], Tuple[Any, ...], bool]] = (),
                           after: Sequence[Tuple[Callable[..., int], Tuple[Any, ...]]] = (),
-                          shown: Optional[List[Any]] = None) -> Tuple[Any, Optional[str]]:
+                          shown: Optional[List[Any]] = None, parse: bool = True,
+                          table: Optional[List[str]] = None) -> Tuple[Any, Optional[str]]:
         """As call(), and then the SVG picture of that answer, all under the
         lock, so that no other thread's question comes between; `setup`
         calls (function, arguments, whether it answers) first, and `after`
         the calls that put the settings back, whatever the question gave.
-        A list as `shown` receives the answer's table for people (ShownCells)."""
+        A list as `shown` receives the answer's table for people (ShownCells).
+        A list as `table` receives the answer's table as text.
+        An `after` call of three items (function, arguments, False) is made
+        without the answer's place, for a function that gives none."""
         with self._lock:
             if self._handle is None:
                 raise Error("the elements data are closed")
@@ -477,6 +491,10 @@ class Context:
                 else:
                     self._check(function(self._handle, *args))
                 document = self._answer.value if answers else None
+                if table is not None:
+                    # The answer's table as the tool prints it.
+                    self._check(self.library.need("Table")(self._handle, FORMAT_TEXT, self._answer_ref))
+                    table.append((self._answer.value or b"").decode("utf-8"))
                 if shown is not None:
                     view = POINTER(TableCells)()
                     self._check(self.library.need("TableRecords")(self._handle, byref(view)))
@@ -486,9 +504,14 @@ class Context:
                     self._check(self.library.need("Picture")(self._handle, self._answer_ref))
                     svg = (self._answer.value or b"").decode("utf-8")
             finally:
-                for step, step_args in after:
-                    step(self._handle, *step_args, None)
-        return (json.loads(document) if document else None), svg
+                for step, step_args, *gives in after:
+                    if gives and not gives[0]:
+                        step(self._handle, *step_args)
+                    else:
+                        step(self._handle, *step_args, None)
+        if not parse:
+            return document, svg
+        return (_parse(document) if document else None), svg
 
     def _check(self, status: int) -> None:
         if status != OK:
@@ -496,6 +519,18 @@ class Context:
             if status == _OVER_BUDGET:
                 message += " (max_rows=N)"
             raise _ERRORS.get(status, Error)(message or f"kalvo analysis status {status}")
+
+
+def parse(document: bytes) -> Any:
+    """An answer's JSON document as Python's values."""
+    # json (and the regular expressions it compiles) is imported by the
+    # first answer that is parsed: an isotope lookup parses none.
+    import json
+
+    return json.loads(document)
+
+
+_parse = parse
 
 
 def text_array(values: Sequence[bytes]) -> Any:

@@ -1,7 +1,12 @@
 """The periodic table: questions that need no elements file."""
 from __future__ import annotations
 
-from typing import List
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import List
+else:
+    from ._hints import List
 
 from . import _answers, _native
 from ._arguments import ElementName

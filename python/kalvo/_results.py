@@ -7,11 +7,17 @@ mass, resolving powers as m/dm.
 """
 from __future__ import annotations
 
-from dataclasses import dataclass
-from typing import Any, Dict, Iterator, List, Optional, Tuple, overload
+from ._records import frozen
+
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterator, List, Optional, Tuple, overload
+else:
+    from ._hints import Any, Dict, Iterator, List, Optional, Tuple, overload
 
 
-@dataclass(frozen=True)
+@frozen
 class Element:
     """An element of the periodic table.
 
@@ -26,7 +32,7 @@ class Element:
     name: str
 
 
-@dataclass(frozen=True)
+@frozen
 class Isotope:
     """One isotope of an elements file.
 
@@ -49,7 +55,7 @@ class Isotope:
     element: str
 
 
-@dataclass(frozen=True)
+@frozen
 class Nuclide:
     """One isotope of an interference's formula, by name only.
 
@@ -62,7 +68,7 @@ class Nuclide:
     mass_number: int
 
 
-@dataclass(frozen=True)
+@frozen
 class Interference:
     """Something that shows up near the target's mass.
 
@@ -136,7 +142,7 @@ class Interference:
     predicted: Optional[Prediction] = None
 
 
-@dataclass(frozen=True)
+@frozen
 class InterferenceClass:
     """A class of interference as the library defines it.
 
@@ -153,7 +159,7 @@ class InterferenceClass:
     colour: str
 
 
-@dataclass(frozen=True)
+@frozen
 class Component:
     """An element that an interference search combines.
 
@@ -167,7 +173,7 @@ class Component:
     minimum_abundance: Optional[float]
 
 
-@dataclass(frozen=True)
+@frozen
 class Interferences:
     """The answer for one target: the target, the search as the library ran
     it, and the interferences in ascending mass.  Iterating over it,
@@ -236,7 +242,7 @@ class Interferences:
         return html_of((self,))
 
 
-@dataclass(frozen=True)
+@frozen
 class Finding:
     """Something a file's reading or check found: where, and what.
 
@@ -255,7 +261,7 @@ class Finding:
         return f"{where}: {self.message}" if where else self.message
 
 
-@dataclass(frozen=True)
+@frozen
 class Prediction:
     """The predicted signal of an interference in a sample: orders of
     magnitude from a model, with the factor it may be off by either way.
@@ -284,8 +290,8 @@ class Prediction:
     unknown_trace: bool = False
 
 
-@dataclass(frozen=True)
-class Sample:
+@frozen
+class SampleUsed:
     """The sample and instrument predictions are made for.
 
     Attributes:
@@ -308,7 +314,11 @@ class Sample:
     absent: Tuple[str, ...] = ()
 
 
-@dataclass(frozen=True)
+# The name it had: answers pickled then still load.
+Sample = SampleUsed
+
+
+@frozen
 class ChoiceInterference:
     """An interference in the window of one candidate isotope.
 
@@ -338,7 +348,7 @@ class ChoiceInterference:
     predicted: Optional[Prediction]
 
 
-@dataclass(frozen=True)
+@frozen
 class IsotopeChoice:
     """How well one isotope of the element can be measured in the sample.
 
@@ -377,7 +387,7 @@ class IsotopeChoice:
     interferences: Tuple[ChoiceInterference, ...]
 
 
-@dataclass(frozen=True)
+@frozen
 class Choice:
     """Which isotope of an element to measure in a sample at a resolving
     power, ranked by the bias the predicted signals leave and the
@@ -405,7 +415,7 @@ class Choice:
     resolution: float
     threshold: float
     components: Tuple[str, ...]
-    sample: Sample
+    sample: SampleUsed
     formation: Tuple[Tuple[str, float], ...]
     isotopes: Tuple[IsotopeChoice, ...]
     recommended: str
@@ -420,7 +430,7 @@ class Choice:
         return choice_html(self)
 
 
-@dataclass(frozen=True)
+@frozen
 class FileCheck:
     """What checking one file found; no findings for a clean file.
 
@@ -435,7 +445,7 @@ class FileCheck:
     findings: Tuple[Finding, ...]
 
 
-@dataclass(frozen=True)
+@frozen
 class CorrectionStep:
     """One subtraction of a correction equation: the family's signal at
     `at` estimated from the monitor mass `through` as coefficient x
@@ -461,10 +471,10 @@ class CorrectionStep:
     from_abundances: float
     source: str
     measured_ratio: Optional[str]
-    inside: Tuple["CorrectionStep", ...]
+    inside: Tuple[CorrectionStep, ...]
 
 
-@dataclass(frozen=True)
+@frozen
 class CorrectionTerm:
     """One interference on the target and its subtraction, or the reason
     there is none.
@@ -496,7 +506,7 @@ class CorrectionTerm:
     steps: Tuple[CorrectionStep, ...]
 
 
-@dataclass(frozen=True)
+@frozen
 class Correction:
     """The correction equation of an isotope: what subtracts each
     interference the resolving power leaves, and what it costs.

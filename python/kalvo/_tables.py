@@ -8,16 +8,27 @@ cells' texts), so a notebook shows the digits and words the tool prints.
 """
 from __future__ import annotations
 
-import dataclasses
-import html
-from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple
+else:
+    from ._hints import Any, Dict, Iterable, List, Optional, Sequence, Tuple
 
+from . import _records
 from ._results import Interference, Interferences, Prediction
+
+def _escape(text: str) -> str:
+    # html is imported for a display alone: a lookup has no need of it.
+    import html
+
+    return html.escape(text)
+
 
 # The Interference fields a record carries as they are; the isotopes become
 # one text and a predicted signal its own columns.
-_ROW_FIELDS = tuple(f.name for f in dataclasses.fields(Interference) if f.name not in ("isotopes", "predicted"))
-_PREDICTED_FIELDS = tuple(f.name for f in dataclasses.fields(Prediction))
+_ROW_FIELDS = tuple(name for name in _records.names(Interference) if name not in ("isotopes", "predicted"))
+_PREDICTED_FIELDS = _records.names(Prediction)
 COLUMNS = ("target", "target_mass") + _ROW_FIELDS + ("isotopes",)
 PREDICTED_COLUMNS = tuple("predicted_" + name for name in _PREDICTED_FIELDS)
 
@@ -103,7 +114,7 @@ class ShownTable:
 
 def _cells_html(titles: Sequence[str], numeric: Sequence[bool], rows: Iterable[Sequence[str]]) -> List[str]:
     def cell(tag: str, text: str, right: bool) -> str:
-        return f"<{tag} style=\"text-align:{'right' if right else 'left'}\">{html.escape(text)}</{tag}>"
+        return f"<{tag} style=\"text-align:{'right' if right else 'left'}\">{_escape(text)}</{tag}>"
     out = ["<thead><tr>" + "".join(cell("th", t, n) for t, n in zip(titles, numeric)) + "</tr></thead><tbody>"]
     out += ["<tr>" + "".join(cell("td", c, n) for c, n in zip(cells, numeric)) + "</tr>" for cells in rows]
     out.append("</tbody>")
@@ -113,25 +124,25 @@ def _cells_html(titles: Sequence[str], numeric: Sequence[bool], rows: Iterable[S
 def choice_html(choice: Any) -> str:
     """A Choice as a notebook shows it: the verdict, the layer's ranking of
     the isotopes for people, and what the figures leave out."""
-    parts = [f"<div class=\"kalvo-choice\"><p><strong>{html.escape(choice.verdict)}</strong></p><table>"]
+    parts = [f"<div class=\"kalvo-choice\"><p><strong>{_escape(choice.verdict)}</strong></p><table>"]
     shown = getattr(choice, "_shown", None)
     if shown is not None and shown.titles:
         parts += _cells_html(shown.titles, shown.numeric, shown.rows(0, len(choice.isotopes)))
     else:
         parts += _cells_html(("isotope", "bias", "precision", "figure"), (False, True, True, True),
                              [(i.isotope, repr(i.bias), repr(i.precision), repr(i.figure)) for i in choice.isotopes])
-    parts.append(f"</table><p>{html.escape(choice.note)}</p></div>")
+    parts.append(f"</table><p>{_escape(choice.note)}</p></div>")
     return "\n".join(parts)
 
 
 def correction_html(correction: Any) -> str:
     """A Correction as a notebook shows it: the equation and each term with
     its equation or the reason there is none."""
-    parts = [f"<div class=\"kalvo-correction\"><p><strong>{html.escape(correction.equation)}</strong></p><table>"]
+    parts = [f"<div class=\"kalvo-correction\"><p><strong>{_escape(correction.equation)}</strong></p><table>"]
     parts += _cells_html(("interference", "class", "share", "subtracted by"), (False, False, True, False),
                          [(t.interference, t.class_, repr(t.share), t.equation if t.made else (t.reason or ""))
                           for t in correction.corrections])
-    parts.append(f"</table><p>{html.escape(correction.note)}</p></div>")
+    parts.append(f"</table><p>{_escape(correction.note)}</p></div>")
     return "\n".join(parts)
 
 
@@ -157,7 +168,7 @@ def html_of(answers: Sequence[Interferences], skipped: Sequence[Tuple[Any, Excep
     parts = ["<div class=\"kalvo-interferences\">"]
     room = DISPLAYED_ROWS
     for answer in answers:
-        caption = (f"{html.escape(answer.target)} ({answer.target_mass!r} u): {len(answer)} within "
+        caption = (f"{_escape(answer.target)} ({answer.target_mass!r} u): {len(answer)} within "
                    f"{answer.window!r} u, abundance at least {answer.threshold!r}")
         if answer.resolution is not None:
             caption += f"; R {answer.resolution:g}: {answer.resolved_count} of {len(answer)} resolved"
@@ -172,7 +183,7 @@ def html_of(answers: Sequence[Interferences], skipped: Sequence[Tuple[Any, Excep
         if room <= 0:
             break
     for target, error in skipped:
-        parts.append(f"<p>skipped {html.escape(str(target))}: {html.escape(str(error))}</p>")
+        parts.append(f"<p>skipped {_escape(str(target))}: {_escape(str(error))}</p>")
     parts.append("</div>")
     return "\n".join(parts)
 

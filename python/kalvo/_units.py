@@ -7,12 +7,17 @@ so the conversions are remembered.
 """
 from __future__ import annotations
 
-from decimal import Decimal
-from functools import lru_cache
-from typing import Dict, List, Optional
+from ._records import remembered
+
+# Type checkers read typing's names; Python, names of its own (see _hints).
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Dict, List, Optional
+else:
+    from ._hints import Dict, List, Optional
 
 
-@lru_cache(maxsize=4096)
+@remembered(4096)
 def percent_to_fraction(percent: float) -> float:
     # The decimal text with its exponent lowered by two, read back: reading
     # a decimal text gives the double nearest it, as Decimal's scaleb and
@@ -43,6 +48,8 @@ def percents_to_fractions(percents: List[Optional[float]]) -> List[Optional[floa
     return fractions
 
 
-@lru_cache(maxsize=256)
+@remembered(256)
 def fraction_to_percent(fraction: float) -> float:
+    from decimal import Decimal  # for the arguments of questions, not for lookups
+
     return float(Decimal(repr(float(fraction))).scaleb(2))
