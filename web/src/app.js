@@ -76,6 +76,37 @@ function targetsOf(text) {
   return text.split(/[\s,;]+/).filter((part) => part !== "");
 }
 
+// What is set in each folded group of the form, on its summary, so that a
+// folded field still shows what the question holds: each field that
+// differs from its default, by its label.
+function showGroups(defaults, session) {
+  for (const group of document.querySelectorAll("#question details.group")) {
+    const set = [];
+    for (const input of group.querySelectorAll("input, select")) {
+      if (input.type === "file") continue;
+      const value = input.value.trim();
+      if (defaults && QUESTION_FIELDS.includes(input.id) && value === defaults[input.id]) continue;
+      if (!defaults && value === "") continue;
+      const label = group.querySelector(`label[for="${input.id}"]`)?.textContent ?? input.id;
+      set.push(`${label.replace(/,? *\(?%\)?$/, "")}: ${value === "" ? "none" : value}${/%\)?$/.test(label) ? " %" : ""}`);
+    }
+    if (group.id === "data" && session) {
+      if (session.elements.name !== "bundled") set.push(`elements: ${session.elements.name}`);
+      if (session.interferences.name !== "bundled") set.push(`interferences: ${session.interferences.name}`);
+    }
+    const shown = byId(`${group.id}-set`);
+    if (shown) shown.textContent = set.length ? `set: ${set.join("; ")}` : "";
+  }
+}
+
+// A field the page marks as refused is shown, its group opened.
+function markInvalid(field) {
+  const input = byId(field);
+  input.setAttribute("aria-invalid", "true");
+  const group = input.closest("details");
+  if (group) group.open = true;
+}
+
 function setStatus(text, isError = false) {
   const status = byId("status");
   status.textContent = text;
@@ -201,6 +232,7 @@ function correctionOf(analysis, session, question, target, thresholdPercent, res
 
 async function answer(session, defaults) {
   const question = readQuestion();
+  showGroups(defaults, session);
   const address = addressOf(question, defaults);
   history.replaceState(null, "", address === "" ? location.pathname : address);
   for (const field of QUESTION_FIELDS) byId(field).removeAttribute("aria-invalid");
@@ -224,7 +256,7 @@ async function answer(session, defaults) {
       document.documentElement.dataset.firstAnswerMs = performance.now().toFixed(1);
     }
   } catch (error) {
-    if (error instanceof InputError) byId(error.field).setAttribute("aria-invalid", "true");
+    if (error instanceof InputError) markInvalid(error.field);
     if (!(error instanceof InputError || error instanceof AnalysisError)) console.error(error);
     results.replaceChildren();
     setStatus(error.message, true);
@@ -254,8 +286,8 @@ function watchFiles(session, schedule) {
     if (event.target.files[0]) take(event.target.files[0], "interference");
   });
   // A file dropped anywhere on the page is taken (a browser would
-  // otherwise leave the page to show the file); the data box shows where.
-  const zone = byId("data");
+  // otherwise leave the page to show the file); the question shows where.
+  const zone = byId("question");
   document.addEventListener("dragover", (event) => {
     event.preventDefault();
     zone.classList.add("dragging");

@@ -7,7 +7,7 @@ import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
@@ -124,6 +124,66 @@ describe("the page in headless Chromium", () => {
     // Only the page itself was loaded: no network, not even a font.
     assert.deepEqual(requests, []);
     await page.close();
+  });
+
+  test("at 1400×900 shows the answer's first rows beside the question, which stays put when the answer arrives", async () => {
+    const viewport = { width: 1400, height: 900 };
+    // Before any answer: the question alone, the library started.
+    const page = await chromium.browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(PAGE);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("Type a target"));
+    const boxes = () => page.evaluate(() => {
+      const box = (element) => {
+        const { left, top, right, bottom } = element.getBoundingClientRect();
+        return { left, top, right, bottom };
+      };
+      return {
+        question: box(document.querySelector("#question")),
+        fields: [...document.querySelectorAll("#question input, #question select, #question summary")]
+          .filter((element) => element.checkVisibility()).map(box),
+        results: box(document.querySelector("#results")),
+        rows: [...document.querySelectorAll(".interferences tbody tr")].slice(0, 3).map(box),
+      };
+    });
+    const empty = await boxes();
+    await page.type("#target", "56Fe");
+    await page.type("#resolution", "3000");
+    await page.waitForFunction(() => document.querySelectorAll(".interferences tbody tr").length >= 3);
+    const answered = await boxes();
+    // Kept as the build's picture of what a person sees first.
+    await page.screenshot({ path: join(dirname(requiredPath("KALVO_PAGE")), "page-1400x900.png") });
+    assert.deepEqual(answered.question, empty.question, "the question moved when the answer arrived");
+    assert.deepEqual(answered.fields, empty.fields);
+    assert.equal(answered.results.top, empty.results.top, "the answer's place moved");
+    // The common fields and the summary of every folded group are on the
+    // first screen, and so are the answer's first rows, beside them.
+    for (const field of answered.fields) assert.ok(field.bottom <= viewport.height, JSON.stringify(field));
+    assert.equal(answered.rows.length, 3);
+    for (const row of answered.rows) {
+      assert.ok(row.top >= 0 && row.bottom <= viewport.height, `a row at ${row.top}-${row.bottom} px`);
+      assert.ok(row.left >= answered.question.right && row.right <= viewport.width, `a row at ${row.left}-${row.right} px`);
+    }
+    await page.close();
+  });
+
+  test("folds the rest of the question: a group opens from the keyboard, says what is set in it, and opens to show a refused field", async () => {
+    const { page } = await open("?target=56Fe&threshold=0.1&atoms=3");
+    assert.equal(await page.$eval("#threshold", (input) => input.checkVisibility()), false);
+    assert.equal(await page.$eval("#search-set", (set) => set.textContent), "set: Threshold: 0.1 %; Atoms: 3");
+    await page.focus("#search summary");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "threshold");
+    // Tab selects the field's text: what is typed replaces it.
+    await page.keyboard.type("0.5");
+    await page.waitForFunction(() => document.querySelector("#search-set").textContent === "set: Threshold: 0.5 %; Atoms: 3");
+    await page.close();
+
+    const refused = await open("?target=56Fe&tolerance=0");
+    assert.equal(await refused.page.$eval("#status", (status) => status.classList.contains("error")), true);
+    assert.equal(await refused.page.$eval("#tolerance", (input) => input.checkVisibility()), true);
+    await refused.page.close();
   });
 
   test("is used with the keyboard alone, and the address follows the question", async () => {

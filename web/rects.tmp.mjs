@@ -1,0 +1,11 @@
+import { pathToFileURL } from "node:url";
+import { resolve } from "node:path";
+import { launchBrowser } from "./tests/support/browser.mjs";
+const [pagePath, query, ...sels] = process.argv.slice(2);
+const c = await launchBrowser();
+const page = await c.browser.newPage();
+await page.setViewport({ width: 1400, height: 900 });
+await page.goto(`${pathToFileURL(resolve(pagePath)).href}${query}`);
+await page.waitForFunction(() => document.documentElement.dataset.firstAnswerMs || document.querySelector("#status.error"));
+for (const s of sels) console.log(s, JSON.stringify(await page.$$eval(s, (els) => els.slice(0,3).map((e) => { const r = e.getBoundingClientRect(); return [Math.round(r.x), Math.round(r.y), Math.round(r.width), Math.round(r.height), e.naturalWidth]; }))));
+await page.close(); await c.close();
