@@ -896,6 +896,49 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAn
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisFormula(KalvoAnalysis *context, const char *formula,
                                                                     double threshold_percent, const char **json);
 
+/* ---- Measured intensities: instrument profiles ---- */
+
+/* From the context's BLANK and TUNE measurements (KalvoAnalysisReadMeasurement)
+ * and the tune's known concentrations (tune_values: CSV `element,value_ug_per_l`
+ * with a header row, `size` bytes), on the context's instrument: an
+ * instrument profile.  The blank gives the level of each plasma species
+ * whose main ion it holds (the dark noise taken off); the tune, less the
+ * blank, gives the sensitivity at an isotope of each element free of the
+ * tune's other ions, CeO+/Ce+ at 156 over 140 and Ba++/Ba+ at 69 over 138
+ * (the model's own mass and abundance factors taken out), and the
+ * abundance sensitivity at M-1 and M+1 of the strongest peak whose
+ * neighbours no tune ion reaches, where its counts stand above their
+ * counting error.  The profile holds no date: the same measurements give
+ * the same bytes.
+ * *json {"profile": TEXT (the profile file's text, to save), "instrument",
+ * "blank_levels": [{"species", "mz", "cps", "bec_ug_per_l"}],
+ * "oxide_ratio" (CeO+/Ce+, or null), "doubly_charged_ratio" (Ba++/Ba+, or
+ * null), "sensitivity": [{"mz", "isotope", "cps_per_ug_per_l"}],
+ * "abundance_sensitivity" ({"peak", "low", "high"}, each side null where
+ * not measurable; null without a peak to measure it at), "warnings"}.
+ * BAD_ARGUMENT without both measurements, for tune values it cannot read
+ * (naming the line), or a tune that gives no sensitivity. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCalibrate(KalvoAnalysis *context,
+                                                                      const char *tune_values, size_t size,
+                                                                      const char **json);
+
+/* Uses an instrument profile (the text KalvoAnalysisCalibrate wrote, `size`
+ * bytes; `name`, such as its file name, is what answers call it) for every
+ * later answer of the context (interferences, choose, correct, explain): its
+ * blank levels take the place of the bundled blank's species by species,
+ * its CeO+/Ce+ and Ba++/Ba+ those of the default tune (a tune given with
+ * KalvoAnalysisSetSample still wins), its sensitivity curve the bundled
+ * one, and its abundance sensitivity the instrument's unless
+ * KalvoAnalysisSetInstrument was given one.  With a profile, interference
+ * answers carry predicted signals.  Every answer's JSON says "profile": its
+ * name (null without one), and its table's lines say which.  It sets the
+ * context's instrument to the profile's when none was set; a profile of
+ * another instrument than the one set is BAD_ARGUMENT, as is an answer
+ * after the instrument was set to another.  text null forgets it (the
+ * bundled estimates again). */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseProfile(KalvoAnalysis *context, const char *name,
+                                                                       const char *text, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

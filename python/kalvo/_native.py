@@ -255,6 +255,8 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
     "KalvoAnalysisTable": (c_int32, (c_void_p, c_int32, POINTER(c_char_p))),
     "KalvoAnalysisTableRecords": (c_int32, (c_void_p, POINTER(POINTER(TableCells)))),
     "KalvoAnalysisWarnings": (c_int32, (c_void_p, POINTER(c_char_p))),
+    "KalvoAnalysisCalibrate": (c_int32, (c_void_p, c_char_p, c_size_t, POINTER(c_char_p))),
+    "KalvoAnalysisUseProfile": (c_int32, (c_void_p, c_char_p, c_char_p, c_size_t)),
 }
 
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analysis/documents/answer_documents.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/documents/choice_document.hpp"
 #include "analysis/documents/correction_document.hpp"
 #include "analysis/corrections/correction_answer.hpp"
@@ -200,7 +201,35 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
     model.Constants.AbundanceSensitivityHigh = sensitivity->second;
   }
   Peaks_ = model;
+  AbundanceSensitivityGiven_ = abundanceSensitivity != nullptr && *abundanceSensitivity != '\0';
   return PeakModelDocument(model);
+}
+
+Outcome<Done> Context::UseProfile(const char* name, const char* text, std::size_t size) {
+  if (text == nullptr) {
+    Profile_.reset();
+    return Done{};
+  }
+  const std::string named = name != nullptr && *name != '\0' ? name : "instrument profile";
+  Outcome<InstrumentProfile> profile = ParseProfile(std::string_view(text, size), named);
+  if (!profile) return profile.Failure();
+  for (const std::optional<double>& side : {profile->AbundanceSensitivityLow, profile->AbundanceSensitivityHigh}) {
+    if (side && *side > kMostAbundanceSensitivity) {
+      return BadArgument(named + ": an abundance sensitivity above " + ShortestNumber(kMostAbundanceSensitivity) +
+                         " is beyond any instrument's");
+    }
+  }
+  const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+  if (Peaks_ && kind != profile->Kind) {
+    return BadArgument(named + " was measured on a " + InstrumentName(profile->Kind) +
+                       " instrument; the context's is a " + InstrumentName(kind) + " one");
+  }
+  if (!Peaks_ && kind != profile->Kind) {
+    Outcome<std::string> set = SetInstrument(InstrumentName(profile->Kind), 0.0, nullptr, nullptr);
+    if (!set) return set.Failure();
+  }
+  Profile_ = std::make_shared<const InstrumentProfile>(std::move(*profile));
+  return Done{};
 }
 
 Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte, const char* tune,
@@ -244,6 +273,35 @@ Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte,
   return SampleDocument(&signal, warnings);
 }
 
+void Context::KeepCalibrationSpectrum(bool tune, std::optional<MeasuredSpectrum> spectrum) {
+  (tune ? CalibrationTune_ : CalibrationBlank_) = std::move(spectrum);
+}
+
+Outcome<std::string> Context::Calibrate(std::string_view tuneValues) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  if (!CalibrationBlank_) return BadArgument("calibrating needs a blank measurement (the blank role)");
+  if (!CalibrationTune_) return BadArgument("calibrating needs a tune measurement (the tune role)");
+  Outcome<std::vector<TuneValue>> values = ParseTuneValues(tuneValues, "tune values");
+  if (!values) return values.Failure();
+  // The model's data and blank as they stand before any profile.
+  const SignalData& signal = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
+  const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+  const Blank& blank = Sample_ && Sample_->UserBlank ? *Sample_->UserBlank : signal.Of(kind).PlasmaBlank;
+  CalibrationInput input;
+  input.Elements = *data;
+  input.Data = &signal;
+  input.Kind = kind;
+  input.PlasmaBlank = &blank;
+  input.BlankSpectrum = &*CalibrationBlank_;
+  input.TuneSpectrum = &*CalibrationTune_;
+  input.Tune = std::move(*values);
+  Outcome<Calibration> calibration = kalvo::analysis::Calibrate(input);
+  if (!calibration) return calibration.Failure();
+  const std::string text = ProfileText(*calibration, CalibrationBlank_->Name, CalibrationTune_->Name);
+  return CalibrationDocument(*calibration, text);
+}
+
 Outcome<std::string> Context::SetAbsent(const char* absentText) {
   std::vector<std::string> warnings;
   Outcome<std::vector<Element>> absent = ParseAbsentElements(absentText != nullptr ? absentText : "", warnings);
@@ -274,6 +332,12 @@ SampleSignal Context::SampleSignalFor(const ElementData* data, const std::vector
     signal.Conditions.Tune = Sample_->Tune;
     signal.UserBlank = Sample_->UserBlank;
     signal.Data = Sample_->Data;
+  }
+  if (Profile_) {
+    signal.Data = std::make_shared<const SignalData>(WithProfile(signal.DataInUse(), *Profile_));
+    signal.ProfileName = Profile_->Name;
+  }
+  if (Sample_) {
   } else if (Outcome<double> analyte = ParseConcentration(kDefaultAnalyte)) {
     signal.Conditions.AnalyteUgPerL = *analyte;
   }
@@ -375,6 +439,25 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
     if (!std::isnan(resolution)) query.Resolution = resolution;
   }
   query.Peaks = Peaks_;
+  if (Profile_) {
+    const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+    if (kind != Profile_->Kind) {
+      return BadArgument(Profile_->Name + " was measured on a " + InstrumentName(Profile_->Kind) +
+                         " instrument; the question is for a " + InstrumentName(kind) + " one");
+    }
+    // What the tune showed beside a peak, unless the instrument was given
+    // its abundance sensitivity.
+    if (!AbundanceSensitivityGiven_ && (Profile_->AbundanceSensitivityLow || Profile_->AbundanceSensitivityHigh)) {
+      if (!query.Peaks) {
+        Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
+        if (!constants) return constants.Failure();
+        query.Peaks = PeakModel{*constants, kDefaultTolerancePercent, std::nullopt};
+      }
+      PeakConstants& peaks = query.Peaks->Constants;
+      peaks.AbundanceSensitivityLow = Profile_->AbundanceSensitivityLow.value_or(peaks.AbundanceSensitivityLow);
+      peaks.AbundanceSensitivityHigh = Profile_->AbundanceSensitivityHigh.value_or(peaks.AbundanceSensitivityHigh);
+    }
+  }
   if (Constants_) query.ElectronMass = Constants_->ElectronMass;
   query.Forming = FormingRuleInUse();
   query.EveryCombination = EveryCombination_;
@@ -382,9 +465,9 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
 }
 
 std::shared_ptr<const FormingRule> Context::FormingRuleInUse() const {
-  const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
-  const SignalData& data = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
-  const Blank& blank = Sample_ && Sample_->UserBlank ? *Sample_->UserBlank : data.Of(kind).PlasmaBlank;
+  // The blank in use on the context's instrument, a profile's included.
+  const SampleSignal signal = SampleSignalFor(nullptr, nullptr);
+  const Blank& blank = signal.BlankInUse();
   return std::make_shared<const FormingRule>(Templates_ ? Templates_ : BundledIonTemplates(), blank);
 }
 
@@ -415,10 +498,8 @@ Outcome<InterferenceQuery> Context::SearchQuery(const InterferenceArguments& arg
   }
   // With a sample, rows are weighed by their predicted signals, and the
   // matrix's elements join the components.
-  if (Sample_) {
-    query->Predict = SampleSignalFor(Data_.get(), nullptr);
-    JoinMatrixComponents(Sample_->Matrix, query->Components);
-  }
+  if (Sample_ || Profile_) query->Predict = SampleSignalFor(Data_.get(), nullptr);
+  if (Sample_) JoinMatrixComponents(Sample_->Matrix, query->Components);
   query->SortByPrediction = arguments.SortByPrediction && query->Predict.has_value();
   return query;
 }

@@ -19,6 +19,8 @@
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/formulas/formula_answer.hpp"
+#include "analysis/calibration/instrument_calibration.hpp"
+#include "analysis/signal/instrument_profile.hpp"
 #include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
 #include "analysis/tables/table_cells.hpp"
@@ -116,6 +118,18 @@ class Context {
   void SetPictureSpansWindow(bool whole) { PictureSpansWindow_ = whole; }
   // Null forgets the constants: answers leave out what needs them.
   Outcome<std::string> ReadConstants(const char* path);
+  // An instrument profile's text (signal/instrument_profile.hpp) every
+  // later answer predicts with in place of the bundled estimates; null
+  // forgets it.  It sets the context's instrument to the profile's when
+  // none was set, and is refused for another instrument's.
+  Outcome<Done> UseProfile(const char* name, const char* text, std::size_t size);
+  // An instrument profile from the context's blank and tune measurements
+  // and the tune's known concentrations (CSV element,value_ug_per_l), on
+  // the context's instrument: KalvoAnalysisCalibrate's document.
+  Outcome<std::string> Calibrate(std::string_view tuneValues);
+  // The spectra calibration reads, as the measurements of the blank and
+  // tune roles give them; none forgets one.
+  void KeepCalibrationSpectrum(bool tune, std::optional<MeasuredSpectrum> spectrum);
 
   Outcome<std::string> Isotopes(std::string_view element);
   Outcome<std::string> Isotope(std::string_view isotope);
@@ -211,6 +225,10 @@ class Context {
   std::optional<KeptFormula> Formula_;
   TableCells Cells_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
+  bool AbundanceSensitivityGiven_ = false;  // by SetInstrument, over a profile's
+  std::shared_ptr<const InstrumentProfile> Profile_;
+  std::optional<MeasuredSpectrum> CalibrationBlank_;
+  std::optional<MeasuredSpectrum> CalibrationTune_;
   // The rule of what is listed: the templates (none: the bundled) and the
   // plasma species of the blank in use.
   std::shared_ptr<const FormingRule> FormingRuleInUse() const;

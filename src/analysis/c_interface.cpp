@@ -230,6 +230,27 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAn
                    [&](Context& c) { return Answer(c, c.SetSample(matrix, analyte, tune, blank_file, signal_data), json); });
 }
 
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCalibrate(KalvoAnalysis* context, const char* tune_values,
+                                                                      size_t size, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    if (tune_values == nullptr) return MissingText(c, "tune values", json);
+    return Answer(c, c.Calibrate(std::string_view(tune_values, size)), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseProfile(KalvoAnalysis* context, const char* name,
+                                                                       const char* text, size_t size) {
+  return OnContext(context, nullptr, [&](Context& c) {
+    const Outcome<kalvo::Done> used = c.UseProfile(name, text, size);
+    if (!used) {
+      KeepMessage(c, used.Failure().Message);
+      return Code(used.Failure().Code);
+    }
+    c.LastError.clear();
+    return Code(Status::kOk);
+  });
+}
+
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetAbsent(KalvoAnalysis* context, const char* absent,
                                                                       const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, c.SetAbsent(absent), json); });

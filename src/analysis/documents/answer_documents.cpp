@@ -267,6 +267,7 @@ InterferencesDocumentStream::InterferencesDocumentStream(const ElementData& data
   Json_.Key("electron_mass").OptionalNumber(query.ElectronMass);
   WriteListing(Json_, query);
   WritePeakModel(Json_, PeakModelOf(query), query.Predict.has_value());
+  WriteProfile(Json_, query.Predict ? &*query.Predict : nullptr);
   if (query.Predict) {
     Json_.Key("sample");
     WriteSample(Json_, *query.Predict);

@@ -97,6 +97,7 @@ Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& 
   for (const ComponentChoice& component : query.Search.Components) json.String(component.Of.Symbol);
   json.EndArray();
   const SampleSignal& sample = *query.Search.Predict;
+  WriteProfile(json, &sample);
   json.Key("sample");
   WriteSample(json, sample);
   json.Key("formation").BeginArray();

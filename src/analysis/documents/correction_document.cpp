@@ -135,6 +135,7 @@ Outcome<std::string> CorrectionDocument(const ElementData& data, const Correctio
   json.Key("max_chain").Integer(query.MaxChain);
   json.Key("window_budget").Integer(query.WindowBudget);
   json.Key("windows_searched").Integer(answer.WindowsSearched);
+  WriteProfile(json, query.Search.Predict ? &*query.Search.Predict : nullptr);
   if (query.Search.Predict) {
     json.Key("sample");
     WriteSample(json, *query.Search.Predict);

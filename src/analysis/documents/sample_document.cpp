@@ -28,6 +28,18 @@ TuneFigures TuneOf(const SampleSignal& sample) {
   return {own(conditions.Tune.Oxide, "Ce", constants.TuneCeO), own(conditions.Tune.DoublyCharged, "Ba", constants.TuneBa2)};
 }
 
+std::string ProfileLine(const SampleSignal& sample) {
+  if (sample.ProfileName) {
+    return "predicted with the instrument profile " + *sample.ProfileName +
+           " (its blank, tune ratios and sensitivity in place of the bundled estimates)";
+  }
+  return "predicted with the bundled estimates of blank, tune and sensitivity (no instrument profile)";
+}
+
+void WriteProfile(JsonWriter& json, const SampleSignal* sample) {
+  json.Key("profile").OptionalString(sample != nullptr ? sample->ProfileName : std::nullopt);
+}
+
 void WriteSample(JsonWriter& json, const SampleSignal& sample) {
   const Sample& conditions = sample.Conditions;
   json.BeginObject();

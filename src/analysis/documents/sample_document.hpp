@@ -30,6 +30,14 @@ struct TuneFigures {
 };
 TuneFigures TuneOf(const SampleSignal& sample);
 
+// Where an answer's predictions come from, as its table's notes say it:
+// the instrument profile by name, or the bundled estimates.
+std::string ProfileLine(const SampleSignal& sample);
+
+// "profile": the name of the instrument profile the answer predicts with,
+// or null (the bundled estimates, or no prediction).
+void WriteProfile(JsonWriter& json, const SampleSignal* sample);
+
 // "sample": {"instrument", "analyte_ug_per_l", "matrix": [{"symbol",
 // "ug_per_l"}], "tune": {"ceo_ce", "ba2_ba", "oxide": {symbol: ratio},
 // "doubly_charged": {symbol: ratio}}, "blank_file" (null: the bundled

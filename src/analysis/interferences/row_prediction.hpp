@@ -20,6 +20,8 @@ struct SampleSignal {
   std::shared_ptr<const SignalData> Data;  // none: the bundled data
   Sample Conditions;
   std::optional<Blank> UserBlank;  // a measured blank in place of the data's
+  // The instrument profile the data carry (none: the bundled estimates).
+  std::optional<std::string> ProfileName;
   // By element symbol, from the elements file.
   std::map<std::string, double> AtomicWeights;
 

@@ -20,6 +20,7 @@
 namespace kalvo::analysis {
 
 struct TableFile;
+struct InstrumentProfile;
 
 struct ElementEnergies {
   std::optional<double> FirstIonisation;   // eV
@@ -128,6 +129,7 @@ class SignalData {
   std::optional<double> ElementFactor(std::string_view ionClass, const std::string& symbol) const;
 
  private:
+  friend SignalData WithProfile(const SignalData& data, const InstrumentProfile& profile);
   static Outcome<SignalData> ReadFrom(
       const std::function<Outcome<TableFile>(const std::string&, const std::vector<std::string>&)>& source,
       std::string origin);

@@ -69,9 +69,16 @@ std::vector<std::string> ChoiceLines(const ChooseQuery& query, const ChooseAnswe
     matrix += (matrix.empty() ? "" : ", ") + symbol + " " + SignificantText(concentration, kMatrixDigits) + " ug/L";
   }
   const TuneFigures tune = TuneOf(sample);
+  std::string blank = "bundled";
+  if (sample.UserBlank) {
+    blank = sample.UserBlank->Path;
+  } else if (sample.ProfileName) {
+    blank = *sample.ProfileName;
+  }
   lines.push_back("components: " + SymbolsText(query.Search.Components) + "; matrix: " +
                   (matrix.empty() ? "none" : matrix) + "; tune: CeO/Ce " + ShortestNumber(tune.CeO) + ", Ba++/Ba+ " +
-                  ShortestNumber(tune.Ba2) + "; blank: " + (sample.UserBlank ? sample.UserBlank->Path : "bundled"));
+                  ShortestNumber(tune.Ba2) + "; blank: " + blank);
+  lines.push_back(ProfileLine(sample));
   if (!query.Formation.empty()) {
     std::string factors;
     for (const FormationFactor& factor : query.Formation) {

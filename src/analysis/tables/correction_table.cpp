@@ -1,3 +1,4 @@
+#include "analysis/documents/sample_document.hpp"
 #include "analysis/tables/correction_table.hpp"
 
 #include <cstdint>
@@ -161,6 +162,7 @@ std::vector<TableSection> CorrectionSections(const CorrectionQuery& query, const
     line += matrix.empty() ? std::string("; no matrix") : "; matrix " + ListText(matrix);
     if (target.Signal) line += "; " + target.Text + " gives " + SignificantText(*target.Signal, 2) + " counts/s";
     asked.Lines.push_back(line);
+    asked.Lines.push_back(ProfileLine(*query.Search.Predict));
   }
   asked.Lines.push_back("interference file: " + query.Search.InterferencePath.value_or("none"));
   for (const CorrectionTerm& term : answer.Terms) {

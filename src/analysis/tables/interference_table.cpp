@@ -1,3 +1,4 @@
+#include "analysis/documents/sample_document.hpp"
 #include "analysis/tables/interference_table.hpp"
 
 #include <algorithm>
@@ -475,6 +476,7 @@ void FillSectionLines(const InterferenceQuery& query, const TargetAnswer& answer
     if (target.Signal && target.Isotope) line += "; " + target.Text + " gives " + SignificantText(*target.Signal, 2) +
                                                  " counts/s";
     section.Lines.push_back(line + "; \"reads as\": the analyte's concentration a row alone reads as, with its range");
+    section.Lines.push_back(ProfileLine(*query.Predict));
   }
   section.WhenEmpty = "no interferences found";
 }
