@@ -7,6 +7,8 @@ import { picture, saveButtons, warningsList } from "./answer-parts.js";
 import { chooseSections } from "./choose-view.js";
 import { correctionSections } from "./correction-view.js";
 import { interferenceSections } from "./interference-view.js";
+import { showMissingExports, watchMeasuredFiles } from "./measured-files.js";
+import { measuredSections } from "./measured-view.js";
 import { QUESTION_FIELDS, addressOf, questionDefaults, questionFromAddress } from "./question.js";
 import { Session } from "./session.js";
 
@@ -94,6 +96,11 @@ function showGroups(defaults, session) {
       if (session.elements.name !== "bundled") set.push(`elements: ${session.elements.name}`);
       if (session.interferences.name !== "bundled") set.push(`interferences: ${session.interferences.name}`);
     }
+    if (group.id === "instrument-details" && session?.profile) set.push(`profile: ${session.profile.name}`);
+    if (group.id === "measured" && session) {
+      for (const [role, file] of Object.entries(session.measured)) if (file) set.unshift(`${role}: ${file.name}`);
+      if (session.referenceValues) set.push(`reference values: ${session.referenceValues.name}`);
+    }
     const shown = byId(`${group.id}-set`);
     if (shown) shown.textContent = set.length ? `set: ${set.join("; ")}` : "";
   }
@@ -149,6 +156,10 @@ function answerQuestion(analysis, session, question, targets) {
   // it marked.
   const rows = numberOf(analysis, "max rows", question.rows, Number(questionDefaults(defaults).rows), "rows");
   if (analysis.hasFeature("row-budget")) analysis.setRowBudget(rows);
+  // A measured spectrum is answered first, its table and picture taken
+  // before the target's answers take their place.
+  const measured = session.measured.sample ? explainAnswer(analysis, session, question) : null;
+  if (targets.length === 0) return measured;
   let doc;
   try {
     doc = analysis.interferences({
@@ -157,7 +168,7 @@ function answerQuestion(analysis, session, question, targets) {
     });
   } catch (error) {
     if (error instanceof AnalysisError && error.status === OVER_BUDGET) throw new InputError("rows", error.message);
-    throw error;
+    throw instrumentRefusal(error);
   }
   // The answer's picture and tables are taken first: a question answered
   // below (a choice, a correction) takes their place.
@@ -213,7 +224,60 @@ function answerQuestion(analysis, session, question, targets) {
     parts.unshift(...block);
     status = `${choice.verdict} ${status}`;
   }
+  if (measured) {
+    parts.unshift(...measured.parts);
+    status = `${measured.status} ${status}`;
+  }
   return { parts, status };
+}
+
+// A profile of another instrument than the form's is refused by the
+// layer: the instrument field is the one to change.
+function instrumentRefusal(error) {
+  if (error instanceof AnalysisError && / instrument; the (question|context)/.test(error.message)) {
+    return new InputError("instrument", error.message);
+  }
+  return error;
+}
+
+// The measured spectrum's fields, by what the layer's refusal names.
+const MEASURED_REFUSALS = [[/internal standard/i, "internal-standard"], [/material/i, "standard-material"],
+                           [/signal[ _-](time|window)/i, "signal-time"], [/blank[ _-](time|window)/i, "blank-time"],
+                           [/candidate/i, "candidates"]];
+
+// What the sample measurement holds: the layer's explanation of it with
+// the question's texts (null where nothing is typed).
+function explainAnswer(analysis, session, question) {
+  if (!analysis.hasExport("KalvoAnalysisExplain")) {
+    throw new Error("This page's library cannot explain a measured spectrum: build the page again from a tree " +
+                    "whose analysis layer has KalvoAnalysisExplain");
+  }
+  const text = (value) => (value === "" ? null : value);
+  let doc;
+  try {
+    doc = analysis.explain({
+      candidates: text(question.candidates), blankTime: text(question["blank-time"]),
+      signalTime: text(question["signal-time"]), standardMaterial: text(question["standard-material"]),
+      internalStandard: text(question["internal-standard"]),
+    });
+  } catch (error) {
+    if (!(error instanceof AnalysisError)) throw error;
+    const field = MEASURED_REFUSALS.find(([pattern]) => pattern.test(error.message))?.[1];
+    if (field && question[field] !== "") throw new InputError(field, error.message);
+    throw instrumentRefusal(error);
+  }
+  const svg = analysis.hasFeature("picture") ? analysis.picture() : null;
+  const table = analysis.table("table");
+  const csv = analysis.table("csv");
+  const parts = [saveButtons("explain", "the explanation", doc, () => csv, svg)];
+  if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
+  if (svg) {
+    parts.push(picture(svg, `The measured intensity of ${doc.sample ?? "the sample"} at each mass against the fit, ` +
+                            "stacked by contributor, and what the fit leaves."));
+  }
+  parts.push(...measuredSections(doc, table));
+  const count = doc.elements?.length ?? 0;
+  return { parts, status: `${count} element${count === 1 ? "" : "s"} in ${doc.sample ?? "the sample"}.` };
 }
 
 // The correction equation of a target the layer takes as an isotope; none
@@ -238,7 +302,7 @@ async function answer(session, defaults) {
   for (const field of QUESTION_FIELDS) byId(field).removeAttribute("aria-invalid");
   const results = byId("results");
   const targets = targetsOf(question.target);
-  if (targets.length === 0) {
+  if (targets.length === 0 && !session.measured.sample) {
     results.replaceChildren();
     setStatus("Type a target: an isotope such as 56Fe, an element such as Fe, or a mass.");
     return;
@@ -263,7 +327,7 @@ async function answer(session, defaults) {
   }
 }
 
-function watchFiles(session, schedule) {
+function watchFiles(session, schedule, takeMeasurement) {
   const show = (kind, text, findings = []) => {
     const status = byId(`${kind}-file-status`);
     status.replaceChildren(text);
@@ -272,6 +336,13 @@ function watchFiles(session, schedule) {
   const take = async (file, wanted) => {
     try {
       const outcome = await session.addFile(file, wanted);
+      // Neither data file: perhaps a measurement, the sample's.
+      if (outcome.kind === null && wanted === null && (await session.ready()).hasExport("KalvoAnalysisReadMeasurement")) {
+        if (!(await takeMeasurement("sample", file))) {
+          setStatus(`${outcome.message}, and not a measurement the page reads (see Measured spectrum)`, true);
+        }
+        return;
+      }
       if (outcome.kind === null) setStatus(outcome.message, true);
       else show(outcome.kind, `${outcome.message} (read in this page)`, outcome.findings);
       schedule(0);
@@ -332,12 +403,19 @@ async function main() {
     event.preventDefault();
     schedule(0);
   });
-  watchFiles(session, schedule);
+  const takeMeasurement = watchMeasuredFiles(session, schedule, {
+    // A profile sets the instrument the form asks about to its own.
+    onInstrument: (instrument) => {
+      byId("instrument").value = instrument;
+    },
+  });
+  watchFiles(session, schedule, takeMeasurement);
   try {
     const analysis = await session.ready();
     document.documentElement.dataset.libraryReadyMs = performance.now().toFixed(1);
     byId("versions").textContent = `kalvo analysis library ${analysis.version}, running as WebAssembly in this page.`;
     defaults = questionDefaults(analysis.defaults());
+    showMissingExports(analysis);
   } catch (error) {
     writeQuestion(questionFromAddress(location.search, Object.fromEntries(QUESTION_FIELDS.map((f) => [f, ""]))));
     setStatus(`The library did not start: ${error.message}`, true);

@@ -252,6 +252,44 @@ describe("the page in headless Chromium", () => {
     await page.close();
   });
 
+  test("uses an instrument profile for every question until it is forgotten, on the profile's own instrument", async () => {
+    const profile = join(folder, "quad.profile");
+    writeFileSync(profile, "quantity,key,value\ninstrument,,quadrupole\noxide_ratio,CeO+/Ce+,0.05\n" +
+                           "sensitivity_cps_per_ug_per_l,7,1e4\nsensitivity_cps_per_ug_per_l,238,1e5\n");
+    const broken = join(folder, "broken.profile");
+    writeFileSync(broken, "quantity,key,value\noxide_ratio,CeO+/Ce+,0.02\n");
+    const { page } = await open("?target=75As&matrix=Cl%3A1%25");
+    const summary = () => page.$eval("section.interferences .summary", (p) => p.textContent);
+    assert.match(await summary(), /no instrument profile/);
+    // A profile the layer refuses is said at its field, and nothing changes.
+    await (await page.$("#profile-file")).uploadFile(broken);
+    await page.waitForFunction(() => document.querySelector("#profile-file-status").textContent.includes("broken"));
+    assert.match(await page.$eval("#profile-file-status", (status) => status.textContent), /no instrument line/);
+    // The form follows the profile's instrument, and the answer says what it predicts with.
+    await (await page.$("#profile-file")).uploadFile(profile);
+    await page.waitForFunction(() => document.querySelector("section.interferences .summary")?.textContent
+      .includes("instrument profile quad.profile"));
+    assert.equal(await page.$eval("#instrument", (select) => select.value), "quadrupole");
+    assert.match(await summary(), /on a quadrupole/);
+    assert.equal(await page.$eval("#instrument-details-set", (set) => set.textContent), "set: profile: quad.profile");
+    // Another instrument than the profile's is refused, the field marked.
+    await page.select("#instrument", "sector-field");
+    await page.waitForFunction(() => document.querySelector("#status.error"));
+    assert.match(await page.$eval("#status", (status) => status.textContent), /quad\.profile was measured on a quadrupole/);
+    assert.equal(await page.$eval("#instrument", (select) => select.getAttribute("aria-invalid")), "true");
+    await page.select("#instrument", "quadrupole");
+    await page.waitForFunction(() => !document.querySelector("#status.error") && document.querySelector(".interferences"));
+    // Forgotten, the bundled estimates again.
+    await page.$eval("#instrument-details", (group) => {
+      group.open = true;
+    });
+    await page.click("#forget-profile");
+    await page.waitForFunction(() => document.querySelector("section.interferences .summary")?.textContent
+      .includes("no instrument profile"));
+    assert.equal(await page.$eval("#profile-file-status", (status) => status.textContent), "none: the bundled estimates");
+    await page.close();
+  });
+
   test("saves the answer as the tool writes it, as CSV and as JSON", async () => {
     const { page } = await open("?target=56Fe+75As&resolution=3000");
     const downloads = mkdtempSync(join(folder, "downloads-"));
