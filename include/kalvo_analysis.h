@@ -156,7 +156,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * correction), "defaults" (KalvoAnalysisDefaults), "typed-numbers"
  * (KalvoAnalysisReadNumber, NaN as no resolution), "row-budget"
  * (KalvoAnalysisSetRowBudget, KALVO_ANALYSIS_OVER_BUDGET), "formula"
- * (KalvoAnalysisFormula).
+ * (KalvoAnalysisFormula), "measured" (KalvoAnalysisReadMeasurement,
+ * KalvoAnalysisSetReferenceValues, KalvoAnalysisExplain).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -895,6 +896,98 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAn
  * KalvoAnalysisTableRecords): the formula's row, or its pattern's. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisFormula(KalvoAnalysis *context, const char *formula,
                                                                     double threshold_percent, const char **json);
+
+/* ---- Measured intensities --------------------------------------------- */
+
+/* Roles of a measurement read into a context. */
+#define KALVO_ANALYSIS_MEASURED_SAMPLE 0   /* the spectrum or run to explain */
+#define KALVO_ANALYSIS_MEASURED_BLANK 1    /* a measured blank, taken off the sample's masses */
+#define KALVO_ANALYSIS_MEASURED_STANDARD 2 /* a reference material measured like the sample */
+#define KALVO_ANALYSIS_MEASURED_TUNE 3     /* a tune solution of known concentrations */
+
+/* The bounds of a measurement's text: bytes, rows of a table, columns,
+ * points of a spectrum, lines before a table's header, bytes a line. */
+#define KALVO_ANALYSIS_MEASURED_MOST_BYTES (64u << 20)
+#define KALVO_ANALYSIS_MEASURED_MOST_ROWS 100000
+#define KALVO_ANALYSIS_MEASURED_MOST_COLUMNS 1024
+#define KALVO_ANALYSIS_MEASURED_MOST_POINTS 2000000
+#define KALVO_ANALYSIS_MEASURED_MOST_PREAMBLE 200
+#define KALVO_ANALYSIS_MEASURED_MOST_LINE_BYTES (1u << 20)
+
+/* Reads a measurement from its text (the caller reads the file: the layer
+ * opens none) and keeps it in the context under `role`, replacing the one
+ * there; text null or size 0 forgets it.  `name` is what messages call it
+ * ("run.csv, line 12: ...").  The text is one of:
+ * - a mass spectrum: two columns, m/z and intensity (counts per second),
+ *   separated by commas, semicolons or tabs (a decimal comma where commas
+ *   do not separate), a header line or none; a profile (more than one
+ *   point a mass unit, or m/z between whole masses: each peak is
+ *   integrated) or one value a mass;
+ * - a table of intensities per isotope: lines before the header passed
+ *   over; header cells "7Li", "Li7", "Li-7", "Li7 -> 7", "7  Li  [ No Gas ]";
+ *   a mass-shifted reading ("89 -> 105  Y  [ O2 ]") is listed, not read;
+ *   rows of samples (a column of names allowed), or time slices of one run
+ *   with a first column "Time" or "Time [Sec]".
+ * *json: {"name", "role", "kind" ("spectrum" | "isotope table"),
+ * "time_resolved", "rows", "channels": [{"header", "isotope" (or null),
+ * "mz", "read", "reason" (null when read)}], "points", "profile",
+ * "time_unit" and "time_span" (time-resolved), "warnings": [...]}; of a
+ * forgotten one {"role", "forgotten": true}.  BAD_ARGUMENT with the line
+ * named for a text it cannot read, and past a bound (naming it). */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadMeasurement(KalvoAnalysis *context, int32_t role,
+                                                                            const char *name, const char *text,
+                                                                            size_t size, const char **json);
+
+/* Reference values of materials: CSV with a header naming the columns
+ * material, element and value_ug_per_g (more columns allowed, in any
+ * order, as a compiled table of preferred values has them).  Text null
+ * forgets them.  BAD_ARGUMENT naming the line of a row it cannot read. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetReferenceValues(KalvoAnalysis *context,
+                                                                               const char *name, const char *text,
+                                                                               size_t size);
+
+/* What the SAMPLE measurement holds: a non-negative least-squares fit of
+ * its intensities (one a nominal m/z, each weighed by its counting error)
+ * by the natural isotope patterns of the candidates and the ions that form
+ * from them (hydride, oxide, hydroxide, argide, doubly charged: scaled
+ * from their element's fitted amount by the tune's formation ratios of
+ * KalvoAnalysisSetSample, never fitted on their own) and, where no blank
+ * is taken off, the plasma's species, with the model's sensitivity against
+ * m/z.
+ * candidates: "Li,Mg,Al" (null or "": every element with an isotope on a
+ * measured mass, but the plasma's).  blank_time "0:15,130:160" and
+ * signal_time "20:120", in the file's time unit, for a time-resolved
+ * sample (null: found from the summed signal, and said: "found_windows";
+ * a BLANK measurement, when read, takes the blank windows' place); they
+ * apply to the standard's run too.  standard_material: the material of
+ * the reference values that the STANDARD measurement calibrates each
+ * element's sensitivity through (null: none).  internal_standard:
+ * "29Si=230460ug/g" (ug/g, mg/kg, ppm, mg/g or %), the sample's known
+ * content of one isotope's element, which takes out the yield (null:
+ * none).  Without a standard, with an internal standard: ion beam ratios
+ * to it times the elements file's relative sensitivity factors; with
+ * neither: ug/L by the model's sensitivity.
+ * *json: {"sample", "blank", "standard", "profile" (null: the bundled
+ * estimates), "signal_time" ([from, to] or null), "blank_time" ([[from,
+ * to], ...] or null), "time_unit", "found_windows", "unit",
+ * "elements": [{"symbol", "value", "unit", "low", "high" (the value less
+ * and plus twice its standard uncertainty), "isotopes" (the masses it
+ * rests on: "57Fe"), "flags", "basis", "fitted_ug_per_l",
+ * "fitted_sigma"}], "masses": [{"mz", "channel", "measured", "sigma",
+ * "explained", "residual", "contributors": [{"ion", "class", "source",
+ * "cps", "share"}], "flags"}], "flags": [{"kind" ("unexplained",
+ * "isotope ratio", "not quantifiable", "corrected", "not detected", "no
+ * reference value"), "mz" or "element", "message"}], "note", "warnings"}.
+ * BAD_ARGUMENT without a SAMPLE measurement, for windows it cannot find
+ * or read, a standard material without a STANDARD measurement or
+ * reference values.  The answer's table (KalvoAnalysisTable,
+ * KalvoAnalysisTableRecords) and picture (KalvoAnalysisPicture: measured
+ * bars against the fitted stack by contributor, and the residual) are the
+ * last answer's. */
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisExplain(KalvoAnalysis *context, const char *candidates,
+                                                                    const char *blank_time, const char *signal_time,
+                                                                    const char *standard_material,
+                                                                    const char *internal_standard, const char **json);
 
 /* ---- Measured intensities: instrument profiles ---- */
 

@@ -12,6 +12,7 @@
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/documents/templates_document.hpp"
 #include "analysis/forming/ion_templates.hpp"
+#include "analysis/explaining/explain_document.hpp"
 #include "analysis/formulas/formula_document.hpp"
 #include "common/ordered_work.hpp"
 #include "analysis/interferences/answer_threads.hpp"
@@ -109,6 +110,7 @@ void Context::ForgetAnswers() {
   Correction_.reset();
   LastWarnings_.clear();
   Formula_.reset();
+  Explained_.reset();
 }
 
 Outcome<std::string> Context::UseSettingsFile(const char* path) {
@@ -526,6 +528,7 @@ Outcome<std::string> Context::Interferences(const InterferenceArguments& argumen
   Picture_.Keep(std::move(*query), std::move(answers), PictureSpansWindow_);
   Correction_.reset();
   Formula_.reset();
+  Explained_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -634,6 +637,7 @@ Outcome<Done> Context::WriteInterferences(const InterferenceArguments& arguments
   }
   Correction_.reset();
   Formula_.reset();
+  Explained_.reset();
   LastWarnings_ = std::move(warnings);
   return Done{};
 }
@@ -643,11 +647,11 @@ Outcome<std::string> Context::LastWarnings() const { return WarningsDocument(Las
 Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   const auto* kept = Picture_.KeptInterferences();
   const auto* choice = Picture_.KeptChoice();
-  if (kept == nullptr && choice == nullptr && !Correction_ && !Formula_) return NotFound("no answer to give as a table yet");
+  if (kept == nullptr && choice == nullptr && !Correction_ && !Formula_ && !Explained_) return NotFound("no answer to give as a table yet");
   std::string text;
   const TextSink sink = SinkInto(text);
   if (format == AnswerFormat::kHeads) {
-    if (kept == nullptr || Correction_ || Formula_ || !Data_) return BadArgument("only an interference answer is given without its rows");
+    if (kept == nullptr || Correction_ || Formula_ || Explained_ || !Data_) return BadArgument("only an interference answer is given without its rows");
     InterferencesDocumentStream heads(*Data_, kept->Query, LastWarnings_, sink);
     heads.LeaveRowsOut();
     bool written = true;
@@ -658,6 +662,13 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   }
   const std::optional<TableForm> form = TableFormOf(format);
   if (!form) return BadArgument("a table is given as CSV, text or a table document, not JSON");
+  if (Explained_) {
+    const std::vector<TableColumn> columns = ExplainColumns();
+    TableFormWriter table(columns, *form, sink);
+    for (const TableSection& section : ExplainSections(*Explained_)) table.Section(section);
+    table.Finish();
+    return text;
+  }
   if (Formula_) {
     const std::vector<TableColumn> columns = FormulaColumns();
     TableFormWriter table(columns, *form, sink);
@@ -691,6 +702,11 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
 }
 
 Outcome<const KalvoAnalysisTableCells*> Context::CellsOfLastAnswer() {
+  if (Explained_) {
+    Cells_.Start(ExplainColumns());
+    for (const TableSection& section : ExplainSections(*Explained_)) Cells_.Add(section);
+    return &Cells_.View();
+  }
   if (Formula_) {
     Cells_.Start(FormulaColumns());
     Cells_.Add(FormulaSection(Formula_->Query, Formula_->Answer, true));
@@ -747,6 +763,7 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   Picture_.Keep(std::move(query), std::move(*answer), PictureSpansWindow_);
   Correction_.reset();
   Formula_.reset();
+  Explained_.reset();
   LastWarnings_ = std::move(warnings);
   return document;
 }
@@ -819,10 +836,12 @@ Outcome<std::string> Context::Correct(const CorrectArguments& arguments) {
   // whose vectors keep their elements where they are when moved.
   Correction_ = KeptCorrection{std::move(query), std::move(*answer)};
   Formula_.reset();
+  Explained_.reset();
   return document;
 }
 
 Outcome<std::string> Context::PictureOfLastAnswer() const {
+  if (Explained_) return ExplainPicture(*Explained_);
   std::optional<std::string> svg = Picture_.Svg();
   if (!svg) return NotFound("no interference or choice answer to draw yet");
   return std::move(*svg);
@@ -864,6 +883,72 @@ Outcome<std::string> Context::CalculateFormula(std::string_view text, double thr
   Picture_ = LastAnswerPicture();
   Correction_.reset();
   Formula_ = KeptFormula{std::move(query), std::move(*answer)};
+  Explained_.reset();
+  return document;
+}
+
+namespace {
+
+constexpr const char* kRoleNames[kMeasuredRoles] = {"sample", "blank", "standard", "tune"};
+
+}  // namespace
+
+Outcome<std::string> Context::ReadMeasurement(int role, std::string_view name, const char* text, std::size_t size) {
+  if (role < 0 || role >= kMeasuredRoles) return BadArgument("unknown measurement role " + std::to_string(role));
+  if (text == nullptr || size == 0) {
+    Measured_[role].reset();
+    return std::string("{\"role\": \"") + kRoleNames[role] + "\", \"forgotten\": true}\n";
+  }
+  Outcome<Measurement> read = kalvo::analysis::ReadMeasurement(name, std::string_view(text, size));
+  if (!read) return read.Failure();
+  Outcome<std::string> document = MeasurementDocument(*read, kRoleNames[role]);
+  if (!document) return document.Failure();
+  Measured_[role] = std::move(*read);
+  return document;
+}
+
+Outcome<Done> Context::SetReferenceValues(std::string_view name, const char* text, std::size_t size) {
+  if (text == nullptr) {
+    References_.reset();
+    return Done{};
+  }
+  Outcome<std::vector<ReferenceValue>> values = ReadReferenceValues(name, std::string_view(text, size));
+  if (!values) return values.Failure();
+  References_ = std::move(*values);
+  return Done{};
+}
+
+Outcome<std::string> Context::Explain(const ExplainArguments& arguments) {
+  Outcome<ElementData*> data = Data();
+  if (!data) return data.Failure();
+  const SampleSignal signal = SampleSignalFor(*data, nullptr);
+  ColumnSetting setting;
+  setting.Data = &signal.DataInUse();
+  setting.Conditions = signal.Conditions;
+  setting.PlasmaBlank = &signal.BlankInUse();
+  setting.AtomicWeights = signal.AtomicWeights;
+  setting.Elements = *data;
+  ExplainQuestion question;
+  question.Sample = Measured_[KALVO_ANALYSIS_MEASURED_SAMPLE] ? &*Measured_[KALVO_ANALYSIS_MEASURED_SAMPLE] : nullptr;
+  question.Blank = Measured_[KALVO_ANALYSIS_MEASURED_BLANK] ? &*Measured_[KALVO_ANALYSIS_MEASURED_BLANK] : nullptr;
+  question.Standard = Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] ? &*Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] : nullptr;
+  question.Candidates = arguments.Candidates;
+  question.BlankTime = arguments.BlankTime;
+  question.SignalTime = arguments.SignalTime;
+  question.StandardMaterial = arguments.StandardMaterial;
+  question.References = References_ ? &*References_ : nullptr;
+  question.InternalStandard = arguments.InternalStandard;
+  Outcome<ExplainAnswer> answer = kalvo::analysis::Explain(question, setting);
+  if (!answer) return answer.Failure();
+  Outcome<std::string> document = ExplainDocument(*answer, std::nullopt);
+  if (!document) return document.Failure();
+  // An explain answer takes the place of the last answer's table and
+  // picture.
+  LastWarnings_.clear();
+  Picture_ = LastAnswerPicture();
+  Correction_.reset();
+  Formula_.reset();
+  Explained_ = std::move(*answer);
   return document;
 }
 

@@ -18,7 +18,9 @@
 #include "analysis/settings/settings_facts.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/text_sink.hpp"
+#include "analysis/explaining/explain_answer.hpp"
 #include "analysis/formulas/formula_answer.hpp"
+#include "analysis/measured/measurement.hpp"
 #include "analysis/calibration/instrument_calibration.hpp"
 #include "analysis/signal/instrument_profile.hpp"
 #include "analysis/signal/sample.hpp"
@@ -52,6 +54,18 @@ struct ChooseArguments {
   double ThresholdPercent = kDefaultThresholdPercent;
   double Resolution = 0.0;
 };
+
+// What an explain question is asked with, "" for none (explain_answer.hpp).
+struct ExplainArguments {
+  std::string Candidates;
+  std::string BlankTime;
+  std::string SignalTime;
+  std::string StandardMaterial;
+  std::string InternalStandard;
+};
+
+// The roles a measurement is read under (KALVO_ANALYSIS_MEASURED_*).
+inline constexpr int kMeasuredRoles = 4;
 
 // The forms an answer is given in.
 enum class AnswerFormat { kJson = 0, kCsv = 1, kText = 2, kTable = 3, kHeads = 4 };
@@ -158,6 +172,14 @@ class Context {
   // (isotopologues of at least thresholdPercent), kept for its table.
   Outcome<std::string> CalculateFormula(std::string_view text, double thresholdPercent);
 
+  // Reads a measurement under a role, replacing the one there; no text
+  // forgets it.  The answer says what was read.
+  Outcome<std::string> ReadMeasurement(int role, std::string_view name, const char* text, std::size_t size);
+  // Reference values of materials; no text forgets them.
+  Outcome<Done> SetReferenceValues(std::string_view name, const char* text, std::size_t size);
+  // What the sample measurement holds, kept for its table and picture.
+  Outcome<std::string> Explain(const ExplainArguments& arguments);
+
   const std::vector<KalvoAnalysisIsotopeRecord>& IsotopeRecords() const { return Records_; }
 
   // After an allocation failed midway: the document, records, picture and
@@ -223,6 +245,11 @@ class Context {
     FormulaAnswer Answer;
   };
   std::optional<KeptFormula> Formula_;
+  // The measurements by role, the reference values, and the last explain
+  // answer, for its table and picture; none once another answer came.
+  std::optional<Measurement> Measured_[kMeasuredRoles];
+  std::optional<std::vector<ReferenceValue>> References_;
+  std::optional<ExplainAnswer> Explained_;
   TableCells Cells_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
   bool AbundanceSensitivityGiven_ = false;  // by SetInstrument, over a profile's

@@ -26,6 +26,13 @@ static_assert(std::string_view(KALVO_ANALYSIS_DEFAULT_COMPONENTS) == kalvo::anal
 static_assert(std::string_view(KALVO_ANALYSIS_DEFAULT_CHARGES) == kalvo::analysis::kDefaultCharges);
 static_assert(KALVO_ANALYSIS_DEFAULT_MAX_CHAIN == kalvo::analysis::kDefaultMaxChain);
 static_assert(KALVO_ANALYSIS_MOST_CHAIN == kalvo::analysis::kMostChain);
+static_assert(KALVO_ANALYSIS_MEASURED_MOST_BYTES == kalvo::analysis::kMostMeasurementBytes);
+static_assert(KALVO_ANALYSIS_MEASURED_MOST_ROWS == kalvo::analysis::kMostRows);
+static_assert(KALVO_ANALYSIS_MEASURED_MOST_COLUMNS == kalvo::analysis::kMostColumns);
+static_assert(KALVO_ANALYSIS_MEASURED_MOST_POINTS == kalvo::analysis::kMostPoints);
+static_assert(KALVO_ANALYSIS_MEASURED_MOST_PREAMBLE == kalvo::analysis::kMostPreambleLines);
+static_assert(KALVO_ANALYSIS_MEASURED_MOST_LINE_BYTES == kalvo::analysis::kMostLineBytes);
+static_assert(KALVO_ANALYSIS_MEASURED_TUNE + 1 == kalvo::analysis::kMeasuredRoles);
 static_assert(KALVO_ANALYSIS_WINDOWS_PER_CHAIN_MASS == kalvo::analysis::kWindowsPerChainMass);
 
 struct KalvoAnalysis {
@@ -42,7 +49,7 @@ constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "no
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
                                      "sample", "table-cells", "choice-table", "correction-table", "defaults",
-                                     "typed-numbers", "row-budget", "formula"};
+                                     "typed-numbers", "row-budget", "formula", "measured"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -510,6 +517,40 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisFormula(KalvoAnal
   return OnContext(context, json, [&](Context& c) {
     if (formula == nullptr) return MissingText(c, "formula", json);
     return Answer(c, c.CalculateFormula(formula, threshold_percent), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadMeasurement(KalvoAnalysis* context, int32_t role,
+                                                                            const char* name, const char* text,
+                                                                            size_t size, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    return Answer(c, c.ReadMeasurement(role, name != nullptr ? name : "measurement", text, size), json);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetReferenceValues(KalvoAnalysis* context,
+                                                                               const char* name, const char* text,
+                                                                               size_t size) {
+  return OnContext(context, nullptr, [&](Context& c) {
+    Outcome<kalvo::Done> set = c.SetReferenceValues(name != nullptr ? name : "reference values", text, size);
+    if (!set) {
+      KeepMessage(c, set.Failure().Message);
+      return Code(set.Failure().Code);
+    }
+    c.LastError.clear();
+    return Code(Status::kOk);
+  });
+}
+
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisExplain(KalvoAnalysis* context, const char* candidates,
+                                                                    const char* blank_time, const char* signal_time,
+                                                                    const char* standard_material,
+                                                                    const char* internal_standard, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    const auto text = [](const char* given) { return given != nullptr ? std::string(given) : std::string(); };
+    kalvo::analysis::ExplainArguments arguments{text(candidates), text(blank_time), text(signal_time),
+                                                text(standard_material), text(internal_standard)};
+    return Answer(c, c.Explain(arguments), json);
   });
 }
 
