@@ -16,6 +16,9 @@ import { launchBrowser } from "./support/browser.mjs";
 import { requiredPath, withFileNames } from "./support/node-host.mjs";
 
 const PAGE = pathToFileURL(requiredPath("KALVO_PAGE")).href;
+// Two basalt glasses measured by laser-ablation ICP-MS, and the preferred
+// values of both (tests/analysis/data/spectra/README.md).
+const SPECTRA = new URL("../../tests/analysis/data/spectra/", import.meta.url);
 // Every element of the bundled data, as a list of components.
 const EVERY_ELEMENT = [...new Set(readFileSync(new URL("../../data/elements.els", import.meta.url), "ascii")
   .split("\n").map((line) => line.trim().split(/\s+/)[0]).filter((symbol) => symbol))].join(",");
@@ -89,6 +92,22 @@ async function saved(page, button, path) {
   return readFileSync(path, "utf8");
 }
 
+// The colours of ink an image of the page shows, as the browser drew it.
+const coloursOf = (page, selector) => page.$eval(selector, async (image) => {
+  await image.decode();
+  const canvas = document.createElement("canvas");
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext("2d");
+  context.drawImage(image, 0, 0);
+  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const seen = new Set();
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (pixels[i + 3] > 0) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+  }
+  return seen.size;
+});
+
 const rowsOf = (page) => page.$$eval(".interferences tbody tr",
   (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
@@ -106,20 +125,7 @@ describe("the page in headless Chromium", () => {
     }
     // The picture is drawn: an image of the window with ink of more than one
     // colour on it.
-    const colours = await page.$eval("figure img", async (image) => {
-      await image.decode();
-      const canvas = document.createElement("canvas");
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const context = canvas.getContext("2d");
-      context.drawImage(image, 0, 0);
-      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      const seen = new Set();
-      for (let i = 0; i < pixels.length; i += 4) {
-        if (pixels[i + 3] > 0) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-      }
-      return seen.size;
-    });
+    const colours = await coloursOf(page, "figure img");
     assert.ok(colours > 2, `the picture shows ${colours} colours`);
     // Only the page itself was loaded: no network, not even a font.
     assert.deepEqual(requests, []);
@@ -287,6 +293,69 @@ describe("the page in headless Chromium", () => {
     await page.waitForFunction(() => document.querySelector("section.interferences .summary")?.textContent
       .includes("no instrument profile"));
     assert.equal(await page.$eval("#profile-file-status", (status) => status.textContent), "none: the bundled estimates");
+    await page.close();
+  });
+
+  test("explains a measured run dropped onto it: BHVO-2G calibrated on BCR-2G through 29Si, table and picture", async () => {
+    const { pathname: spectra } = SPECTRA;
+    const page = await chromium.browser.newPage();
+    await page.setViewport({ width: 1400, height: 900 });
+    await page.goto(`${PAGE}?standard-material=BCR-2G&internal-standard=29Si%3D230460ug%2Fg`);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("Type a target"));
+    // A file the layer cannot read as a measurement is said at its field,
+    // with the line.
+    const junk = join(folder, "junk.csv");
+    writeFileSync(junk, "m/z,intensity\n7,1200\n24,lots\n");
+    await (await page.$("#measured-sample")).uploadFile(junk);
+    await page.waitForFunction(() => document.querySelector("#measured-sample-status").textContent.includes("junk"));
+    assert.match(await page.$eval("#measured-sample-status", (status) => status.textContent), /junk\.csv.*line 3/);
+
+    await (await page.$("#measured-standard")).uploadFile(join(spectra, "la-icp-ms-BCR-2G.csv"));
+    await (await page.$("#reference-values")).uploadFile(join(spectra, "reference-values.csv"));
+    await page.waitForFunction(() => document.querySelector("#reference-values-status").textContent.includes("read in"));
+    // The sample dropped onto the page at large: neither data file, so the
+    // sample's measurement.
+    const sample = readFileSync(join(spectra, "la-icp-ms-BHVO-2G.csv"), "utf8");
+    await page.evaluate((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], "la-icp-ms-BHVO-2G.csv"));
+      document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, sample);
+    await page.waitForFunction(() => document.querySelector(".measured tbody tr") || document.querySelector("#status.error"));
+    assert.equal(await page.$eval("#status", (status) => status.classList.contains("error")), false,
+                 await page.$eval("#status", (status) => status.textContent));
+    assert.match(await page.$eval("#measured-sample-status", (status) => status.textContent),
+                 /la-icp-ms-BHVO-2G\.csv: isotope table, time-resolved/);
+
+    // Each of the 11 elements besides the internal standard, in ug/g: the
+    // usual reduction of this run (Longerich, Jackson and Günther, J. Anal.
+    // At. Spectrom. 11 (1996) 899) puts them within 0.93 to 1.18 of the
+    // glass's preferred values; a wrong standard, material or internal
+    // standard would be off by far more.
+    const preferred = new Map(readFileSync(join(spectra, "reference-values.csv"), "utf8").split("\n")
+      .map((line) => line.split(",")).filter(([material]) => material === "BHVO-2G")
+      .map(([, element, value]) => [element, Number(value)]));
+    const shown = await page.$$eval(".measured:first-of-type tbody tr", (rows) =>
+      rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+    const elements = ["Li", "Mg", "Al", "Ca", "Fe", "Sr", "Ba", "La", "Ce", "Eu", "Pb"];
+    for (const element of elements) {
+      const row = shown.find((cells) => cells[0] === element);
+      assert.ok(row, `${element} among ${shown.map((cells) => cells[0]).join(", ")}`);
+      assert.equal(row[2], "ug/g");
+      const ratio = Number(row[1]) / preferred.get(element);
+      assert.ok(ratio > 0.9 && ratio < 1.2, `${element}: ${row[1]} ug/g, ${ratio.toFixed(3)} of ${preferred.get(element)}`);
+    }
+    // The flags in words: what the fit took off a mass, and why.
+    const flags = await page.$$eval(".measured p.after", (paragraphs) => paragraphs.map((p) => p.textContent));
+    assert.ok(flags.some((text) => /43Ca carries 27Al16O/.test(text)), flags.join("\n"));
+    // The picture is drawn, with ink of the contributors' colours.
+    const colours = await coloursOf(page, "#results figure img");
+    assert.ok(colours > 4, `the picture shows ${colours} colours`);
+
+    // Forgotten, the sample's answer goes.
+    await page.click('button.forget[data-role="sample"]');
+    await page.waitForFunction(() => !document.querySelector(".measured"));
+    assert.match(await page.$eval("#status", (status) => status.textContent), /^Type a target/);
     await page.close();
   });
 
