@@ -77,7 +77,7 @@ std::string SizeText(std::size_t bytes) {
   return bytes % kMebibyte == 0 ? std::to_string(bytes / kMebibyte) + " MiB" : std::to_string(bytes) + " bytes";
 }
 
-std::string ReadTextFile(const std::string& path, const char* what, std::size_t limit) {
+std::string ReadFileBytes(const std::string& path, const char* what, std::size_t limit) {
   const std::filesystem::path name(std::u8string(path.begin(), path.end()));
   const std::string named = std::string(what) + " " + ShownText(path);
   std::error_code error;
@@ -101,8 +101,13 @@ std::string ReadTextFile(const std::string& path, const char* what, std::size_t 
     text.append(chunk, got);
   }
   if (file.bad()) throw DataError("cannot read " + named);
+  return text;
+}
+
+std::string ReadTextFile(const std::string& path, const char* what, std::size_t limit) {
+  std::string text = ReadFileBytes(path, what, limit);
   if (const std::size_t line = FirstLineNotUtf8(text)) {
-    throw DataError(named + ":" + std::to_string(line) + ": not UTF-8; the file is not read");
+    throw DataError(std::string(what) + " " + ShownText(path) + ":" + std::to_string(line) + ": not UTF-8; the file is not read");
   }
   return text;
 }

@@ -13,6 +13,10 @@ namespace kalvo::tool {
 // the limit, not UTF-8 (with the line).
 std::string ReadTextFile(const std::string& path, const char* what, std::size_t limit);
 
+// The same bytes as they are, in any encoding: a measurement an instrument
+// exported, which the library reads.
+std::string ReadFileBytes(const std::string& path, const char* what, std::size_t limit);
+
 // Whether the text is UTF-8 throughout.
 bool IsUtf8(const std::string& text);
 

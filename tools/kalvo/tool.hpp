@@ -120,6 +120,7 @@ Subcommand InterferencesCommand();
 Subcommand ChooseCommand();
 Subcommand CorrectCommand();
 Subcommand FormulaCommand();
+Subcommand ExplainCommand();
 Subcommand CheckCommand();
 Subcommand VersionCommand();
 

@@ -272,11 +272,11 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
       }
     }
   }
+  if (internal && masses.count(internal->Isotope.MassNumber) == 0) {
+    return BadArgument("internal standard: " + internal->Isotope.Label() + " was not measured");
+  }
   if (internal && std::none_of(elements.begin(), elements.end(),
                                [&](const Element& e) { return e.Number == internal->Isotope.Of.Number; })) {
-    if (masses.count(internal->Isotope.MassNumber) == 0) {
-      return BadArgument("internal standard: " + internal->Isotope.Label() + " was not measured");
-    }
     elements.push_back(internal->Isotope.Of);
   }
   if (elements.empty()) return BadArgument(sample.Name + ": no candidate element has an isotope on a measured mass");

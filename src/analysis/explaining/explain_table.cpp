@@ -29,7 +29,7 @@ std::string WindowText(const TimeWindow& window) { return ShortestNumber(window.
 std::vector<TableColumn> ExplainColumns() {
   return {
       {"kind", "Kind", false, Audience::kPrograms},
-      {"item", "Element", false, Audience::kEveryone},
+      {"item", "Element or m/z", false, Audience::kEveryone},
       {"value", "Value", true, Audience::kEveryone},
       {"unit", "Unit", false, Audience::kEveryone},
       {"low", "Low", true, Audience::kEveryone},
