@@ -333,11 +333,14 @@ function watchFiles(session, schedule, takeMeasurement) {
     status.replaceChildren(text);
     if (findings.length) status.append(warningsList(findings));
   };
+  // A file dropped onto the page at large that is neither data file, or
+  // one the layer took for an elements file but could not read as one, is
+  // offered as the sample's measurement.
+  const measurable = async () => (await session.ready()).hasExport("KalvoAnalysisReadMeasurement");
   const take = async (file, wanted) => {
     try {
       const outcome = await session.addFile(file, wanted);
-      // Neither data file: perhaps a measurement, the sample's.
-      if (outcome.kind === null && wanted === null && (await session.ready()).hasExport("KalvoAnalysisReadMeasurement")) {
+      if (outcome.kind === null && wanted === null && (await measurable())) {
         if (!(await takeMeasurement("sample", file))) {
           setStatus(`${outcome.message}, and not a measurement the page reads (see Measured spectrum)`, true);
         }
@@ -347,6 +350,7 @@ function watchFiles(session, schedule, takeMeasurement) {
       else show(outcome.kind, `${outcome.message} (read in this page)`, outcome.findings);
       schedule(0);
     } catch (error) {
+      if (wanted === null && (await measurable()) && (await takeMeasurement("sample", file, { quiet: true }))) return;
       show(wanted ?? "elements", `${file.name}: ${error.message}`);
     }
   };

@@ -45,7 +45,8 @@ export function showMissingExports(analysis) {
 // dropped onto the page at large but neither data file is offered to.
 export function watchMeasuredFiles(session, schedule, { onInstrument }) {
   const forgetButton = (role) => byId("measured").querySelector(`button.forget[data-role="${role}"]`);
-  const takeMeasurement = async (role, file) => {
+  // quiet: a refusal is not said (the caller says its own).
+  const takeMeasurement = async (role, file, { quiet = false } = {}) => {
     const statusId = `measured-${role}-status`;
     try {
       const read = await session.addMeasurement(role, file);
@@ -55,7 +56,7 @@ export function watchMeasuredFiles(session, schedule, { onInstrument }) {
       schedule(0);
       return true;
     } catch (error) {
-      show(statusId, `${file.name}: ${error.message}`);
+      if (!quiet) show(statusId, `${file.name}: ${error.message}`);
       return false;
     }
   };

@@ -23,8 +23,8 @@ const SPECTRA = new URL("../../tests/analysis/data/spectra/", import.meta.url);
 const EVERY_ELEMENT = [...new Set(readFileSync(new URL("../../data/elements.els", import.meta.url), "ascii")
   .split("\n").map((line) => line.trim().split(/\s+/)[0]).filter((symbol) => symbol))].join(",");
 
-function toolOutput(args) {
-  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), args, { encoding: "utf8" });
+function toolOutput(args, cwd = undefined) {
+  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), args, { encoding: "utf8", cwd });
   assert.equal(run.status, 0, run.stderr);
   return run.stdout;
 }
@@ -351,6 +351,15 @@ describe("the page in headless Chromium", () => {
     // The picture is drawn, with ink of the contributors' colours.
     const colours = await coloursOf(page, "#results figure img");
     assert.ok(colours > 4, `the picture shows ${colours} colours`);
+
+    // Saved as the tool writes it (the files by the same names).
+    const downloads = mkdtempSync(join(folder, "downloads-"));
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    assert.equal(await saved(page, "#explain-save-csv", join(downloads, "kalvo-explain.csv")),
+                 toolOutput(["explain", "la-icp-ms-BHVO-2G.csv", "--standard", "la-icp-ms-BCR-2G.csv", "--standard-values",
+                             "reference-values.csv", "--standard-material", "BCR-2G", "--internal-standard",
+                             "29Si=230460ug/g", "--csv"], spectra));
 
     // Forgotten, the sample's answer goes.
     await page.click('button.forget[data-role="sample"]');
