@@ -352,6 +352,19 @@ describe("the page in headless Chromium", () => {
     const colours = await coloursOf(page, "#results figure img");
     assert.ok(colours > 4, `the picture shows ${colours} colours`);
 
+    // A text the layer refuses: its message, as the tool's, its field marked.
+    const retype = (value) => page.$eval("#internal-standard", (input, text) => {
+      input.value = text;
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    }, value);
+    await retype("29Si=abc");
+    await page.waitForFunction(() => document.querySelector("#status.error"));
+    assert.ok((await page.$eval("#status", (status) => status.textContent)).includes(
+      toolRefusal(["explain", join(spectra, "la-icp-ms-BHVO-2G.csv"), "--internal-standard", "29Si=abc"])));
+    assert.equal(await page.$eval("#internal-standard", (input) => input.getAttribute("aria-invalid")), "true");
+    await retype("29Si=230460ug/g");
+    await page.waitForFunction(() => !document.querySelector("#status.error") && document.querySelector(".measured"));
+
     // Saved as the tool writes it (the files by the same names).
     const downloads = mkdtempSync(join(folder, "downloads-"));
     const session = await page.createCDPSession();
