@@ -157,7 +157,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * (KalvoAnalysisReadNumber, NaN as no resolution), "row-budget"
  * (KalvoAnalysisSetRowBudget, KALVO_ANALYSIS_OVER_BUDGET), "formula"
  * (KalvoAnalysisFormula), "measured" (KalvoAnalysisReadMeasurement,
- * KalvoAnalysisSetReferenceValues, KalvoAnalysisExplain).
+ * KalvoAnalysisSetReferenceValues, KalvoAnalysisExplain), "profile"
+ * (KalvoAnalysisCalibrate, KalvoAnalysisUseProfile).
  * A binding asks before it offers a feature. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const char *name);
 
@@ -989,7 +990,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisExplain(KalvoAnal
                                                                     const char *standard_material,
                                                                     const char *internal_standard, const char **json);
 
-/* ---- Measured intensities: instrument profiles ---- */
+/* Instrument profiles: a measured blank and tune in place of the bundled
+ * estimates of the predicted signal. */
 
 /* From the context's BLANK and TUNE measurements (KalvoAnalysisReadMeasurement)
  * and the tune's known concentrations (tune_values: CSV `element,value_ug_per_l`

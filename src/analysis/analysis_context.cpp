@@ -173,8 +173,9 @@ Outcome<std::pair<double, double>> ParseAbundanceSensitivity(std::string_view te
 
 Outcome<std::string> Context::SetInstrument(const char* instrument, double tolerancePercent,
                                             const char* abundanceSensitivity, const char* peakFile) {
-  Instrument kind = kDefaultInstrument;
-  if (instrument != nullptr && *instrument != '\0') {
+  const bool named = instrument != nullptr && *instrument != '\0';
+  Instrument kind = Profile_ ? Profile_->Kind : kDefaultInstrument;
+  if (named) {
     Outcome<Instrument> parsed = ParseInstrument(instrument);
     if (!parsed) return parsed.Failure();
     kind = *parsed;
@@ -204,13 +205,33 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
   }
   Peaks_ = model;
   AbundanceSensitivityGiven_ = abundanceSensitivity != nullptr && *abundanceSensitivity != '\0';
+  InstrumentNamed_ = named;
+  LastInstrument_ = {tolerancePercent,
+                     AbundanceSensitivityGiven_ ? std::optional<std::string>(abundanceSensitivity) : std::nullopt, file};
   return PeakModelDocument(model);
 }
 
 Outcome<Done> Context::UseProfile(const char* name, const char* text, std::size_t size) {
-  if (text == nullptr) {
-    Profile_.reset();
+  // An instrument left unnamed follows the profile (or, without one, is
+  // the default again), as SetInstrument's arguments made it.
+  const auto follow = [this](std::shared_ptr<const InstrumentProfile> previous) -> Outcome<Done> {
+    if (InstrumentNamed_ || !Peaks_ || Peaks_->Constants.Kind == (Profile_ ? Profile_->Kind : kDefaultInstrument)) {
+      return Done{};
+    }
+    const InstrumentArguments& last = LastInstrument_;
+    Outcome<std::string> set = SetInstrument(nullptr, last.TolerancePercent,
+                                             last.AbundanceSensitivity ? last.AbundanceSensitivity->c_str() : nullptr,
+                                             last.PeakFile ? last.PeakFile->c_str() : nullptr);
+    if (!set) {
+      Profile_ = std::move(previous);
+      return set.Failure();
+    }
     return Done{};
+  };
+  if (text == nullptr) {
+    std::shared_ptr<const InstrumentProfile> previous = std::move(Profile_);
+    Profile_.reset();
+    return follow(std::move(previous));
   }
   const std::string named = name != nullptr && *name != '\0' ? name : "instrument profile";
   Outcome<InstrumentProfile> profile = ParseProfile(std::string_view(text, size), named);
@@ -221,17 +242,13 @@ Outcome<Done> Context::UseProfile(const char* name, const char* text, std::size_
                          " is beyond any instrument's");
     }
   }
-  const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
-  if (Peaks_ && kind != profile->Kind) {
+  if (InstrumentNamed_ && Peaks_ && Peaks_->Constants.Kind != profile->Kind) {
     return BadArgument(named + " was measured on a " + InstrumentName(profile->Kind) +
-                       " instrument; the context's is a " + InstrumentName(kind) + " one");
+                       " instrument; the instrument set is a " + InstrumentName(Peaks_->Constants.Kind) + " one");
   }
-  if (!Peaks_ && kind != profile->Kind) {
-    Outcome<std::string> set = SetInstrument(InstrumentName(profile->Kind), 0.0, nullptr, nullptr);
-    if (!set) return set.Failure();
-  }
+  std::shared_ptr<const InstrumentProfile> previous = std::move(Profile_);
   Profile_ = std::make_shared<const InstrumentProfile>(std::move(*profile));
-  return Done{};
+  return follow(std::move(previous));
 }
 
 Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte, const char* tune,
@@ -275,32 +292,34 @@ Outcome<std::string> Context::SetSample(const char* matrix, const char* analyte,
   return SampleDocument(&signal, warnings);
 }
 
-void Context::KeepCalibrationSpectrum(bool tune, std::optional<MeasuredSpectrum> spectrum) {
-  (tune ? CalibrationTune_ : CalibrationBlank_) = std::move(spectrum);
-}
-
 Outcome<std::string> Context::Calibrate(std::string_view tuneValues) {
   Outcome<ElementData*> data = Data();
   if (!data) return data.Failure();
-  if (!CalibrationBlank_) return BadArgument("calibrating needs a blank measurement (the blank role)");
-  if (!CalibrationTune_) return BadArgument("calibrating needs a tune measurement (the tune role)");
+  const std::optional<Measurement>& blankMeasured = Measured_[KALVO_ANALYSIS_MEASURED_BLANK];
+  const std::optional<Measurement>& tuneMeasured = Measured_[KALVO_ANALYSIS_MEASURED_TUNE];
+  if (!blankMeasured) return BadArgument("calibrating needs a measured blank (read under the blank role)");
+  if (!tuneMeasured) return BadArgument("calibrating needs a measured tune (read under the tune role)");
   Outcome<std::vector<TuneValue>> values = ParseTuneValues(tuneValues, "tune values");
   if (!values) return values.Failure();
+  std::vector<std::string> warnings;
+  const MeasuredSpectrum blankSpectrum = SpectrumOf(*blankMeasured, warnings);
+  const MeasuredSpectrum tuneSpectrum = SpectrumOf(*tuneMeasured, warnings);
   // The model's data and blank as they stand before any profile.
   const SignalData& signal = Sample_ && Sample_->Data ? *Sample_->Data : SignalData::Bundled();
-  const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+  const Instrument kind = KindInUse();
   const Blank& blank = Sample_ && Sample_->UserBlank ? *Sample_->UserBlank : signal.Of(kind).PlasmaBlank;
   CalibrationInput input;
   input.Elements = *data;
   input.Data = &signal;
   input.Kind = kind;
   input.PlasmaBlank = &blank;
-  input.BlankSpectrum = &*CalibrationBlank_;
-  input.TuneSpectrum = &*CalibrationTune_;
+  input.BlankSpectrum = &blankSpectrum;
+  input.TuneSpectrum = &tuneSpectrum;
   input.Tune = std::move(*values);
   Outcome<Calibration> calibration = kalvo::analysis::Calibrate(input);
   if (!calibration) return calibration.Failure();
-  const std::string text = ProfileText(*calibration, CalibrationBlank_->Name, CalibrationTune_->Name);
+  calibration->Warnings.insert(calibration->Warnings.begin(), warnings.begin(), warnings.end());
+  const std::string text = ProfileText(*calibration, blankSpectrum.Name, tuneSpectrum.Name);
   return CalibrationDocument(*calibration, text);
 }
 
@@ -328,7 +347,7 @@ SampleSignal Context::SampleSignalFor(const ElementData* data, const std::vector
   if (Sample_) {
     for (const Element& element : Sample_->Absent) signal.Conditions.Absent.insert(element.Symbol);
   }
-  signal.Conditions.Kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+  signal.Conditions.Kind = KindInUse();
   if (Sample_) {
     signal.Conditions.AnalyteUgPerL = Sample_->AnalyteUgPerL;
     signal.Conditions.Tune = Sample_->Tune;
@@ -442,10 +461,16 @@ Outcome<InterferenceQuery> Context::SearchQuery(const std::optional<std::string>
   }
   query.Peaks = Peaks_;
   if (Profile_) {
-    const Instrument kind = Peaks_ ? Peaks_->Constants.Kind : kDefaultInstrument;
+    const Instrument kind = KindInUse();
     if (kind != Profile_->Kind) {
       return BadArgument(Profile_->Name + " was measured on a " + InstrumentName(Profile_->Kind) +
                          " instrument; the question is for a " + InstrumentName(kind) + " one");
+    }
+    // The profile's instrument's peaks where none was set.
+    if (!query.Peaks && kind != kDefaultInstrument) {
+      Outcome<PeakConstants> constants = DefaultPeakConstants(kind);
+      if (!constants) return constants.Failure();
+      query.Peaks = PeakModel{*constants, kDefaultTolerancePercent, std::nullopt};
     }
     // What the tune showed beside a peak, unless the instrument was given
     // its abundance sensitivity.
@@ -940,7 +965,7 @@ Outcome<std::string> Context::Explain(const ExplainArguments& arguments) {
   question.InternalStandard = arguments.InternalStandard;
   Outcome<ExplainAnswer> answer = kalvo::analysis::Explain(question, setting);
   if (!answer) return answer.Failure();
-  Outcome<std::string> document = ExplainDocument(*answer, std::nullopt);
+  Outcome<std::string> document = ExplainDocument(*answer, signal.ProfileName);
   if (!document) return document.Failure();
   // An explain answer takes the place of the last answer's table and
   // picture.

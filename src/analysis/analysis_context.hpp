@@ -20,8 +20,8 @@
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/explaining/explain_answer.hpp"
 #include "analysis/formulas/formula_answer.hpp"
-#include "analysis/measured/measurement.hpp"
 #include "analysis/calibration/instrument_calibration.hpp"
+#include "analysis/measured/measurement.hpp"
 #include "analysis/signal/instrument_profile.hpp"
 #include "analysis/signal/sample.hpp"
 #include "analysis/picture/window_pictures.hpp"
@@ -134,16 +134,14 @@ class Context {
   Outcome<std::string> ReadConstants(const char* path);
   // An instrument profile's text (signal/instrument_profile.hpp) every
   // later answer predicts with in place of the bundled estimates; null
-  // forgets it.  It sets the context's instrument to the profile's when
-  // none was set, and is refused for another instrument's.
+  // forgets it.  An instrument SetInstrument did not name is the
+  // profile's; a profile of another instrument than the one named is
+  // refused.
   Outcome<Done> UseProfile(const char* name, const char* text, std::size_t size);
   // An instrument profile from the context's blank and tune measurements
   // and the tune's known concentrations (CSV element,value_ug_per_l), on
   // the context's instrument: KalvoAnalysisCalibrate's document.
   Outcome<std::string> Calibrate(std::string_view tuneValues);
-  // The spectra calibration reads, as the measurements of the blank and
-  // tune roles give them; none forgets one.
-  void KeepCalibrationSpectrum(bool tune, std::optional<MeasuredSpectrum> spectrum);
 
   Outcome<std::string> Isotopes(std::string_view element);
   Outcome<std::string> Isotope(std::string_view isotope);
@@ -193,6 +191,11 @@ class Context {
 
  private:
   Outcome<ElementData*> Data();
+  // The instrument answers are about: the one set, else the profile's,
+  // else the default.
+  Instrument KindInUse() const {
+    return Peaks_ ? Peaks_->Constants.Kind : Profile_ ? Profile_->Kind : kDefaultInstrument;
+  }
   // The search an interference or choice question describes: its
   // components (`components`, else the settings', else the default), its
   // interference file, threshold and resolution, checked.
@@ -253,9 +256,16 @@ class Context {
   TableCells Cells_;
   std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
   bool AbundanceSensitivityGiven_ = false;  // by SetInstrument, over a profile's
+  // Whether SetInstrument named the instrument; unnamed, it is the
+  // profile's (else the default), and follows a profile set later.
+  bool InstrumentNamed_ = false;
+  struct InstrumentArguments {
+    double TolerancePercent = 0.0;
+    std::optional<std::string> AbundanceSensitivity;
+    std::optional<std::string> PeakFile;
+  };
+  InstrumentArguments LastInstrument_;
   std::shared_ptr<const InstrumentProfile> Profile_;
-  std::optional<MeasuredSpectrum> CalibrationBlank_;
-  std::optional<MeasuredSpectrum> CalibrationTune_;
   // The rule of what is listed: the templates (none: the bundled) and the
   // plasma species of the blank in use.
   std::shared_ptr<const FormingRule> FormingRuleInUse() const;

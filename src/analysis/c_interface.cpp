@@ -49,7 +49,7 @@ constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "no
                                      "many-targets", "check", "settings", "choose", "picture",
                                      "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
                                      "sample", "table-cells", "choice-table", "correction-table", "defaults",
-                                     "typed-numbers", "row-budget", "formula", "measured"};
+                                     "typed-numbers", "row-budget", "formula", "measured", "profile"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 

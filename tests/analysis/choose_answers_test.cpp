@@ -366,6 +366,70 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
+TEST(ProfileAnswers, EveryAnswerSaysWhichFiguresItPredictsWith) {
+  AnalysisHost host;
+  const std::string profile =
+      "quantity,key,value\ninstrument,,quadrupole\noxide_ratio,CeO+/Ce+,0.2\nblank_bec_ug_per_l,ArO,1e4\n"
+      "blank_bec_ug_per_l,ArN,0\n"
+      "sensitivity_cps_per_ug_per_l,7,1e5\nsensitivity_cps_per_ug_per_l,238,3e5\n"
+      "abundance_sensitivity,low,2e-6\n";
+  const auto use = [&](const char* name, const std::string* text) {
+    return KalvoAnalysisUseProfile(host.Context(), name, text ? text->data() : nullptr, text ? text->size() : 0);
+  };
+  const auto correct = [&](const char* target) {
+    return host.Ask([&](KalvoAnalysis* context, const char** json) {
+      return KalvoAnalysisCorrect(context, target, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  KALVO_ANALYSIS_DEFAULT_THRESHOLD, 0.0, 0, nullptr, json);
+    });
+  };
+  // Without one, the bundled estimates.
+  EXPECT_TRUE(host.Interferences({"57Fe"}).Document.at("profile").is_null());
+  EXPECT_TRUE(Choose(host, "Gd", 300).Document.at("profile").is_null());
+  EXPECT_TRUE(correct("57Fe").Document.at("profile").is_null());
+  EXPECT_EQ(KalvoAnalysisHasFeature("profile"), 1);
+
+  ASSERT_EQ(use("lab-2.csv", &profile), KALVO_ANALYSIS_OK) << KalvoAnalysisLastError(host.Context());
+  // The instrument no call named is the profile's; an interference answer
+  // predicts with it, and its tails stand at the measured abundance
+  // sensitivity.
+  const Answer rows = host.Interferences({"57Fe"});
+  ASSERT_EQ(rows.Status, KALVO_ANALYSIS_OK) << rows.Error;
+  EXPECT_EQ(rows.Document.at("profile"), "lab-2.csv");
+  EXPECT_EQ(rows.Document.at("instrument"), "quadrupole");
+  EXPECT_EQ(rows.Document.at("abundance_sensitivity").at("low"), 2e-6);
+  EXPECT_EQ(rows.Document.at("sample").at("tune").at("ceo_ce"), 0.2);
+  const Answer chosen = Choose(host, "Gd", 300);
+  EXPECT_EQ(chosen.Document.at("profile"), "lab-2.csv");
+  // Ten thousand ug/L of ArO (and no ArN on 54Fe, its monitor's
+  // monitor) puts 40Ar17O on 57Fe: the equation corrects it through 56.
+  const Answer corrected = correct("57Fe");
+  EXPECT_EQ(corrected.Document.at("profile"), "lab-2.csv");
+  EXPECT_NE(corrected.Document.at("equation").at("text"), "m57");
+  // The table's lines say it for people.
+  const char* table = nullptr;
+  ASSERT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_TEXT, &table), KALVO_ANALYSIS_OK);
+  EXPECT_NE(std::string(table).find("predicted with the instrument profile lab-2.csv"), std::string::npos) << table;
+
+  // A named instrument of another kind refuses the answers and the
+  // profile; forgotten, the bundled estimates come back.
+  const Answer sector = host.Ask([](KalvoAnalysis* context, const char** json) {
+    return KalvoAnalysisSetInstrument(context, "sector-field", 0.0, nullptr, nullptr, json);
+  });
+  ASSERT_EQ(sector.Status, KALVO_ANALYSIS_OK);
+  const Answer refused = Choose(host, "Gd", 300);
+  EXPECT_EQ(refused.Status, KALVO_ANALYSIS_BAD_ARGUMENT);
+  EXPECT_NE(refused.Error.find("lab-2.csv was measured on a quadrupole instrument"), std::string::npos) << refused.Error;
+  EXPECT_EQ(use("lab-2.csv", &profile), KALVO_ANALYSIS_BAD_ARGUMENT);
+  EXPECT_EQ(use(nullptr, nullptr), KALVO_ANALYSIS_OK);
+  EXPECT_TRUE(Choose(host, "Gd", 300).Document.at("profile").is_null());
+  EXPECT_EQ(correct("57Fe").Document.at("equation").at("text"), "m57");
+
+  // A text that does not read names its line, and leaves the last profile.
+  const std::string broken = "quantity,key,value\ninstrument,,quadrupole\nblank_bec_ug_per_l,ArO,-1\n";
+  EXPECT_EQ(use("bad.csv", &broken), KALVO_ANALYSIS_BAD_ARGUMENT);
+  EXPECT_STREQ(KalvoAnalysisLastError(host.Context()), "bad.csv, line 3: the blank level is below 0");
+}
+
 TEST(PictureAnswers, ThePictureOfTheLastAnswerLeavesItsDocument) {
   AnalysisHost host;
   const char* svg = "unset";

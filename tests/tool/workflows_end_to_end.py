@@ -328,6 +328,109 @@ class TestPicture(unittest.TestCase):
                     self.assertTrue(svg_picture.has_colour(counts, colour), f"no {colour} drawn")
 
 
+class TestProfile(unittest.TestCase):
+    """kalvo calibrate on a blank and tune written as an instrument exports
+    them, then the profile in choose and correct."""
+
+    # The synthetic instrument: cps per ug/L against m/z, a power law the
+    # profile's log-log interpolation follows exactly.
+    @staticmethod
+    def sensitivity(mz):
+        return 1e5 * (mz / 7.0) ** 0.3
+
+    def spectra(self, ceo, aro):
+        """A blank and a tune (Li, Co, In, Ce, Ba, U at 10 ug/L) as spectra of
+        one value a mass, the blank's ArO at `aro` ug/L, the tune's CeO+/Ce+
+        at `ceo`; the ionised fractions are left out, as the ratios cancel
+        them."""
+        blank = {mz: 1.0 for mz in range(4, 251)}
+        for mz, level in ((56, aro), (41, 60.0), (80, 40.0), (30, 900.0)):
+            blank[mz] += level * self.sensitivity(mz)
+        tune = dict(blank)
+        oxygen = 15.99491462
+        for symbol in ("Li", "Co", "In", "Ce", "Ba", "U"):
+            for row in run_json("isotopes", symbol)["isotopes"]:
+                a, mass, abundance = row["mass_number"], row["mass"], row["abundance_percent"] / 100
+                tune[a] = tune.get(a, 0.0) + 10.0 * mass * abundance * self.sensitivity(mass) / mass
+                # The model's ratios are of ions formed, each ion then
+                # passing as an atom of its mass does.
+                if symbol == "Ce":
+                    tune[a + 16] += (10.0 * (mass + oxygen) / mass * abundance * 0.99757 * ceo *
+                                     self.sensitivity(mass + oxygen))
+                if symbol == "Ba" and a % 2 == 0:
+                    tune[a // 2] += 10.0 * abundance * 0.03 * self.sensitivity(mass / 2)
+        return blank, tune
+
+    def calibrate(self, folder, name, ceo, aro):
+        blank, tune = self.spectra(ceo, aro)
+        for file, values in (("blank.csv", blank), ("tune.csv", tune)):
+            with open(os.path.join(folder, file), "w") as out:
+                out.write("mz,cps\n" + "".join(f"{mz},{cps:.6g}\n" for mz, cps in sorted(values.items())))
+        with open(os.path.join(folder, "values.csv"), "w") as out:
+            out.write("element,value_ug_per_l\n" + "".join(f"{s},10\n" for s in ("Li", "Co", "In", "Ce", "Ba", "U")))
+        profile = os.path.join(folder, name)
+        status, out, err = run("calibrate", "--blank", os.path.join(folder, "blank.csv"), "--tune",
+                               os.path.join(folder, "tune.csv"), "--tune-values", os.path.join(folder, "values.csv"),
+                               "--instrument", "quadrupole", "-o", profile)
+        self.assertEqual(status, 0, err)
+        self.assertIn("written to " + profile, out)
+        with open(profile) as text:
+            return text.read(), out, err
+
+    def test_calibrate_then_choose_and_correct_with_the_profile(self):
+        with tempfile.TemporaryDirectory() as folder:
+            text, summary, err = self.calibrate(folder, "high-ceo.csv", ceo=0.2, aro=30.0)
+            self.assertIn("instrument,,quadrupole", text)
+            # Within 10 %: these spectra leave out the ionised fractions,
+            # which bend the sensitivity curve between its points (the
+            # library's own tests recover the figures to counting error).
+            figures = dict(line.split(",", 2)[1:] for line in text.splitlines() if "_ratio," in line)
+            self.assertAlmostEqual(float(figures["CeO+/Ce+"]), 0.2, delta=0.02)
+            self.assertAlmostEqual(float(figures["Ba++/Ba+"]), 0.03, delta=0.003)
+            self.assertIn("CeO+/Ce+    " + figures["CeO+/Ce+"], summary)
+            # The same measurements, the same bytes.
+            again, _, _ = self.calibrate(folder, "again.csv", ceo=0.2, aro=30.0)
+            self.assertEqual(text, again)
+
+            # Gd in a little Ce: at the bundled CeO+/Ce+ 158Gd is the best
+            # isotope; at the measured, ten times higher, 142Ce16O on it
+            # makes 160Gd the better.
+            asked = ("choose", "Gd", "--instrument", "quadrupole", "--matrix", "Ce:0.1ug/L", "--absent", "Dy,Sm",
+                     "--resolution", "300")
+            bundled = run_json(*asked)
+            measured = run_json(*asked, "--profile", os.path.join(folder, "high-ceo.csv"))
+            self.assertEqual((bundled["recommended"], bundled["profile"]), ("158Gd", None))
+            self.assertEqual(measured["recommended"], "160Gd")
+            self.assertEqual(measured["profile"], os.path.join(folder, "high-ceo.csv"))
+            status, out, err = run(*asked, "--profile", os.path.join(folder, "high-ceo.csv"))
+            self.assertIn("predicted with the instrument profile", out)
+
+            # A big ArO blank puts 40Ar17O on 57Fe, which the bundled
+            # blank leaves below what needs correcting.
+            self.calibrate(folder, "big-aro.csv", ceo=0.02, aro=1e4)
+            asked = ("correct", "57Fe", "--instrument", "quadrupole")
+            self.assertEqual(run_json(*asked)["equation"]["text"], "m57")
+            corrected = run_json(*asked, "--profile", os.path.join(folder, "big-aro.csv"))
+            self.assertNotEqual(corrected["equation"]["text"], "m57")
+            self.assertIn("m56", corrected["equation"]["masses"])
+
+    def test_a_profile_of_another_instrument_or_that_does_not_read(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.calibrate(folder, "p.csv", ceo=0.02, aro=30.0)
+            status, _, err = run("choose", "Gd", "--instrument", "sector-field", "--resolution", "300", "--profile",
+                                 os.path.join(folder, "p.csv"))
+            self.assertEqual(status, DATA)
+            self.assertIn("was measured on a quadrupole instrument", err)
+            broken = os.path.join(folder, "broken.csv")
+            with open(broken, "w") as out:
+                out.write("quantity,key,value\ninstrument,,quadrupole\noxide_ratio,CeO+/Ce+,lots\n")
+            status, _, err = run("interferences", "56Fe", "--profile", broken)
+            self.assertEqual(status, DATA)
+            self.assertIn("broken.csv, line 3: value is not a number: 'lots'", err)
+            status, _, err = run("calibrate", "--blank", broken, "--tune", broken, "--tune-values", broken)
+            self.assertNotEqual(status, 0)
+
+
 if __name__ == "__main__":
     if not TOOL:
         sys.exit("KALVO_TOOL names no binary")

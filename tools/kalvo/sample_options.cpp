@@ -1,5 +1,7 @@
 #include "sample_options.hpp"
 
+#include "text_file.hpp"
+
 namespace kalvo::tool {
 namespace {
 
@@ -36,6 +38,12 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
       ->type_name("DIR")
       ->group("Sample");
   command
+      .add_option("--profile", request.Profile,
+                  "An instrument profile (kalvo calibrate): its blank, tune ratios, sensitivity and abundance\n"
+                  "sensitivity in place of the bundled estimates")
+      ->type_name("FILE")
+      ->group("Sample");
+  command
       .add_option("--absent", request.Absent,
                   "Elements the sample does not hold: Kr,Pd (an element neither in the matrix nor\n"
                   "absent is taken as an unknown trace at the analyte's concentration)")
@@ -53,7 +61,7 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
 
 bool NamesSample(const Request& request) {
   return request.Matrix || request.Analyte || request.Tune || request.BlankFile || request.SignalData ||
-         request.Absent;
+         request.Absent || request.Profile;
 }
 
 void UseSample(const Request& request, Session& session, bool instrument) {
@@ -63,6 +71,14 @@ void UseSample(const Request& request, Session& session, bool instrument) {
           return KalvoAnalysisSetInstrument(c, request.Instrument->c_str(), 0.0, nullptr, nullptr, json);
         },
         session.Elements());
+  }
+  if (request.Profile) {
+    // A profile is a few kilobytes; the library bounds it too.
+    const std::string text = ReadTextFile(*request.Profile, "instrument profile", std::size_t{1} << 20);
+    KalvoAnalysis* context = session.Elements();
+    if (KalvoAnalysisUseProfile(context, request.Profile->c_str(), text.data(), text.size()) != KALVO_ANALYSIS_OK) {
+      throw DataError(KalvoAnalysisLastError(context));
+    }
   }
   if (request.Matrix || request.Analyte || request.Tune || request.BlankFile || request.SignalData) {
     const Document sample = session.Ask(

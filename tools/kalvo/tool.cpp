@@ -19,7 +19,7 @@ std::vector<Subcommand> Subcommands() {
   return {
       IsotopesCommand(), IsotopeCommand(), MainCommand(), MassCommand(),   ElementCommand(),
       TableCommand(),    ClassesCommand(),  InterferencesCommand(), ChooseCommand(), CorrectCommand(),
-      FormulaCommand(),  ExplainCommand(),  CheckCommand(),    VersionCommand(),
+      FormulaCommand(),  ExplainCommand(),  CheckCommand(),    VersionCommand(), CalibrateCommand(),
   };
 }
 

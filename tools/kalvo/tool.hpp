@@ -68,6 +68,11 @@ struct Request {
   std::optional<std::string> Tune;
   std::optional<std::string> BlankFile;
   std::optional<std::string> SignalData;
+  std::optional<std::string> Profile;  // --profile FILE
+  // What calibrate reads and writes.
+  std::optional<std::string> TuneFile;
+  std::optional<std::string> TuneValuesFile;
+  std::optional<std::string> OutputFile;  // -o PROFILE
   std::optional<std::string> Absent;  // --absent Kr,Pd
   std::optional<std::string> Sort;  // "mass" or "predicted"
   std::optional<std::string> TargetsFile;
@@ -123,6 +128,7 @@ Subcommand FormulaCommand();
 Subcommand ExplainCommand();
 Subcommand CheckCommand();
 Subcommand VersionCommand();
+Subcommand CalibrateCommand();
 
 // The whole tool: parses, answers, writes; returns the exit status.
 // Warnings and errors go to `err` as lines starting "kalvo: ".

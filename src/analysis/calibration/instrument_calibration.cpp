@@ -81,9 +81,10 @@ class Calibrator {
   }
 
   // The nominal masses the tune's ions reach, of every element but `skip`:
-  // isotopes, and with `strict` their oxides, hydroxides, hydrides and
-  // doubly charged ions too.
-  std::set<double> Reached(const std::string& skip, bool strict) const {
+  // isotopes, with `strict` their oxides, hydroxides and doubly charged
+  // ions too (each of order 1e-2 of the isotope), and with `hydrides`
+  // their hydrides (of order 1e-4: only beside a peak's foot).
+  std::set<double> Reached(const std::string& skip, bool strict, bool hydrides = false) const {
     std::set<double> masses;
     for (const auto& [symbol, concentration] : Tune_) {
       if (symbol == skip) continue;
@@ -91,7 +92,8 @@ class Calibrator {
         const double a = isotope.MassNumber;
         masses.insert(a);
         if (!strict) continue;
-        for (double shifted : {a + 16.0, a + 17.0, a + 1.0, a / 2.0}) masses.insert(shifted);
+        for (double shifted : {a + 16.0, a + 17.0, a / 2.0}) masses.insert(shifted);
+        if (hydrides) masses.insert(a + 1.0);
       }
     }
     return masses;
@@ -330,12 +332,12 @@ class Calibrator {
   void MeasureAbundanceSensitivity() {
     // Every ion of the tune, of every element, but the peak's own hydride
     // on its M+1 side, which the model takes off.
-    const std::set<double> reached = Reached("", true);
+    const std::set<double> reached = Reached("", true, true);
     const IsotopeRef* best = nullptr;
     double strongest = 0.0;
     for (const auto& [symbol, isotope] : References_) {
       if (reached.count(isotope.MassNumber - 1.0) != 0) continue;
-      std::set<double> others = Reached(symbol, true);
+      std::set<double> others = Reached(symbol, true, true);
       for (const IsotopeRef& own : IsotopesOf(symbol)) {
         if (own.MassNumber != isotope.MassNumber) {
           for (double shifted : {own.MassNumber + 0.0, own.MassNumber + 1.0}) others.insert(shifted);
@@ -399,6 +401,35 @@ class Calibrator {
 };
 
 }  // namespace
+
+MeasuredSpectrum SpectrumOf(const Measurement& measurement, std::vector<std::string>& warnings) {
+  MeasuredSpectrum spectrum{measurement.Name, {}};
+  if (measurement.Kind == MeasurementKind::kSpectrum) {
+    for (const SpectrumPoint& point : measurement.Points) spectrum.Readings.push_back({point.Mz, point.Cps});
+    return spectrum;
+  }
+  const std::vector<const MeasuredChannel*> channels = measurement.ReadChannels();
+  if (measurement.TimeResolved && measurement.Rows.size() > 1) {
+    warnings.push_back(measurement.Name + " is a time-resolved run: each channel is the mean of its " +
+                       std::to_string(measurement.Rows.size()) + " time slices");
+  } else if (measurement.Rows.size() > 1) {
+    warnings.push_back(measurement.Name + " holds " + std::to_string(measurement.Rows.size()) +
+                       " rows: each channel is their mean");
+  }
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    if (channels[i]->Mz <= 0) continue;
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (const std::vector<double>& row : measurement.Rows) {
+      if (i < row.size() && std::isfinite(row[i])) {
+        sum += row[i];
+        ++count;
+      }
+    }
+    if (count > 0) spectrum.Readings.push_back({static_cast<double>(channels[i]->Mz), sum / static_cast<double>(count)});
+  }
+  return spectrum;
+}
 
 std::optional<double> MeasuredSpectrum::At(double mz) const {
   std::optional<double> found;

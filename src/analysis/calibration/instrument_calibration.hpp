@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/files/element_data.hpp"
+#include "analysis/measured/measurement.hpp"
 #include "analysis/names/element_names.hpp"
 #include "analysis/signal/instrument_profile.hpp"
 #include "analysis/signal/signal_data.hpp"
@@ -34,6 +35,12 @@ struct MeasuredSpectrum {
   std::optional<double> At(double mz) const;
 };
 inline constexpr double kReadingHalfWidth = 0.3;
+
+// A measurement as calibration reads it: a spectrum's points as they are,
+// an isotope table's read channels at their m/z, each the mean of its rows
+// (of every time slice of a time-resolved run, with a warning: a blank or
+// tune is a steady solution).
+MeasuredSpectrum SpectrumOf(const Measurement& measurement, std::vector<std::string>& warnings);
 
 // An element of the tune solution at its known concentration.
 struct TuneValue {
