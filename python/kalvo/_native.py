@@ -246,6 +246,13 @@ _OPTIONAL_PROTOTYPES: Dict[str, tuple] = {
     "KalvoAnalysisReadConstants": (c_int32, _TEXT_OUT),
     "KalvoAnalysisClasses": (c_int32, (c_void_p, POINTER(c_char_p))),
     "KalvoAnalysisFormula": (c_int32, (c_void_p, c_char_p, c_double, POINTER(c_char_p))),
+    # Measured intensities: a measurement's bytes (c_char_p takes bytes with NULs) and their size.
+    "KalvoAnalysisReadMeasurement": (c_int32, (c_void_p, c_int32, c_char_p, c_char_p, c_size_t, POINTER(c_char_p))),
+    "KalvoAnalysisSetReferenceValues": (c_int32, (c_void_p, c_char_p, c_char_p, c_size_t)),
+    "KalvoAnalysisExplain": (
+        c_int32,
+        (c_void_p, c_char_p, c_char_p, c_char_p, c_char_p, c_char_p, POINTER(c_char_p)),
+    ),
     # The writer is a function pointer; the package passes none, and keeps the answer.
     "KalvoAnalysisWriteInterferences": (
         c_int32,

@@ -57,6 +57,18 @@ int main(void) {
             KALVO_ANALYSIS_OK,
         "check");
   check(KalvoAnalysisCheckFiles(context, files, 1, KALVO_ANALYSIS_FILE_GUESS, &json) == KALVO_ANALYSIS_OK, "check");
+  {
+    static const char spectrum[] = "m/z,cps\n7,1500\n6,120\n";
+    static const char values[] = "material,element,value_ug_per_g\nA,Li,1\n";
+    check(KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "s.csv", spectrum, sizeof spectrum - 1,
+                                       &json) == KALVO_ANALYSIS_OK && strstr(json, "\"spectrum\"") != NULL,
+          "measurement");
+    check(KalvoAnalysisSetReferenceValues(context, "r.csv", values, sizeof values - 1) == KALVO_ANALYSIS_OK,
+          "reference values");
+    check(KalvoAnalysisExplain(context, "Li", NULL, NULL, NULL, NULL, &json) == KALVO_ANALYSIS_OK &&
+              strstr(json, "\"Li\"") != NULL,
+          "explain");
+  }
   check(KalvoAnalysisIsotope(context, "59Fe", &json) == KALVO_ANALYSIS_NOT_FOUND && json == NULL, "not found");
   check(strlen(KalvoAnalysisLastError(context)) > 0, "last error");
   KalvoAnalysisDestroy(context);

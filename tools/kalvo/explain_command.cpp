@@ -36,11 +36,16 @@ void ReadMeasurement(Session& session, int32_t role, const std::string& path) {
   // No bytes would forget the role's measurement: an empty file is
   // refused here instead.
   if (bytes.empty()) throw DataError("the measurement " + ShownText(path) + " is empty");
-  const Document read = session.Ask(
-      [&](KalvoAnalysis* c, const char** json) {
-        return KalvoAnalysisReadMeasurement(c, role, ShownText(path).c_str(), bytes.data(), bytes.size(), json);
-      },
-      session.Elements());
+  // A measurement the library cannot read is data that does not read, not
+  // an argument that makes no sense.
+  KalvoAnalysis* context = session.Elements();
+  const char* json = nullptr;
+  if (KalvoAnalysisReadMeasurement(context, role, ShownText(path).c_str(), bytes.data(), bytes.size(), &json) !=
+          KALVO_ANALYSIS_OK ||
+      json == nullptr) {
+    throw DataError(KalvoAnalysisLastError(context));
+  }
+  const Document read{json, Json::parse(json)};
   session.Warn(read.Value["warnings"]);
 }
 

@@ -13,6 +13,11 @@
 namespace kalvo::analysis {
 namespace {
 
+// The root of the sum of squares: glibc's hypot is a newer symbol than the
+// wheels' manylinux tag allows, and its care for overflow is not needed
+// for uncertainties.
+double Quadrature(double a, double b) { return std::sqrt(a * a + b * b); }
+
 // What a fit of one measurement gives.
 struct Fit {
   MeasuredIntensities Intensities;
@@ -339,7 +344,7 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
         const double aIsStd = standard->X[*isStd];
         const double aIsUnk = fit.X[*internalColumn];
         if (!(aIsStd > 0.0) || !(aIsUnk > 0.0)) return BadArgument("the internal standard " + internal->Isotope.Label() + " gave no signal to scale by");
-        const double isRel = std::hypot(relative(standard->Sigma[*isStd], aIsStd), relative(fit.Sigma[*internalColumn], aIsUnk));
+        const double isRel = Quadrature(relative(standard->Sigma[*isStd], aIsStd), relative(fit.Sigma[*internalColumn], aIsUnk));
         if (known != reference.end() && own && standard->X[*own] > 0.0) {
           value = known->second * (fit.X[j] / standard->X[*own]) * (internal->UgPerG / isKnown->second) * (aIsStd / aIsUnk);
           rel = std::sqrt(rel * rel + std::pow(relative(standard->Sigma[*own], standard->X[*own]), 2) + isRel * isRel);
@@ -348,7 +353,7 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
           // No reference value: the model's sensitivity relative to the
           // internal standard, whose yield the standard calibrates.
           value = internal->UgPerG * fit.X[j] / aIsUnk;
-          rel = std::hypot(rel, relative(fit.Sigma[*internalColumn], aIsUnk));
+          rel = Quadrature(rel, relative(fit.Sigma[*internalColumn], aIsUnk));
           amount.Basis = "estimated from the model's sensitivity relative to " + internal->Isotope.Label();
           amount.Flags.push_back("no reference value");
           answer.Flags.push_back({"no reference value", 0, column.Source,
@@ -362,7 +367,7 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
         }
       } else if (known != reference.end() && own && standard->X[*own] > 0.0) {
         value = known->second * fit.X[j] / standard->X[*own];
-        rel = std::hypot(rel, relative(standard->Sigma[*own], standard->X[*own]));
+        rel = Quadrature(rel, relative(standard->Sigma[*own], standard->X[*own]));
         amount.Basis = "calibrated on " + question.StandardMaterial;
       } else {
         amount.Flags.push_back("no reference value");
@@ -380,7 +385,7 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
       const double beam = fit.X[j] * column.BeamCps;
       const double isBeam = fit.X[*internalColumn] * is.BeamCps;
       value = isBeam > 0.0 ? internal->UgPerG * (beam / isBeam) * (rsf / isRsf) : 0.0;
-      rel = std::hypot(rel, relative(fit.Sigma[*internalColumn], fit.X[*internalColumn]));
+      rel = Quadrature(rel, relative(fit.Sigma[*internalColumn], fit.X[*internalColumn]));
       amount.Basis = "ion beam ratio to " + internal->Isotope.Of.Symbol + " times the relative sensitivity factors";
       if (column.Source == internal->Isotope.Of.Symbol) {
         rel = 0.0;

@@ -9,6 +9,11 @@
 namespace kalvo::analysis {
 namespace {
 
+// The root of the sum of squares: glibc's hypot is a newer symbol than the
+// wheels' manylinux tag allows, and its care for overflow is not needed
+// for uncertainties.
+double Quadrature(double a, double b) { return std::sqrt(a * a + b * b); }
+
 // Counting statistics of a rate measured for `seconds`: one count at least,
 // so that a mass of no counts still weighs.
 double CountingSigma(double cps, double seconds) {
@@ -182,7 +187,7 @@ Outcome<MeasuredIntensities> IntensitiesOf(const Measurement& measurement, const
       auto found = byMass.find(b.Mz);
       if (found == byMass.end()) continue;
       found->second.Cps -= b.Cps;
-      found->second.Sigma = std::hypot(found->second.Sigma, b.Sigma);
+      found->second.Sigma = Quadrature(found->second.Sigma, b.Sigma);
     }
   }
   for (auto& [mz, intensity] : byMass) out.Masses.push_back(std::move(intensity));
