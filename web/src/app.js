@@ -188,8 +188,10 @@ function answerQuestion(analysis, session, question, targets) {
   const parts = [saveButtons("interferences", "the interferences", doc, () => csv, svg)];
   if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
   if (svg) {
+    // With a sample or a profile the picture's heights are predicted signals.
+    const height = doc.sample || doc.profile ? "the predicted signal in counts/s" : "the abundance";
     parts.push(picture(svg, `The window around ${targets.join(", ")} as a spectrum: each interference at its mass, ` +
-      `its height the abundance on a logarithmic axis${resolution ? `, drawn as peaks at resolving power ${resolution}` : ""}.`));
+      `its height ${height} on a logarithmic axis${resolution ? `, drawn as peaks at resolving power ${resolution}` : ""}.`));
   }
   parts.push(...interferenceSections(doc, table));
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +

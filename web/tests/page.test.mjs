@@ -277,6 +277,7 @@ describe("the page in headless Chromium", () => {
       .includes("instrument profile quad.profile"));
     assert.equal(await page.$eval("#instrument", (select) => select.value), "quadrupole");
     assert.match(await summary(), /on a quadrupole/);
+    assert.match(await page.$eval("#results figure img", (image) => image.alt), /its height the predicted signal in counts\/s/);
     assert.equal(await page.$eval("#instrument-details-set", (set) => set.textContent), "set: profile: quad.profile");
     // Another instrument than the profile's is refused, the field marked.
     await page.select("#instrument", "sector-field");
