@@ -137,13 +137,18 @@ void Ask(unsigned char question, const std::vector<std::string>& t, std::string_
                                         NumberOf(t[4]), NumberOf(t[5]), &json),
                     json, true);
       break;
-    case 3: {  // the instrument's tuning, then a search on it
+    case 3: {  // the instrument's tuning (and a profile, the file), then a search on it
       const int32_t tuned = KalvoAnalysisSetInstrument(c, OrNull(t[0]), NumberOf(t[1]), OrNull(t[2]), nullptr, &json);
       RequireAnswer(tuned, json, false);
+      if (!file.empty()) {
+        const int32_t used = KalvoAnalysisUseProfile(c, "fuzzed profile", file.data(), file.size());
+        Require(used == KALVO_ANALYSIS_OK || KalvoAnalysisLastError(c)[0] != 0, "a refused profile says why");
+      }
       const char* const target[] = {t[3].empty() ? "56Fe" : t[3].c_str()};
       RequireAnswer(KalvoAnalysisInterferences(c, target, 1, nullptr, nullptr, 0.01, NumberOf(t[4]), &json), json,
                     true);
-      // Back to the default instrument for the next input.
+      // Back to the default instrument, without a profile, for the next input.
+      Require(KalvoAnalysisUseProfile(c, nullptr, nullptr, 0) == KALVO_ANALYSIS_OK, "the profile is forgotten");
       Require(KalvoAnalysisSetInstrument(c, nullptr, 0.0, nullptr, nullptr, nullptr) == KALVO_ANALYSIS_OK,
               "the default instrument is taken back");
       break;

@@ -270,6 +270,27 @@ TEST(Explain, TheAnswersTableAndPicture) {
   EXPECT_EQ(std::string(csv).find("element,Fe"), std::string::npos);
 }
 
+TEST(Explain, WithoutAStandardByTheRsfsOrTheModelsSensitivity) {
+  // Glow-discharge style: copper's beam (both isotopes) equals cobalt's,
+  // and every RSF of the bundled file is 1, so copper's content is
+  // cobalt's.
+  AnalysisHost host;
+  ASSERT_EQ(Read(host, KALVO_ANALYSIS_MEASURED_SAMPLE, "gd.csv", "m/z,cps\n59,1e6\n63,6.9e5\n65,3.1e5\n").Status,
+            KALVO_ANALYSIS_OK);
+  const Answer rsf = ExplainOf(host, "Co,Cu", nullptr, nullptr, nullptr, "59Co=100ug/g");
+  ASSERT_EQ(rsf.Status, KALVO_ANALYSIS_OK) << rsf.Error;
+  EXPECT_EQ(rsf.Document["unit"], "ug/g");
+  std::map<std::string, double> values;
+  for (const Json& element : rsf.Document["elements"]) values[element["symbol"]] = element["value"];
+  EXPECT_DOUBLE_EQ(values["Co"], 100.0);
+  EXPECT_NEAR(values["Cu"], 100.0, 0.5);
+  // Without an internal standard: ug/L by the model's sensitivity.
+  const Answer plain = ExplainOf(host, "Co,Cu", nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(plain.Status, KALVO_ANALYSIS_OK) << plain.Error;
+  EXPECT_EQ(plain.Document["unit"], "ug/L");
+  EXPECT_GT(plain.Document["elements"][0]["value"].get<double>(), 0.0);
+}
+
 TEST(Explain, RefusesWhatItCannotAnswer) {
   struct Case {
     const char* What;

@@ -8,6 +8,7 @@
 
 #include "output.hpp"
 #include "picture_file.hpp"
+#include "sample_options.hpp"
 #include "session.hpp"
 #include "text_file.hpp"
 
@@ -100,6 +101,7 @@ Subcommand ExplainCommand() {
             command.add_option("--instrument", request.Instrument, "quadrupole or sector-field")
                 ->type_name("KIND")
                 ->group("Sample");
+            AddProfileOption(command, request);
             AddPlotOption(command, options->PlotFile);
           },
           [options](const Request& request, Session& session, std::ostream& out) {
@@ -124,6 +126,7 @@ Subcommand ExplainCommand() {
                   },
                   session.Elements());
             }
+            UseProfile(request, session);
             ReadMeasurement(session, KALVO_ANALYSIS_MEASURED_SAMPLE, request.Arguments.front());
             if (o.Blank) ReadMeasurement(session, KALVO_ANALYSIS_MEASURED_BLANK, *o.Blank);
             if (o.Standard) {

@@ -37,12 +37,7 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
                   "your own figures, in place of the bundled ones")
       ->type_name("DIR")
       ->group("Sample");
-  command
-      .add_option("--profile", request.Profile,
-                  "An instrument profile (kalvo calibrate): its blank, tune ratios, sensitivity and abundance\n"
-                  "sensitivity in place of the bundled estimates")
-      ->type_name("FILE")
-      ->group("Sample");
+  AddProfileOption(command, request);
   command
       .add_option("--absent", request.Absent,
                   "Elements the sample does not hold: Kr,Pd (an element neither in the matrix nor\n"
@@ -64,6 +59,25 @@ bool NamesSample(const Request& request) {
          request.Absent || request.Profile;
 }
 
+void AddProfileOption(CLI::App& command, Request& request) {
+  command
+      .add_option("--profile", request.Profile,
+                  "An instrument profile (kalvo calibrate): its blank, tune ratios, sensitivity and abundance\n"
+                  "sensitivity in place of the bundled estimates")
+      ->type_name("FILE")
+      ->group("Sample");
+}
+
+void UseProfile(const Request& request, Session& session) {
+  if (!request.Profile) return;
+  // A profile is a few kilobytes; the library bounds it too.
+  const std::string text = ReadTextFile(*request.Profile, "instrument profile", std::size_t{1} << 20);
+  KalvoAnalysis* context = session.Elements();
+  if (KalvoAnalysisUseProfile(context, request.Profile->c_str(), text.data(), text.size()) != KALVO_ANALYSIS_OK) {
+    throw DataError(KalvoAnalysisLastError(context));
+  }
+}
+
 void UseSample(const Request& request, Session& session, bool instrument) {
   if (instrument && request.Instrument) {
     session.Ask(
@@ -72,14 +86,7 @@ void UseSample(const Request& request, Session& session, bool instrument) {
         },
         session.Elements());
   }
-  if (request.Profile) {
-    // A profile is a few kilobytes; the library bounds it too.
-    const std::string text = ReadTextFile(*request.Profile, "instrument profile", std::size_t{1} << 20);
-    KalvoAnalysis* context = session.Elements();
-    if (KalvoAnalysisUseProfile(context, request.Profile->c_str(), text.data(), text.size()) != KALVO_ANALYSIS_OK) {
-      throw DataError(KalvoAnalysisLastError(context));
-    }
-  }
+  UseProfile(request, session);
   if (request.Matrix || request.Analyte || request.Tune || request.BlankFile || request.SignalData) {
     const Document sample = session.Ask(
         [&](KalvoAnalysis* c, const char** json) {

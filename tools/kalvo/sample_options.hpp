@@ -17,6 +17,11 @@ namespace kalvo::tool {
 // subcommand that predicts signals.
 void AddSampleOptions(CLI::App& command, Request& request, bool instrument);
 
+// --profile FILE, and handing it to the library (after the instrument,
+// which an instrument left unnamed then follows).
+void AddProfileOption(CLI::App& command, Request& request);
+void UseProfile(const Request& request, Session& session);
+
 // Whether the request names any part of a sample.
 bool NamesSample(const Request& request);
 

@@ -434,6 +434,7 @@ MeasuredSpectrum SpectrumOf(const Measurement& measurement, std::vector<std::str
 std::optional<double> MeasuredSpectrum::At(double mz) const {
   std::optional<double> found;
   for (const MassReading& reading : Readings) {
+    if (!(std::fabs(reading.Cps) < kMostCountRate)) continue;
     if (std::fabs(reading.Mz - mz) <= kReadingHalfWidth && (!found || reading.Cps > *found)) found = reading.Cps;
   }
   return found;
@@ -485,7 +486,8 @@ std::string ProfileText(const Calibration& calibration, std::string_view blankNa
   text += "# element of its mass that gives the same signal, as data/signal/blank-*.csv; a species left out\n";
   text += "# keeps the bundled level.  sensitivity_cps_per_ug_per_l: at the isotope's mass, as\n";
   text += "# data/signal/sensitivity-*.csv.  abundance_sensitivity: the signal at M-1 (low) and M+1 (high)\n";
-  text += "# of a peak over the peak's.\n";
+  text += "# of a peak over the peak's.  oxide_ratio and doubly_charged_ratio: as the model takes them\n";
+  text += "# (--tune CeO/Ce=, Ba++/Ba+=): ions formed, each then passing as an atom of its mass.\n";
   text += "quantity,key,value\n";
   text += std::string("instrument,,") + InstrumentName(profile.Kind) + "\n";
   if (profile.CeO) text += "oxide_ratio,CeO+/Ce+," + ProfileFigure(*profile.CeO) + "\n";

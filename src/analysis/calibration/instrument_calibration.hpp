@@ -35,6 +35,10 @@ struct MeasuredSpectrum {
   std::optional<double> At(double mz) const;
 };
 inline constexpr double kReadingHalfWidth = 0.3;
+// A bound of what is read, not a figure of any instrument: a reading of
+// this many counts per second or more (or not a number) is no reading, so
+// that differences of readings stay finite.
+inline constexpr double kMostCountRate = 1e15;
 
 // A measurement as calibration reads it: a spectrum's points as they are,
 // an isotope table's read channels at their m/z, each the mean of its rows

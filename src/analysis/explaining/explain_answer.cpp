@@ -454,17 +454,19 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
           amount.Isotopes.end()) {
         continue;
       }
+      // One flag a reading, naming every other contributor it carries.
+      std::string carried;
       for (const MassContributor& contributor : mass.Contributors) {
-        if (contributor.Source == amount.Symbol && contributor.Class == "isotope") continue;
         if (contributor.Source == amount.Symbol) continue;  // its own ions, calibrated with it
         if (contributor.Share < kCorrectedShare) continue;
-        if (std::find(mass.Flags.begin(), mass.Flags.end(), "corrected") == mass.Flags.end()) mass.Flags.push_back("corrected");
-        if (std::find(amount.Flags.begin(), amount.Flags.end(), "corrected") == amount.Flags.end()) amount.Flags.push_back("corrected");
-        answer.Flags.push_back({"corrected", mass.Mz, amount.Symbol,
-                                std::to_string(mass.Mz) + amount.Symbol + " carries " + contributor.Ion + " (" +
-                                    contributor.Class + " of " + contributor.Source + ", " + Percent(contributor.Share) +
-                                    " of the signal), taken off by the fit"});
+        carried += (carried.empty() ? "" : ", ") + contributor.Ion + " (" + contributor.Class + " of " +
+                   contributor.Source + ", " + Percent(contributor.Share) + " of the signal)";
       }
+      if (carried.empty()) continue;
+      if (std::find(mass.Flags.begin(), mass.Flags.end(), "corrected") == mass.Flags.end()) mass.Flags.push_back("corrected");
+      if (std::find(amount.Flags.begin(), amount.Flags.end(), "corrected") == amount.Flags.end()) amount.Flags.push_back("corrected");
+      answer.Flags.push_back({"corrected", mass.Mz, amount.Symbol,
+                              std::to_string(mass.Mz) + amount.Symbol + " carries " + carried + ", taken off by the fit"});
     }
   }
   answer.Masses = std::move(fit.Masses);

@@ -99,7 +99,12 @@ IonColumn PlasmaColumn(const ColumnSetting& setting, const BlankSpecies& species
     for (int i = 0; i < count; ++i) atomsOf.push_back(isotopes);
   }
   if (atomsOf.empty() || atomsOf.size() > 4) return column;
-  std::map<int, std::pair<double, std::string>> byMass;  // cps, and the main ion there
+  struct AtMass {
+    double Cps = 0.0;
+    double MainCps = 0.0;  // of the isotopologue that names the mass
+    std::string Main;
+  };
+  std::map<int, AtMass> byMass;
   std::vector<std::size_t> index(atomsOf.size(), 0);
   while (true) {
     std::vector<Atom> atoms;
@@ -112,17 +117,20 @@ IonColumn PlasmaColumn(const ColumnSetting& setting, const BlankSpecies& species
       const int mz = static_cast<int>(std::lround(ion.Mass));
       if (measured.count(mz) != 0) {
         const double cps = model.Predict(ion).Cps;
-        auto& [sum, main] = byMass[mz];
-        if (main.empty() || cps > sum) main = IonText(atoms, 1);
-        sum += cps;
+        AtMass& at = byMass[mz];
+        if (at.Main.empty() || cps > at.MainCps) {
+          at.Main = IonText(atoms, 1);
+          at.MainCps = cps;
+        }
+        at.Cps += cps;
       }
     }
     std::size_t i = 0;
     while (i < index.size() && ++index[i] == atomsOf[i].size()) index[i++] = 0;
     if (i == index.size()) break;
   }
-  for (const auto& [mz, entry] : byMass) {
-    if (entry.first > 0.0 && std::isfinite(entry.first)) column.Entries.push_back({mz, entry.second, "plasma", entry.first});
+  for (const auto& [mz, at] : byMass) {
+    if (at.Cps > 0.0 && std::isfinite(at.Cps)) column.Entries.push_back({mz, at.Main, "plasma", at.Cps});
   }
   return column;
 }

@@ -79,20 +79,36 @@ Outcome<Done> FindWindows(const Measurement& run, MeasuredIntensities& found) {
     return BadArgument(run.Name + ": the summed signal never rises well above its start (" + std::to_string(blank) +
                        " counts/s at the start, " + std::to_string(plateau) + " at its 90th percentile); give the windows");
   }
-  const double threshold = blank + 0.1 * (plateau - blank);
+  // The rise: the first row above the start's scatter (five robust
+  // standard deviations) or a fiftieth of the way to the plateau.
+  std::vector<double> deviations;
+  for (double v : start) deviations.push_back(std::fabs(v - blank));
+  std::sort(deviations.begin(), deviations.end());
+  const double scatter = 1.4826 * deviations[head / 2];
+  const double risen = blank + std::max(5.0 * scatter, 0.02 * (plateau - blank));
+  const double above = blank + 0.1 * (plateau - blank);
+  std::size_t rise = n;
   std::size_t first = n;
   std::size_t last = 0;
   for (std::size_t r = 0; r < n; ++r) {
-    if (sums[r] > threshold) {
+    if (rise == n && sums[r] > risen) rise = r;
+    if (sums[r] > above) {
       first = std::min(first, r);
       last = r;
     }
   }
-  const std::size_t trim = std::max<std::size_t>(2, (last - first + 1) / 10);
-  if (last < first + 2 * trim + 2) return BadArgument(run.Name + ": the signal is too short to trim of its transitions; give the windows");
+  // The transitions: a fiftieth of the run (at least two rows) at each end
+  // of the signal, and the washout until the sum is down to the blank's
+  // scatter, then as long again.
+  const std::size_t trim = std::max<std::size_t>(2, n / 50);
+  if (first == n || last < first + 2 * trim + 2) {
+    return BadArgument(run.Name + ": the signal is too short to trim of its transitions; give the windows");
+  }
   found.Signal = TimeWindow{run.Times[first + trim], run.Times[last - trim]};
-  if (first > trim + 2) found.BlankWindows.push_back({run.Times[0], run.Times[first - trim - 1]});
-  if (last + trim + 3 < n) found.BlankWindows.push_back({run.Times[last + trim + 1], run.Times[n - 1]});
+  if (rise >= 4) found.BlankWindows.push_back({run.Times[0], run.Times[rise - 2]});
+  std::size_t fall = last + 1;
+  while (fall < n && sums[fall] > risen) ++fall;
+  if (fall + trim + 3 <= n) found.BlankWindows.push_back({run.Times[fall + trim], run.Times[n - 1]});
   if (found.BlankWindows.empty()) return BadArgument(run.Name + ": no blank before or after the signal; give the windows or a blank");
   found.FoundWindows = true;
   return Done{};

@@ -283,13 +283,9 @@ MeasuredChannel ReadChannelHeader(std::string_view given) {
   MeasuredChannel channel;
   const std::string_view cell = TrimmedCell(given);
   channel.Header = std::string(cell);
-  // "[ No Gas ]", "[ O2 ]": the cell's mode, no part of the isotope.
-  std::string_view body = cell.substr(0, cell.find('['));
-  std::string mode;
-  if (body.size() < cell.size()) {
-    const std::string_view rest = cell.substr(body.size() + 1);
-    mode = std::string(TrimmedCell(rest.substr(0, rest.find(']'))));
-  }
+  // "[ No Gas ]", "[ O2 ]": the cell's gas mode, no part of the isotope; a
+  // reaction gas matters only where it shifts the mass.
+  const std::string_view body = cell.substr(0, cell.find('['));
   const std::size_t arrow = body.find("->");
   const std::string before = WithoutSpaces(body.substr(0, arrow));
   const std::string after = arrow == std::string_view::npos ? std::string() : WithoutSpaces(body.substr(arrow + 2));
@@ -317,7 +313,6 @@ MeasuredChannel ReadChannelHeader(std::string_view given) {
                      std::to_string(*productMz) + "), not read";
     return channel;
   }
-  (void)mode;
   channel.Read = true;
   return channel;
 }

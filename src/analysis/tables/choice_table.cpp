@@ -78,7 +78,6 @@ std::vector<std::string> ChoiceLines(const ChooseQuery& query, const ChooseAnswe
   lines.push_back("components: " + SymbolsText(query.Search.Components) + "; matrix: " +
                   (matrix.empty() ? "none" : matrix) + "; tune: CeO/Ce " + ShortestNumber(tune.CeO) + ", Ba++/Ba+ " +
                   ShortestNumber(tune.Ba2) + "; blank: " + blank);
-  lines.push_back(ProfileLine(sample));
   if (!query.Formation.empty()) {
     std::string factors;
     for (const FormationFactor& factor : query.Formation) {
@@ -87,6 +86,7 @@ std::vector<std::string> ChoiceLines(const ChooseQuery& query, const ChooseAnswe
     }
     lines.push_back("formation factors: " + factors);
   }
+  lines.push_back(ProfileLine(sample));
   lines.push_back("interference file: " + query.Search.InterferencePath.value_or("none"));
   const double transmission = TransmissionOf(query.Search);
   if (transmission < 1.0) {
