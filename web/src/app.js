@@ -98,7 +98,8 @@ function showGroups(defaults, session) {
     }
     if (group.id === "instrument-details" && session?.profile) set.push(`profile: ${session.profile.name}`);
     if (group.id === "measured" && session) {
-      for (const [role, file] of Object.entries(session.measured)) if (file) set.unshift(`${role}: ${file.name}`);
+      const files = Object.entries(session.measured).filter(([, file]) => file).map(([role, file]) => `${role}: ${file.name}`);
+      set.unshift(...files);
       if (session.referenceValues) set.push(`reference values: ${session.referenceValues.name}`);
     }
     const shown = byId(`${group.id}-set`);
