@@ -17,6 +17,13 @@ namespace {
 constexpr std::size_t kMeasurementLimit = std::size_t{64} << 20;
 constexpr std::size_t kTuneValuesLimit = std::size_t{1} << 20;
 
+// The calibration's warnings are texts; Warn takes findings.
+void WarnEach(Session& session, const Json& warnings) {
+  Json findings = Json::array();
+  for (const Json& warning : warnings) findings.push_back({{"file", nullptr}, {"line", nullptr}, {"message", warning}});
+  session.Warn(findings);
+}
+
 void ReadInto(Session& session, int32_t role, const std::string& path, const char* what) {
   const std::string text = ReadTextFile(path, what, kMeasurementLimit);
   const Document read = session.Ask(
@@ -24,7 +31,7 @@ void ReadInto(Session& session, int32_t role, const std::string& path, const cha
         return KalvoAnalysisReadMeasurement(c, role, path.c_str(), text.data(), text.size(), json);
       },
       session.Elements());
-  for (const Json& warning : read.Value["warnings"]) session.Warn(Json::array({{{"message", warning}}}));
+  WarnEach(session, read.Value["warnings"]);
 }
 
 std::string Figure(const Json& value) { return value.is_null() ? "not measured" : value.dump(); }
@@ -102,9 +109,7 @@ Subcommand CalibrateCommand() {
                   return KalvoAnalysisCalibrate(c, values.data(), values.size(), json);
                 },
                 session.Elements());
-            for (const Json& warning : answer.Value["warnings"]) {
-              session.Warn(Json::array({{{"message", warning}}}));
-            }
+            WarnEach(session, answer.Value["warnings"]);
             const std::string profile = answer.Value["profile"].get<std::string>();
             if (request.OutputFile && *request.OutputFile != "-") {
               if (const std::optional<std::string> reason = WriteNamedFile(*request.OutputFile, profile)) {
