@@ -32,8 +32,9 @@ try {
     times.push(Number(marks.firstAnswerMs));
     ready.push(Number(marks.libraryReadyMs));
     if (i === OPENINGS - 1 && screenshotPath) {
-      await page.setViewport({ width: 1100, height: 1400 });
-      await page.screenshot({ path: screenshotPath, fullPage: true });
+      // The first screen of a desktop window: the question beside its answer.
+      await page.setViewport({ width: 1400, height: 900 });
+      await page.screenshot({ path: screenshotPath });
     }
     await page.close();
   }

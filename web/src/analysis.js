@@ -6,6 +6,9 @@ import { KalvoModule } from "./kalvo-module.js";
 
 const POINTER_SIZE = 4;
 
+// The roles a measurement is kept under (KALVO_ANALYSIS_MEASURED_*).
+export const MEASURED_ROLES = Object.freeze({ sample: 0, blank: 1, standard: 2, tune: 3 });
+
 // The library's own text of each document handed out, so that a saved
 // answer is the document the tool prints with --json, byte for byte.
 const documentTexts = new WeakMap();
@@ -242,6 +245,58 @@ export class Analysis {
   picture() {
     const address = this.withPointer((out) => this.check(this.x.KalvoAnalysisPicture(this.context, out)));
     return this.module.textAt(address);
+  }
+
+  // Whether the module carries an export of the analysis interface (a page
+  // built before one was added lacks it, and says so).
+  hasExport(name) {
+    return typeof this.x[name] === "function";
+  }
+
+  // Bytes handed to the layer as a pointer and a size: null stays a null
+  // pointer of size 0 (which forgets what the call keeps).
+  withOptionalBytes(bytes, body) {
+    return bytes === null || bytes === undefined ? body(0, 0) : this.module.withBytes(bytes, (address, size) => body(address, size));
+  }
+
+  // A measurement (a mass spectrum, or a table of intensities per isotope)
+  // kept in the context under `role` (MEASURED_ROLES), named `name` in what
+  // the layer says of it; bytes null forgets it.  The document says what
+  // was read: {name, role, kind, time_resolved, rows, channels, points,
+  // profile, warnings}; null when forgotten.
+  readMeasurement(role, name, bytes) {
+    return this.withOptionalText(name, (n) => this.withOptionalBytes(bytes, (b, size) => {
+      const address = this.withPointer((out) =>
+        this.check(this.x.KalvoAnalysisReadMeasurement(this.context, MEASURED_ROLES[role], n, b, size, out)));
+      const text = this.module.textAt(address);
+      return text ? JSON.parse(text) : null;
+    }));
+  }
+
+  // The reference values of materials (CSV material,element,value_ug_per_g);
+  // bytes null forgets them.
+  setReferenceValues(name, bytes) {
+    this.withOptionalText(name, (n) => this.withOptionalBytes(bytes, (b, size) =>
+      this.check(this.x.KalvoAnalysisSetReferenceValues(this.context, n, b, size))));
+  }
+
+  // What the sample measurement holds, by the layer's fit; texts as the
+  // tool's options take them, null each for none (or found from the data).
+  explain({ candidates = null, blankTime = null, signalTime = null, standardMaterial = null,
+            internalStandard = null } = {}) {
+    return this.withOptionalText(candidates, (c) =>
+      this.withOptionalText(blankTime, (b) =>
+        this.withOptionalText(signalTime, (s) =>
+          this.withOptionalText(standardMaterial, (m) =>
+            this.withOptionalText(internalStandard, (i) =>
+              this.document((out) => this.x.KalvoAnalysisExplain(this.context, c, b, s, m, i, out)))))));
+  }
+
+  // An instrument profile (the text a calibration wrote) for every later
+  // answer; bytes null forgets it.
+  useProfile(name, bytes) {
+    this.withOptionalText(name, (n) => this.withOptionalBytes(bytes, (b, size) =>
+      this.check(this.x.KalvoAnalysisUseProfile(this.context, n, b, size))));
   }
 
   checkFile(path, kind = 0) {

@@ -7,6 +7,8 @@ import { picture, saveButtons, warningsList } from "./answer-parts.js";
 import { chooseSections } from "./choose-view.js";
 import { correctionSections } from "./correction-view.js";
 import { interferenceSections } from "./interference-view.js";
+import { showMissingExports, watchMeasuredFiles } from "./measured-files.js";
+import { measuredSections } from "./measured-view.js";
 import { QUESTION_FIELDS, addressOf, questionDefaults, questionFromAddress } from "./question.js";
 import { Session } from "./session.js";
 
@@ -76,6 +78,43 @@ function targetsOf(text) {
   return text.split(/[\s,;]+/).filter((part) => part !== "");
 }
 
+// What is set in each folded group of the form, on its summary, so that a
+// folded field still shows what the question holds: each field that
+// differs from its default, by its label.
+function showGroups(defaults, session) {
+  for (const group of document.querySelectorAll("#question details.group")) {
+    const set = [];
+    for (const input of group.querySelectorAll("input, select")) {
+      if (input.type === "file") continue;
+      const value = input.value.trim();
+      if (defaults && QUESTION_FIELDS.includes(input.id) && value === defaults[input.id]) continue;
+      if (!defaults && value === "") continue;
+      const label = group.querySelector(`label[for="${input.id}"]`)?.textContent ?? input.id;
+      set.push(`${label.replace(/,? *\(?%\)?$/, "")}: ${value === "" ? "none" : value}${/%\)?$/.test(label) ? " %" : ""}`);
+    }
+    if (group.id === "data" && session) {
+      if (session.elements.name !== "bundled") set.push(`elements: ${session.elements.name}`);
+      if (session.interferences.name !== "bundled") set.push(`interferences: ${session.interferences.name}`);
+    }
+    if (group.id === "instrument-details" && session?.profile) set.push(`profile: ${session.profile.name}`);
+    if (group.id === "measured" && session) {
+      const files = Object.entries(session.measured).filter(([, file]) => file).map(([role, file]) => `${role}: ${file.name}`);
+      set.unshift(...files);
+      if (session.referenceValues) set.push(`reference values: ${session.referenceValues.name}`);
+    }
+    const shown = byId(`${group.id}-set`);
+    if (shown) shown.textContent = set.length ? `set: ${set.join("; ")}` : "";
+  }
+}
+
+// A field the page marks as refused is shown, its group opened.
+function markInvalid(field) {
+  const input = byId(field);
+  input.setAttribute("aria-invalid", "true");
+  const group = input.closest("details");
+  if (group) group.open = true;
+}
+
 function setStatus(text, isError = false) {
   const status = byId("status");
   status.textContent = text;
@@ -113,6 +152,10 @@ function answerQuestion(analysis, session, question, targets) {
   // it marked.
   const rows = numberOf(analysis, "max rows", question.rows, Number(questionDefaults(defaults).rows), "rows");
   analysis.setRowBudget(rows);
+  // A measured spectrum is answered first, its table and picture taken
+  // before the target's answers take their place.
+  const measured = session.measured.sample ? explainAnswer(analysis, session, question) : null;
+  if (targets.length === 0) return measured;
   let doc;
   try {
     doc = analysis.interferences({
@@ -121,7 +164,7 @@ function answerQuestion(analysis, session, question, targets) {
     });
   } catch (error) {
     if (error instanceof AnalysisError && error.status === OVER_BUDGET) throw new InputError("rows", error.message);
-    throw error;
+    throw instrumentRefusal(error);
   }
   // The answer's picture and tables are taken first: a question answered
   // below (a choice, a correction) takes their place.
@@ -141,8 +184,10 @@ function answerQuestion(analysis, session, question, targets) {
   const parts = [saveButtons("interferences", "the interferences", doc, () => csv, svg)];
   if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
   if (svg) {
+    // With a sample or a profile the picture's heights are predicted signals.
+    const height = doc.sample || doc.profile ? "the predicted signal in counts/s" : "the abundance";
     parts.push(picture(svg, `The window around ${targets.join(", ")} as a spectrum: each interference at its mass, ` +
-      `its height the abundance on a logarithmic axis${resolution ? `, drawn as peaks at resolving power ${resolution}` : ""}.`));
+      `its height ${height} on a logarithmic axis${resolution ? `, drawn as peaks at resolving power ${resolution}` : ""}.`));
   }
   parts.push(...interferenceSections(doc, table));
   let status = `${doc.targets.reduce((sum, target) => sum + target.interferences.length, 0)} interferences at ` +
@@ -177,7 +222,60 @@ function answerQuestion(analysis, session, question, targets) {
     parts.unshift(...block);
     status = `${choice.verdict} ${status}`;
   }
+  if (measured) {
+    parts.unshift(...measured.parts);
+    status = `${measured.status} ${status}`;
+  }
   return { parts, status };
+}
+
+// A profile of another instrument than the form's is refused by the
+// layer: the instrument field is the one to change.
+function instrumentRefusal(error) {
+  if (error instanceof AnalysisError && / instrument; the (question|context)/.test(error.message)) {
+    return new InputError("instrument", error.message);
+  }
+  return error;
+}
+
+// The measured spectrum's fields, by what the layer's refusal names.
+const MEASURED_REFUSALS = [[/internal standard/i, "internal-standard"], [/material/i, "standard-material"],
+                           [/signal[ _-](time|window)/i, "signal-time"], [/blank[ _-](time|window)/i, "blank-time"],
+                           [/candidate/i, "candidates"]];
+
+// What the sample measurement holds: the layer's explanation of it with
+// the question's texts (null where nothing is typed).
+function explainAnswer(analysis, session, question) {
+  if (!analysis.hasExport("KalvoAnalysisExplain")) {
+    throw new Error("This page's library cannot explain a measured spectrum: build the page again from a tree " +
+                    "whose analysis layer has KalvoAnalysisExplain");
+  }
+  const text = (value) => (value === "" ? null : value);
+  let doc;
+  try {
+    doc = analysis.explain({
+      candidates: text(question.candidates), blankTime: text(question["blank-time"]),
+      signalTime: text(question["signal-time"]), standardMaterial: text(question["standard-material"]),
+      internalStandard: text(question["internal-standard"]),
+    });
+  } catch (error) {
+    if (!(error instanceof AnalysisError)) throw error;
+    const field = MEASURED_REFUSALS.find(([pattern]) => pattern.test(error.message))?.[1];
+    if (field && question[field] !== "") throw new InputError(field, error.message);
+    throw instrumentRefusal(error);
+  }
+  const svg = analysis.hasFeature("picture") ? analysis.picture() : null;
+  const table = analysis.table("table");
+  const csv = analysis.table("csv");
+  const parts = [saveButtons("explain", "the explanation", doc, () => csv, svg)];
+  if (doc.warnings?.length) parts.push(warningsList(doc.warnings));
+  if (svg) {
+    parts.push(picture(svg, `The measured intensity of ${doc.sample ?? "the sample"} at each mass against the fit, ` +
+                            "stacked by contributor, and what the fit leaves."));
+  }
+  parts.push(...measuredSections(doc, table));
+  const count = doc.elements?.length ?? 0;
+  return { parts, status: `${count} element${count === 1 ? "" : "s"} in ${doc.sample ?? "the sample"}.` };
 }
 
 // The correction equation of a target the layer takes as an isotope; none
@@ -196,12 +294,13 @@ function correctionOf(analysis, session, question, target, thresholdPercent, res
 
 async function answer(session, defaults) {
   const question = readQuestion();
+  showGroups(defaults, session);
   const address = addressOf(question, defaults);
   history.replaceState(null, "", address === "" ? location.pathname : address);
   for (const field of QUESTION_FIELDS) byId(field).removeAttribute("aria-invalid");
   const results = byId("results");
   const targets = targetsOf(question.target);
-  if (targets.length === 0) {
+  if (targets.length === 0 && !session.measured.sample) {
     results.replaceChildren();
     setStatus("Type a target: an isotope such as 56Fe, an element such as Fe, or a mass.");
     return;
@@ -219,26 +318,37 @@ async function answer(session, defaults) {
       document.documentElement.dataset.firstAnswerMs = performance.now().toFixed(1);
     }
   } catch (error) {
-    if (error instanceof InputError) byId(error.field).setAttribute("aria-invalid", "true");
+    if (error instanceof InputError) markInvalid(error.field);
     if (!(error instanceof InputError || error instanceof AnalysisError)) console.error(error);
     results.replaceChildren();
     setStatus(error.message, true);
   }
 }
 
-function watchFiles(session, schedule) {
+function watchFiles(session, schedule, takeMeasurement) {
   const show = (kind, text, findings = []) => {
     const status = byId(`${kind}-file-status`);
     status.replaceChildren(text);
     if (findings.length) status.append(warningsList(findings));
   };
+  // A file dropped onto the page at large that is neither data file, or
+  // one the layer took for an elements file but could not read as one, is
+  // offered as the sample's measurement.
+  const measurable = async () => (await session.ready()).hasExport("KalvoAnalysisReadMeasurement");
   const take = async (file, wanted) => {
     try {
       const outcome = await session.addFile(file, wanted);
+      if (outcome.kind === null && wanted === null && (await measurable())) {
+        if (!(await takeMeasurement("sample", file))) {
+          setStatus(`${outcome.message}, and not a measurement the page reads (see Measured spectrum)`, true);
+        }
+        return;
+      }
       if (outcome.kind === null) setStatus(outcome.message, true);
       else show(outcome.kind, `${outcome.message} (read in this page)`, outcome.findings);
       schedule(0);
     } catch (error) {
+      if (wanted === null && (await measurable()) && (await takeMeasurement("sample", file, { quiet: true }))) return;
       show(wanted ?? "elements", `${file.name}: ${error.message}`);
     }
   };
@@ -249,8 +359,8 @@ function watchFiles(session, schedule) {
     if (event.target.files[0]) take(event.target.files[0], "interference");
   });
   // A file dropped anywhere on the page is taken (a browser would
-  // otherwise leave the page to show the file); the data box shows where.
-  const zone = byId("data");
+  // otherwise leave the page to show the file); the question shows where.
+  const zone = byId("question");
   document.addEventListener("dragover", (event) => {
     event.preventDefault();
     zone.classList.add("dragging");
@@ -295,12 +405,19 @@ async function main() {
     event.preventDefault();
     schedule(0);
   });
-  watchFiles(session, schedule);
+  const takeMeasurement = watchMeasuredFiles(session, schedule, {
+    // A profile sets the instrument the form asks about to its own.
+    onInstrument: (instrument) => {
+      byId("instrument").value = instrument;
+    },
+  });
+  watchFiles(session, schedule, takeMeasurement);
   try {
     const analysis = await session.ready();
     document.documentElement.dataset.libraryReadyMs = performance.now().toFixed(1);
     byId("versions").textContent = `kalvo analysis library ${analysis.version}, running as WebAssembly in this page.`;
     defaults = questionDefaults(analysis.defaults());
+    showMissingExports(analysis);
   } catch (error) {
     writeQuestion(questionFromAddress(location.search, Object.fromEntries(QUESTION_FIELDS.map((f) => [f, ""]))));
     setStatus(`The library did not start: ${error.message}`, true);

@@ -4,7 +4,8 @@
 // reads and checks them, as the tool does its arguments.
 
 export const QUESTION_FIELDS = ["target", "components", "threshold", "atoms", "charges", "resolution", "instrument",
-                                "tolerance", "sensitivity", "matrix", "absent", "analyte", "tune", "formation", "rows"];
+                                "tolerance", "sensitivity", "matrix", "absent", "analyte", "tune", "formation", "rows",
+                                "candidates", "standard-material", "internal-standard", "blank-time", "signal-time"];
 
 // The page holds an answer whole (its document, table, picture and the
 // rows shown), which a browser's tab holds to some 200 000 rows: its
@@ -30,6 +31,11 @@ export function questionDefaults(layer) {
     tune: "",
     formation: "",
     rows: String(Math.min(layer.max_rows, PAGE_MOST_ROWS)),
+    candidates: "",
+    "standard-material": "",
+    "internal-standard": "",
+    "blank-time": "",
+    "signal-time": "",
   });
 }
 

@@ -2,7 +2,7 @@
 // instantiated under the page's WASI, the bundled files or a user's in
 // their place, and a fresh start after a trap.
 
-import { Analysis } from "./analysis.js";
+import { Analysis, AnalysisError } from "./analysis.js";
 import { createWasiHost } from "./wasi-host.js";
 
 export const BUNDLED_ELEMENTS = "/bundled/elements.els";
@@ -31,6 +31,12 @@ export class Session {
                           [BUNDLED_CONSTANTS, bundled.constants]]);
     this.elements = { path: BUNDLED_ELEMENTS, name: "bundled" };
     this.interferences = { path: BUNDLED_INTERFERENCES, name: "bundled" };
+    // What the page keeps of a measured spectrum's question, each
+    // { name, bytes } or null: the measurements by role, the reference
+    // values, and the instrument profile every question uses.
+    this.measured = { sample: null, blank: null, standard: null };
+    this.referenceValues = null;
+    this.profile = null;
     this.analysis = null;
     this.opening = null;
   }
@@ -41,6 +47,12 @@ export class Session {
     for (const [path, bytes] of this.files) analysis.module.putFile(path, bytes);
     analysis.readConstants(BUNDLED_CONSTANTS);
     analysis.readElements(this.elements.path);
+    // A fresh module after a trap holds again what the user gave.
+    for (const [role, file] of Object.entries(this.measured)) {
+      if (file) analysis.readMeasurement(role, file.name, file.bytes);
+    }
+    if (this.referenceValues) analysis.setReferenceValues(this.referenceValues.name, this.referenceValues.bytes);
+    if (this.profile) analysis.useProfile(this.profile.name, this.profile.bytes);
     this.analysis = analysis;
     return analysis;
   }
@@ -103,6 +115,89 @@ export class Session {
       this.interferences = { path, name: file.name };
       return { kind, message: file.name, findings };
     });
+  }
+
+  // A file's bytes for one of the measured spectrum's inputs, refused
+  // unread when it is empty or longer than the layer reads.
+  async bytesOf(file, what) {
+    if (file.size > MOST_FILE_BYTES) {
+      throw new Error(`longer than ${MOST_FILE_BYTES / MEBIBYTE} MiB, more than the page reads as ${what}; it is not read`);
+    }
+    if (file.size === 0) throw new Error(`empty, no ${what}; it is not read`);
+    return new Uint8Array(await file.arrayBuffer());
+  }
+
+  // Reads a measurement for `role` (sample, blank, standard); returns what
+  // the layer read, and keeps it only when the layer read it.
+  async addMeasurement(role, file) {
+    const bytes = await this.bytesOf(file, "a measurement");
+    await this.ready();
+    return this.run((analysis) => {
+      const read = analysis.readMeasurement(role, file.name, bytes);
+      this.measured[role] = { name: file.name, bytes };
+      return read;
+    });
+  }
+
+  async forgetMeasurement(role) {
+    this.measured[role] = null;
+    await this.ready();
+    this.run((analysis) => analysis.readMeasurement(role, null, null));
+  }
+
+  async addReferenceValues(file) {
+    const bytes = await this.bytesOf(file, "reference values");
+    await this.ready();
+    this.run((analysis) => analysis.setReferenceValues(file.name, bytes));
+    this.referenceValues = { name: file.name, bytes };
+  }
+
+  async forgetReferenceValues() {
+    this.referenceValues = null;
+    await this.ready();
+    this.run((analysis) => analysis.setReferenceValues(null, null));
+  }
+
+  // Uses an instrument profile for every later answer.  The layer takes a
+  // profile only for the instrument of its own; the instrument the
+  // profile is of is the one `instruments` (tried in turn) it takes, and
+  // is returned, so that the form can say it.
+  async addProfile(file, instruments) {
+    const bytes = await this.bytesOf(file, "an instrument profile");
+    await this.ready();
+    return this.run((analysis) => {
+      let refusal = null;
+      for (const instrument of instruments) {
+        try {
+          analysis.useProfile(null, null);
+          analysis.setInstrument({ instrument });
+          analysis.useProfile(file.name, bytes);
+          this.profile = { name: file.name, bytes };
+          return instrument;
+        } catch (error) {
+          if (!(error instanceof AnalysisError)) throw error;
+          refusal ??= error;
+          // A refusal other than the instrument's is the file's own.
+          if (!/ instrument;/.test(error.message)) break;
+        }
+      }
+      // The profile in use before stays in use, where its instrument still
+      // holds; the next answer sets the form's instrument and says so.
+      if (this.profile) {
+        try {
+          analysis.useProfile(this.profile.name, this.profile.bytes);
+        } catch (error) {
+          if (!(error instanceof AnalysisError)) throw error;
+        }
+      }
+      throw refusal;
+    });
+  }
+
+  async forgetProfile() {
+    this.profile = null;
+    await this.ready();
+    this.run((analysis) => analysis.useProfile(null, null));
   }
 
   async useBundled() {

@@ -26,8 +26,11 @@ function paragraph(className, text) {
   return element;
 }
 
-// labels: a name a section, for its caption and its data-target.
-export function tableSections(table, { className, labels, caption }) {
+// labels: a name a section, for its caption and its data-target;
+// hideEmptyColumns: leave out of a section's table the columns none of its
+// rows fills (for a table whose sections share columns of which each
+// fills some).
+export function tableSections(table, { className, labels, caption, hideEmptyColumns = false }) {
   const shared = columnsOf(table.columns);
   return table.sections.map((block, index) => {
     const section = document.createElement("section");
@@ -60,7 +63,8 @@ export function tableSections(table, { className, labels, caption }) {
       if (said.length > 0) section.append(paragraph("summary", said.join("; ")));
     }
     if (!(block.folded && heading === "")) inside.append(...before.map((text) => paragraph("before", text)));
-    const columns = block.columns ? columnsOf(block.columns) : shared;
+    const all = block.columns ? columnsOf(block.columns) : shared;
+    const columns = hideEmptyColumns ? all.filter((column) => block.rows.some((row) => column.text(row) !== "")) : all;
     if (block.rows.length === 0) {
       if (block.folded && block.when_empty) inside.append(paragraph("summary", block.when_empty));
     } else if (columns.length > 0) {

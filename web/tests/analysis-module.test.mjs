@@ -18,9 +18,9 @@ const CONSTANTS = "/bundled/constants.ini";
 
 // The tool's answer: its exit status, its JSON document where it wrote one
 // (check writes one also when it finds problems), its messages.
-function tool(args) {
+function tool(args, cwd = undefined) {
   const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), [...args, "--json"],
-                        { encoding: "utf8", maxBuffer: 1 << 28 });
+                        { encoding: "utf8", maxBuffer: 1 << 28, cwd });
   assert.ok(run.status !== null, `the tool did not finish: ${run.error ?? run.signal}`);
   return { status: run.status, json: run.stdout.trim() === "" ? null : JSON.parse(run.stdout), stderr: run.stderr };
 }
@@ -207,5 +207,54 @@ describe("a user's elements file", () => {
     assert.deepEqual(read.warnings.map((warning) => warning.line), [3]);
     assert.throws(() => analysis.interferences({ targets: ["63Cu"], thresholdPercent: 0.01 }), AnalysisError);
     analysis.readElements(ELEMENTS);
+  });
+});
+
+describe("a measured run, explained as the tool explains it", () => {
+  // Laser-ablation runs of two basalt glasses and their preferred values
+  // (tests/analysis/data/spectra/README.md), handed over as bytes under
+  // the names the tool is given.
+  const spectra = new URL("../../tests/analysis/data/spectra/", import.meta.url).pathname;
+  const bytes = (name) => new Uint8Array(readFileSync(join(spectra, name)));
+  let fresh;
+  before(async () => {
+    fresh = await Analysis.instantiate(readFileSync(requiredPath("KALVO_PAGE_MODULE")), nodeWasiHost());
+    fresh.module.putFile(ELEMENTS, dataFile("elements.els"));
+    fresh.module.putFile(CONSTANTS, dataFile("constants.ini"));
+    fresh.readConstants(CONSTANTS);
+    fresh.readElements(ELEMENTS);
+  });
+  after(() => fresh.destroy());
+
+  const questions = [
+    // Relative, by the elements file's sensitivity factors.
+    { args: ["la-icp-ms-BHVO-2G.csv", "--internal-standard", "29Si=230460ug/g"], standard: false,
+      ask: { internalStandard: "29Si=230460ug/g" } },
+    // Calibrated on the other glass through the internal standard, with the
+    // windows given.
+    { args: ["la-icp-ms-BHVO-2G.csv", "--standard", "la-icp-ms-BCR-2G.csv", "--standard-values", "reference-values.csv",
+             "--standard-material", "BCR-2G", "--internal-standard", "29Si=230460ug/g", "--signal-time", "30:110",
+             "--blank-time", "0:12"],
+      standard: true,
+      ask: { standardMaterial: "BCR-2G", internalStandard: "29Si=230460ug/g", signalTime: "30:110", blankTime: "0:12" } },
+  ];
+  for (const { args, standard, ask } of questions) {
+    test(`explain ${args.join(" ")}`, () => {
+      const expected = tool(["explain", ...args], spectra);
+      assert.equal(expected.status, 0, expected.stderr);
+      const read = fresh.readMeasurement("sample", "la-icp-ms-BHVO-2G.csv", bytes("la-icp-ms-BHVO-2G.csv"));
+      assert.equal(read.kind, "isotope table");
+      fresh.readMeasurement("standard", standard ? "la-icp-ms-BCR-2G.csv" : null,
+                            standard ? bytes("la-icp-ms-BCR-2G.csv") : null);
+      fresh.setReferenceValues(standard ? "reference-values.csv" : null, standard ? bytes("reference-values.csv") : null);
+      assert.deepEqual(fresh.explain(ask), expected.json);
+    });
+  }
+
+  test("a measurement forgotten is no longer explained, and one it cannot read is refused with its line", () => {
+    fresh.readMeasurement("sample", null, null);
+    assert.throws(() => fresh.explain(), AnalysisError);
+    assert.throws(() => fresh.readMeasurement("sample", "junk.csv", new TextEncoder().encode("m/z,intensity\n7,1200\n24,lots\n")),
+                  (error) => error instanceof AnalysisError && /junk\.csv, line 3/.test(error.message));
   });
 });

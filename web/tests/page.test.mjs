@@ -7,7 +7,7 @@ import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 
@@ -16,12 +16,15 @@ import { launchBrowser } from "./support/browser.mjs";
 import { requiredPath, withFileNames } from "./support/node-host.mjs";
 
 const PAGE = pathToFileURL(requiredPath("KALVO_PAGE")).href;
+// Two basalt glasses measured by laser-ablation ICP-MS, and the preferred
+// values of both (tests/analysis/data/spectra/README.md).
+const SPECTRA = new URL("../../tests/analysis/data/spectra/", import.meta.url);
 // Every element of the bundled data, as a list of components.
 const EVERY_ELEMENT = [...new Set(readFileSync(new URL("../../data/elements.els", import.meta.url), "ascii")
   .split("\n").map((line) => line.trim().split(/\s+/)[0]).filter((symbol) => symbol))].join(",");
 
-function toolOutput(args) {
-  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), args, { encoding: "utf8" });
+function toolOutput(args, cwd = undefined) {
+  const run = spawnSync(requiredPath("KALVO_NATIVE_TOOL"), args, { encoding: "utf8", cwd });
   assert.equal(run.status, 0, run.stderr);
   return run.stdout;
 }
@@ -89,6 +92,22 @@ async function saved(page, button, path) {
   return readFileSync(path, "utf8");
 }
 
+// The colours of ink an image of the page shows, as the browser drew it.
+const coloursOf = (page, selector) => page.$eval(selector, async (image) => {
+  await image.decode();
+  const canvas = document.createElement("canvas");
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext("2d");
+  context.drawImage(image, 0, 0);
+  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const seen = new Set();
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (pixels[i + 3] > 0) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+  }
+  return seen.size;
+});
+
 const rowsOf = (page) => page.$$eval(".interferences tbody tr",
   (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
 
@@ -106,24 +125,71 @@ describe("the page in headless Chromium", () => {
     }
     // The picture is drawn: an image of the window with ink of more than one
     // colour on it.
-    const colours = await page.$eval("figure img", async (image) => {
-      await image.decode();
-      const canvas = document.createElement("canvas");
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const context = canvas.getContext("2d");
-      context.drawImage(image, 0, 0);
-      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      const seen = new Set();
-      for (let i = 0; i < pixels.length; i += 4) {
-        if (pixels[i + 3] > 0) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
-      }
-      return seen.size;
-    });
+    const colours = await coloursOf(page, "figure img");
     assert.ok(colours > 2, `the picture shows ${colours} colours`);
     // Only the page itself was loaded: no network, not even a font.
     assert.deepEqual(requests, []);
     await page.close();
+  });
+
+  test("at 1400×900 shows the answer's first rows beside the question, which stays put when the answer arrives", async () => {
+    const viewport = { width: 1400, height: 900 };
+    // Before any answer: the question alone, the library started.
+    const page = await chromium.browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(PAGE);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("Type a target"));
+    const boxes = () => page.evaluate(() => {
+      const box = (element) => {
+        const { left, top, right, bottom } = element.getBoundingClientRect();
+        return { left, top, right, bottom };
+      };
+      return {
+        question: box(document.querySelector("#question")),
+        fields: [...document.querySelectorAll("#question input, #question select, #question summary")]
+          .filter((element) => element.checkVisibility()).map(box),
+        results: box(document.querySelector("#results")),
+        rows: [...document.querySelectorAll(".interferences tbody tr")].slice(0, 3).map(box),
+      };
+    });
+    const empty = await boxes();
+    await page.type("#target", "56Fe");
+    await page.type("#resolution", "3000");
+    await page.waitForFunction(() => document.querySelectorAll(".interferences tbody tr").length >= 3);
+    const answered = await boxes();
+    // Kept as the build's picture of what a person sees first.
+    await page.screenshot({ path: join(dirname(requiredPath("KALVO_PAGE")), "page-1400x900.png") });
+    assert.deepEqual(answered.question, empty.question, "the question moved when the answer arrived");
+    assert.deepEqual(answered.fields, empty.fields);
+    assert.equal(answered.results.top, empty.results.top, "the answer's place moved");
+    // The common fields and the summary of every folded group are on the
+    // first screen, and so are the answer's first rows, beside them.
+    for (const field of answered.fields) assert.ok(field.bottom <= viewport.height, JSON.stringify(field));
+    assert.equal(answered.rows.length, 3);
+    for (const row of answered.rows) {
+      assert.ok(row.top >= 0 && row.bottom <= viewport.height, `a row at ${row.top}-${row.bottom} px`);
+      assert.ok(row.left >= answered.question.right && row.right <= viewport.width, `a row at ${row.left}-${row.right} px`);
+    }
+    await page.close();
+  });
+
+  test("folds the rest of the question: a group opens from the keyboard, says what is set in it, and opens to show a refused field", async () => {
+    const { page } = await open("?target=56Fe&threshold=0.1&atoms=3");
+    assert.equal(await page.$eval("#threshold", (input) => input.checkVisibility()), false);
+    assert.equal(await page.$eval("#search-set", (set) => set.textContent), "set: Threshold: 0.1 %; Atoms: 3");
+    await page.focus("#search summary");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "threshold");
+    // Tab selects the field's text: what is typed replaces it.
+    await page.keyboard.type("0.5");
+    await page.waitForFunction(() => document.querySelector("#search-set").textContent === "set: Threshold: 0.5 %; Atoms: 3");
+    await page.close();
+
+    const refused = await open("?target=56Fe&tolerance=0");
+    assert.equal(await refused.page.$eval("#status", (status) => status.classList.contains("error")), true);
+    assert.equal(await refused.page.$eval("#tolerance", (input) => input.checkVisibility()), true);
+    await refused.page.close();
   });
 
   test("is used with the keyboard alone, and the address follows the question", async () => {
@@ -189,6 +255,130 @@ describe("the page in headless Chromium", () => {
                  /huge\.els: longer than 16 MiB, more than an elements or interference file holds; it is not read/);
     assert.match(await page.$eval(".interferences h2", (heading) => heading.textContent), /55\.9 u/);
     assert.deepEqual(requests, []);
+    await page.close();
+  });
+
+  test("uses an instrument profile for every question until it is forgotten, on the profile's own instrument", async () => {
+    const profile = join(folder, "quad.profile");
+    writeFileSync(profile, "quantity,key,value\ninstrument,,quadrupole\noxide_ratio,CeO+/Ce+,0.05\n" +
+                           "sensitivity_cps_per_ug_per_l,7,1e4\nsensitivity_cps_per_ug_per_l,238,1e5\n");
+    const broken = join(folder, "broken.profile");
+    writeFileSync(broken, "quantity,key,value\noxide_ratio,CeO+/Ce+,0.02\n");
+    const { page } = await open("?target=75As&matrix=Cl%3A1%25");
+    const summary = () => page.$eval("section.interferences .summary", (p) => p.textContent);
+    assert.match(await summary(), /no instrument profile/);
+    // A profile the layer refuses is said at its field, and nothing changes.
+    await (await page.$("#profile-file")).uploadFile(broken);
+    await page.waitForFunction(() => document.querySelector("#profile-file-status").textContent.includes("broken"));
+    assert.match(await page.$eval("#profile-file-status", (status) => status.textContent), /no instrument line/);
+    // The form follows the profile's instrument, and the answer says what it predicts with.
+    await (await page.$("#profile-file")).uploadFile(profile);
+    await page.waitForFunction(() => document.querySelector("section.interferences .summary")?.textContent
+      .includes("instrument profile quad.profile"));
+    assert.equal(await page.$eval("#instrument", (select) => select.value), "quadrupole");
+    assert.match(await summary(), /on a quadrupole/);
+    assert.match(await page.$eval("#results figure img", (image) => image.alt), /its height the predicted signal in counts\/s/);
+    assert.equal(await page.$eval("#instrument-details-set", (set) => set.textContent), "set: profile: quad.profile");
+    // Another instrument than the profile's is refused, the field marked.
+    await page.select("#instrument", "sector-field");
+    await page.waitForFunction(() => document.querySelector("#status.error"));
+    assert.match(await page.$eval("#status", (status) => status.textContent), /quad\.profile was measured on a quadrupole/);
+    assert.equal(await page.$eval("#instrument", (select) => select.getAttribute("aria-invalid")), "true");
+    await page.select("#instrument", "quadrupole");
+    await page.waitForFunction(() => !document.querySelector("#status.error") && document.querySelector(".interferences"));
+    // Forgotten, the bundled estimates again.
+    await page.$eval("#instrument-details", (group) => {
+      group.open = true;
+    });
+    await page.click("#forget-profile");
+    await page.waitForFunction(() => document.querySelector("section.interferences .summary")?.textContent
+      .includes("no instrument profile"));
+    assert.equal(await page.$eval("#profile-file-status", (status) => status.textContent), "none: the bundled estimates");
+    await page.close();
+  });
+
+  test("explains a measured run dropped onto it: BHVO-2G calibrated on BCR-2G through 29Si, table and picture", async () => {
+    const { pathname: spectra } = SPECTRA;
+    const page = await chromium.browser.newPage();
+    await page.setViewport({ width: 1400, height: 900 });
+    await page.goto(`${PAGE}?standard-material=BCR-2G&internal-standard=29Si%3D230460ug%2Fg`);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("Type a target"));
+    // A file the layer cannot read as a measurement is said at its field,
+    // with the line.
+    const junk = join(folder, "junk.csv");
+    writeFileSync(junk, "m/z,intensity\n7,1200\n24,lots\n");
+    await (await page.$("#measured-sample")).uploadFile(junk);
+    await page.waitForFunction(() => document.querySelector("#measured-sample-status").textContent.includes("junk"));
+    assert.match(await page.$eval("#measured-sample-status", (status) => status.textContent), /junk\.csv.*line 3/);
+
+    await (await page.$("#measured-standard")).uploadFile(join(spectra, "la-icp-ms-BCR-2G.csv"));
+    await (await page.$("#reference-values")).uploadFile(join(spectra, "reference-values.csv"));
+    await page.waitForFunction(() => document.querySelector("#reference-values-status").textContent.includes("read in"));
+    // The sample dropped onto the page at large: neither data file, so the
+    // sample's measurement.
+    const sample = readFileSync(join(spectra, "la-icp-ms-BHVO-2G.csv"), "utf8");
+    await page.evaluate((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], "la-icp-ms-BHVO-2G.csv"));
+      document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, sample);
+    await page.waitForFunction(() => document.querySelector(".measured tbody tr") || document.querySelector("#status.error"));
+    assert.equal(await page.$eval("#status", (status) => status.classList.contains("error")), false,
+                 await page.$eval("#status", (status) => status.textContent));
+    assert.match(await page.$eval("#measured-sample-status", (status) => status.textContent),
+                 /la-icp-ms-BHVO-2G\.csv: isotope table, time-resolved/);
+
+    // Each of the 11 elements besides the internal standard, in ug/g: the
+    // usual reduction of this run (Longerich, Jackson and Günther, J. Anal.
+    // At. Spectrom. 11 (1996) 899) puts them within 0.93 to 1.18 of the
+    // glass's preferred values; a wrong standard, material or internal
+    // standard would be off by far more.
+    const preferred = new Map(readFileSync(join(spectra, "reference-values.csv"), "utf8").split("\n")
+      .map((line) => line.split(",")).filter(([material]) => material === "BHVO-2G")
+      .map(([, element, value]) => [element, Number(value)]));
+    const shown = await page.$$eval(".measured:first-of-type tbody tr", (rows) =>
+      rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+    const elements = ["Li", "Mg", "Al", "Ca", "Fe", "Sr", "Ba", "La", "Ce", "Eu", "Pb"];
+    for (const element of elements) {
+      const row = shown.find((cells) => cells[0] === element);
+      assert.ok(row, `${element} among ${shown.map((cells) => cells[0]).join(", ")}`);
+      assert.equal(row[2], "ug/g");
+      const ratio = Number(row[1]) / preferred.get(element);
+      assert.ok(ratio > 0.9 && ratio < 1.2, `${element}: ${row[1]} ug/g, ${ratio.toFixed(3)} of ${preferred.get(element)}`);
+    }
+    // The flags in words: what the fit took off a mass, and why.
+    const flags = await page.$$eval(".measured p.after", (paragraphs) => paragraphs.map((p) => p.textContent));
+    assert.ok(flags.some((text) => /43Ca carries 27Al16O/.test(text)), flags.join("\n"));
+    // The picture is drawn, with ink of the contributors' colours.
+    const colours = await coloursOf(page, "#results figure img");
+    assert.ok(colours > 4, `the picture shows ${colours} colours`);
+
+    // A text the layer refuses: its message, as the tool's, its field marked.
+    const retype = (value) => page.$eval("#internal-standard", (input, text) => {
+      input.value = text;
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    }, value);
+    await retype("29Si=abc");
+    await page.waitForFunction(() => document.querySelector("#status.error"));
+    assert.ok((await page.$eval("#status", (status) => status.textContent)).includes(
+      toolRefusal(["explain", join(spectra, "la-icp-ms-BHVO-2G.csv"), "--internal-standard", "29Si=abc"])));
+    assert.equal(await page.$eval("#internal-standard", (input) => input.getAttribute("aria-invalid")), "true");
+    await retype("29Si=230460ug/g");
+    await page.waitForFunction(() => !document.querySelector("#status.error") && document.querySelector(".measured"));
+
+    // Saved as the tool writes it (the files by the same names).
+    const downloads = mkdtempSync(join(folder, "downloads-"));
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    assert.equal(await saved(page, "#explain-save-csv", join(downloads, "kalvo-explain.csv")),
+                 toolOutput(["explain", "la-icp-ms-BHVO-2G.csv", "--standard", "la-icp-ms-BCR-2G.csv", "--standard-values",
+                             "reference-values.csv", "--standard-material", "BCR-2G", "--internal-standard",
+                             "29Si=230460ug/g", "--csv"], spectra));
+
+    // Forgotten, the sample's answer goes.
+    await page.click('button.forget[data-role="sample"]');
+    await page.waitForFunction(() => !document.querySelector(".measured"));
+    assert.match(await page.$eval("#status", (status) => status.textContent), /^Type a target/);
     await page.close();
   });
 
