@@ -264,7 +264,7 @@ function explainAnswer(analysis, session, question) {
     if (field && question[field] !== "") throw new InputError(field, error.message);
     throw instrumentRefusal(error);
   }
-  const svg = analysis.hasFeature("picture") ? analysis.picture() : null;
+  const svg = analysis.picture();
   const table = analysis.table("table");
   const csv = analysis.table("csv");
   const parts = [saveButtons("explain", "the explanation", doc, () => csv, svg)];
