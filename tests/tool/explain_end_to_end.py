@@ -57,7 +57,8 @@ class TestExplain(unittest.TestCase):
             if symbol == "Si":
                 continue
             with self.subTest(element=symbol):
-                self.assertLess(abs(value / values[symbol] - 1.0), 0.25, f"{symbol}: {value} against {values[symbol]}")
+                ratio = value / values[symbol]
+                self.assertLessEqual(max(ratio, 1.0 / ratio), 1.25, f"{symbol}: {value} against {values[symbol]}")
         self.assertIn("(found from the data)", out)
         self.assertIn("57Fe carries 40Ca16O1H", out)
 
@@ -86,6 +87,17 @@ class TestExplain(unittest.TestCase):
             tree = ElementTree.parse(path)
             rects = [e for e in tree.iter() if e.tag.endswith("rect") and e.get("class") == "measured"]
             self.assertEqual(len(rects), 12)
+
+    def test_a_warning_of_the_reading_is_told_and_the_answer_given(self):
+        # A table of several samples is explained by its first row, and says so.
+        with tempfile.TemporaryDirectory() as folder:
+            table = os.path.join(folder, "samples.csv")
+            with open(table, "w") as file:
+                file.write("Sample,7Li,24Mg\nA,1000,2000\nB,1100,2100\n")
+            status, out, err = run("explain", table)
+            self.assertEqual(status, 0, err)
+            self.assertIn("kalvo: warning: " + table + ": 2 samples; the first (A) is explained", err)
+            self.assertIn("Li", out)
 
     def test_bad_input(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -203,9 +203,16 @@ void Session::Warn(const Json& warnings) {
   if (!warnings.is_array()) return;
   for (const Json& warning : warnings) {
     Err_ << "kalvo: warning: ";
-    if (warning["file"].is_string()) {
+    // A warning is a finding ({"file", "line", "message"}) or, of a
+    // measurement read, its text alone.
+    if (warning.is_string()) {
+      Err_ << warning.get<std::string>() << '\n';
+      continue;
+    }
+    if (!warning.is_object() || !warning.contains("message")) continue;
+    if (warning.contains("file") && warning["file"].is_string()) {
       Err_ << warning["file"].get<std::string>();
-      if (warning["line"].is_number()) Err_ << ':' << warning["line"].get<long>();
+      if (warning.contains("line") && warning["line"].is_number()) Err_ << ':' << warning["line"].get<long>();
       Err_ << ": ";
     }
     Err_ << warning["message"].get<std::string>() << '\n';
