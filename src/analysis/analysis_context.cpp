@@ -1050,6 +1050,7 @@ Outcome<std::string> Context::Explain(const ExplainArguments& arguments) {
   question.InternalStandard = arguments.InternalStandard;
   Outcome<ExplainAnswer> answer = kalvo::analysis::Explain(question, setting);
   if (!answer) return answer.Failure();
+  answer->Profile = signal.ProfileName;
   Outcome<std::string> document = ExplainDocument(*answer, signal.ProfileName);
   if (!document) return document.Failure();
   // An explain answer takes the place of the last answer's table and

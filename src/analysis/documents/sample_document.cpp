@@ -28,9 +28,11 @@ TuneFigures TuneOf(const SampleSignal& sample) {
   return {own(conditions.Tune.Oxide, "Ce", constants.TuneCeO), own(conditions.Tune.DoublyCharged, "Ba", constants.TuneBa2)};
 }
 
-std::string ProfileLine(const SampleSignal& sample) {
-  if (sample.ProfileName) {
-    return "predicted with the instrument profile " + *sample.ProfileName +
+std::string ProfileLine(const SampleSignal& sample) { return ProfileLine(sample.ProfileName); }
+
+std::string ProfileLine(const std::optional<std::string>& profile) {
+  if (profile) {
+    return "predicted with the instrument profile " + *profile +
            " (its blank, tune ratios and sensitivity in place of the bundled estimates)";
   }
   return "predicted with the bundled estimates of blank, tune and sensitivity (no instrument profile)";

@@ -33,6 +33,7 @@ TuneFigures TuneOf(const SampleSignal& sample);
 // Where an answer's predictions come from, as its table's notes say it:
 // the instrument profile by name, or the bundled estimates.
 std::string ProfileLine(const SampleSignal& sample);
+std::string ProfileLine(const std::optional<std::string>& profile);
 
 // "profile": the name of the instrument profile the answer predicts with,
 // or null (the bundled estimates, or no prediction).

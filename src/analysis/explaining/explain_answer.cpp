@@ -147,6 +147,10 @@ Fit FitIntensities(MeasuredIntensities intensities, const std::vector<Element>& 
   }
   for (MassAnswer& mass : fit.Masses) {
     mass.Residual = mass.Measured - mass.Explained;
+    // What is left of the arithmetic alone is no residual.
+    if (std::fabs(mass.Residual) <= 1e-9 * std::max(std::fabs(mass.Measured), std::fabs(mass.Explained))) {
+      mass.Residual = 0.0;
+    }
     for (MassContributor& contributor : mass.Contributors) {
       contributor.Share = mass.Explained > 0.0 ? contributor.Cps / mass.Explained : 0.0;
     }

@@ -113,6 +113,9 @@ struct ExplainAnswer {
   std::vector<ExplainFlag> Flags;
   std::string Note;
   std::vector<std::string> Warnings;
+  // The instrument profile the model's figures came from; none: the
+  // bundled estimates.
+  std::optional<std::string> Profile;
 };
 
 Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSetting& setting);

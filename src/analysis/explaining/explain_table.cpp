@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/documents/sample_document.hpp"
 #include "analysis/explaining/explain_document.hpp"
 #include "analysis/figures/figures.hpp"
 
@@ -53,6 +54,7 @@ std::vector<TableSection> ExplainSections(const ExplainAnswer& answer) {
     windows += Joined(blanks, "measured apart") + (answer.FoundWindows ? " (found from the data)" : " (as given)");
     elements.Lines.push_back(windows);
   }
+  elements.Lines.push_back(ProfileLine(answer.Profile));
   elements.Before.push_back(answer.Note);
   for (const ElementAmount& element : answer.Elements) {
     elements.Rows.push_back({TextOf("element"), TextOf(element.Symbol), NumberOf(element.Value), TextOf(element.Unit),
