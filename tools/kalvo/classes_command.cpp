@@ -10,7 +10,7 @@ namespace kalvo::tool {
 Subcommand ClassesCommand() {
   return {"classes", "The classes of interference, each with its definition and an example",
           "An interference's class is the first of these whose definition fits. The plasma atoms\n"
-          "are Ar, N, O, H and C (the gas, air, water, carbon); \"another element\" is any other.\n"
+          "are Ar, O, N, H and C (the gas, water, air, carbon); \"another element\" is any other.\n"
           "An ion of plasma atoms alone is plasma; one with another element is named after what\n"
           "that element is bound to.\n",
           [](CLI::App&, Request&) {},
