@@ -59,66 +59,6 @@ InterferenceRow RowOfIsotope(const IsotopeFacts& isotope, int charge) {
 // symbol of no element is left out.
 constexpr int kLeastAtomicNumberTwiceCharged = 2;
 
-// A multiset of isotopes as the library's items and the layer's
-// combinations both name it: folded symbol and exact mass, sorted; kept in
-// place, since one is made for every combination.
-using IsotopeKey = std::pair<SymbolCode, std::uint64_t>;
-class CombinationKey {
- public:
-  void Add(SymbolCode code, double mass) {
-    if (Count_ < Atoms_.size()) Atoms_[Count_++] = {FoldSymbol(code), std::bit_cast<std::uint64_t>(mass)};
-  }
-  // By insertion: a key has a handful of atoms.
-  void Sort() {
-    for (std::size_t i = 1; i < Count_; ++i) {
-      for (std::size_t j = i; j > 0 && Atoms_[j] < Atoms_[j - 1]; --j) std::swap(Atoms_[j], Atoms_[j - 1]);
-    }
-  }
-  friend bool operator==(const CombinationKey& a, const CombinationKey& b) {
-    return std::equal(a.Atoms_.data(), a.End(), b.Atoms_.data(), b.End());
-  }
-  // A hash of the sorted atoms, by which keys are looked up: equal keys
-  // have equal hashes, and unequal ones almost never do.
-  std::uint64_t Hash() const {
-    std::uint64_t hash = Count_;
-    for (const IsotopeKey* atom = Atoms_.data(); atom != End(); ++atom) {
-      hash = Mixed(hash ^ atom->first);
-      hash = Mixed(hash ^ atom->second);
-    }
-    return hash;
-  }
-
- private:
-  static std::uint64_t Mixed(std::uint64_t value) {
-    value += 0x9E3779B97F4A7C15u;
-    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
-    value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
-    return value ^ (value >> 31);
-  }
-  IsotopeKey* End() { return Atoms_.data() + Count_; }
-  const IsotopeKey* End() const { return Atoms_.data() + Count_; }
-  std::array<IsotopeKey, static_cast<std::size_t>(std::max(kMostAtoms, kMaxDepth))> Atoms_{};
-  std::size_t Count_ = 0;
-};
-
-CombinationKey KeyOfItem(const InterferenceItem& item) {
-  CombinationKey key;
-  const auto count = static_cast<std::size_t>(std::min(item.IsotopeCount, kMaxDepth));
-  for (std::size_t i = 0; i < count; ++i) key.Add(item.Components[i]->Name, item.Components[i]->Mass);
-  key.Sort();
-  return key;
-}
-
-CombinationKey KeyOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
-  CombinationKey key;
-  for (const Atom& atom : combination.Written()) {
-    const IsotopeFacts& facts = isotopes.Facts[atom.Element][atom.Isotope];
-    key.Add(facts.Code, facts.Mass);
-  }
-  key.Sort();
-  return key;
-}
-
 InterferenceRow RowOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
   std::vector<FormulaIsotope> atoms;
   atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
@@ -130,38 +70,6 @@ InterferenceRow RowOfCombination(const Combination& combination, const Component
   row.Orderings = static_cast<int>(combination.Orderings);
   return row;
 }
-
-// The library's combinations by their keys: the keys in the search's
-// order, and their hashes sorted (small items, quick to sort and to halve)
-// with where each key stands.
-class LibraryKeys {
- public:
-  void Add(const InterferenceItem& item) {
-    Keys_.push_back(KeyOfItem(item));
-    Items_.push_back(&item);
-  }
-  void Sort() {
-    Hashes_.clear();
-    Hashes_.reserve(Keys_.size());
-    for (std::size_t i = 0; i < Keys_.size(); ++i) Hashes_.emplace_back(Keys_[i].Hash(), i);
-    std::sort(Hashes_.begin(), Hashes_.end());
-  }
-  // The item of this key, the first the search gave; none where the library
-  // does not list it.
-  const InterferenceItem* Find(const CombinationKey& key) const {
-    const std::uint64_t hash = key.Hash();
-    auto at = std::lower_bound(Hashes_.begin(), Hashes_.end(), std::pair<std::uint64_t, std::size_t>{hash, 0});
-    for (; at != Hashes_.end() && at->first == hash; ++at) {
-      if (Keys_[at->second] == key) return Items_[at->second];
-    }
-    return nullptr;
-  }
-
- private:
-  std::vector<CombinationKey> Keys_;
-  std::vector<const InterferenceItem*> Items_;
-  std::vector<std::pair<std::uint64_t, std::size_t>> Hashes_;
-};
 
 bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ComponentChoice& x, const ComponentChoice& y) {
@@ -287,20 +195,6 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   }
   const std::size_t fileRows = rows.size();
 
-  // The library's own text and plain product of the combinations it lists,
-  // which singly charged rows alone are given: not searched for without them.
-  InterferenceSearch search;
-  LibraryKeys library;
-  if (query.SinglyCharged) {
-    InterferenceSetup setup;
-    setup.Entries = EntriesOf(query.Components);
-    search = SearchInterferences(setup, data.List(), target.Mass, query.ThresholdPercent);
-    for (const InterferenceItem& item : search.Items) {
-      if (item.IsotopeCount > 0) library.Add(item);
-    }
-    library.Sort();
-  }
-
   // The combinations of the components, by the layer's own search.
   const KeptIsotopes* kept = query.Isotopes.get();
   const bool reuse = kept != nullptr && kept->Data == &data && SameComponents(kept->Components, query.Components);
@@ -316,11 +210,11 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
     }
     InterferenceRow row = RowOfCombination(combination, isotopes);
     if (!Admitted(query, row)) continue;
-    if (combination.Charge == 1) {
-      if (const InterferenceItem* match = library.Find(KeyOfCombination(combination, isotopes))) {
-        row.LibraryFormula = EncodeUtf8(match->Formula);
-        row.LibraryAbundancePercent = PercentFigure(match->Abundance);
-      }
+    // The library's own text and plain product, where its search lists
+    // the combination.
+    if (std::optional<LibraryNaming> library = isotopes.Library.Naming(combination, window, query.ThresholdPercent)) {
+      row.LibraryFormula = std::move(library->Formula);
+      row.LibraryAbundancePercent = PercentFigure(library->Abundance);
     }
     rows.push_back(std::move(row));
   }
