@@ -86,6 +86,29 @@ bool Admitted(const InterferenceQuery& query, InterferenceRow& row) {
   return row.Template != nullptr || query.EveryCombination || row.Source == "file";
 }
 
+// Whether a window's combinations are the part in it of those kept at
+// every mass: the same atoms, charges and least abundance.
+bool InAnywhere(const KeptIsotopes& kept, const CombinationQuery& window) {
+  if (!kept.Anywhere) return false;
+  const CombinationsAnywhere& anywhere = *kept.Anywhere;
+  return AtomLimit(window) == anywhere.MaxAtoms &&
+         window.SinglyCharged == anywhere.SinglyCharged && window.DoublyCharged == anywhere.DoublyCharged &&
+         std::bit_cast<std::uint64_t>(window.MinAbundance) == std::bit_cast<std::uint64_t>(anywhere.MinAbundance) &&
+         !std::isnan(window.LowMass) && !std::isnan(window.HighMass);
+}
+
+// The combinations kept at every mass that the window retains, in the
+// order of results: those of its masses, which stand together.
+std::vector<Combination> WithinWindow(const CombinationsAnywhere& anywhere, const CombinationQuery& window) {
+  std::vector<Combination> found;
+  auto at = std::partition_point(anywhere.ByMass.begin(), anywhere.ByMass.end(),
+                                 [&](const Combination& c) { return c.Mass < window.LowMass; });
+  for (; at != anywhere.ByMass.end() && !(at->Mass > window.HighMass); ++at) {
+    if (Retained(window, *at)) found.push_back(*at);
+  }
+  return found;
+}
+
 bool IsTarget(const Target& target, SymbolCode code, double mass) {
   return target.Isotope && SameIsotope(target.Isotope->Code, target.Isotope->Mass, code, mass);
 }
@@ -151,7 +174,35 @@ void KeepComponentIsotopes(const ElementData& data, InterferenceQuery& query) {
   kept->Data = &data;
   kept->Components = query.Components;
   kept->Isotopes = IsotopesOfComponents(data, query.Components);
+  KeepTailCombinations(data, query, *kept);
   query.Isotopes = std::move(kept);
+}
+
+std::shared_ptr<const KeptIsotopes> KeepCombinationsAnywhere(const ElementData& data, const InterferenceQuery& query) {
+  auto kept = std::make_shared<KeptIsotopes>();
+  kept->Data = &data;
+  kept->Components = query.Components;
+  kept->Isotopes = IsotopesOfComponents(data, query.Components);
+  // A window from no mass to beyond the heaviest ion of MaxAtoms of the
+  // heaviest isotope holds every combination there is.
+  double heaviest = 0.0;
+  for (const SearchElement& element : kept->Isotopes.Elements) {
+    for (double mass : element.Masses) {
+      if (std::isfinite(mass)) heaviest = std::max(heaviest, mass);
+    }
+  }
+  const SearchWindow window = WindowAround(0.0, query.ThresholdPercent);
+  CombinationQuery everywhere = CombinationsIn(query, kept->Isotopes, window);
+  everywhere.LowMass = 0.0;
+  everywhere.HighMass = 2.0 * static_cast<double>(kMostAtoms) * heaviest + 1.0;
+  CombinationsAnywhere anywhere;
+  anywhere.MaxAtoms = AtomLimit(everywhere);
+  anywhere.SinglyCharged = query.SinglyCharged;
+  anywhere.DoublyCharged = query.DoublyCharged;
+  anywhere.MinAbundance = window.MinAbundance;
+  anywhere.ByMass = SearchCombinations(everywhere);
+  kept->Anywhere = std::move(anywhere);
+  return kept;
 }
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target) {
@@ -201,7 +252,9 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   const ComponentIsotopes made = reuse ? ComponentIsotopes{} : IsotopesOfComponents(data, query.Components);
   const ComponentIsotopes& isotopes = reuse ? kept->Isotopes : made;
   const CombinationQuery combinations = CombinationsIn(query, isotopes, window);
-  const std::vector<Combination> found = SearchCombinations(combinations);
+  const std::vector<Combination> found = reuse && InAnywhere(*kept, combinations)
+                                             ? WithinWindow(*kept->Anywhere, combinations)
+                                             : SearchCombinations(combinations);
   rows.reserve(rows.size() + found.size());
   for (const Combination& combination : found) {
     if (combination.AtomCount == 1 && combination.Charge == 1) {
