@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 #include "analysis/interferences/component_isotopes.hpp"
@@ -42,6 +43,18 @@ InterferenceRow RowOfEntry(const InterferenceItem& item) {
   return row;
 }
 
+// The row of an ion (RowOfIon), made in a row that is new.
+void FillRowOfIon(InterferenceRow& row, std::vector<FormulaIsotope> isotopes, int charge, double mass,
+                  double abundancePercent, std::string source) {
+  row.Written = SpelledFormula(std::move(isotopes), charge);
+  row.Notation = row.Written.Text();
+  row.Class = &ClassOf(row.Written);
+  row.Mass = mass;
+  row.AbundancePercent = abundancePercent;
+  row.Source = std::move(source);
+  row.IsotopeCount = static_cast<int>(row.Written.Isotopes.size());
+}
+
 FormulaIsotope FormulaIsotopeOf(const IsotopeFacts& isotope) {
   return {isotope.Of.Symbol, isotope.MassNumber, isotope.Of.Number};
 }
@@ -59,16 +72,15 @@ InterferenceRow RowOfIsotope(const IsotopeFacts& isotope, int charge) {
 // symbol of no element is left out.
 constexpr int kLeastAtomicNumberTwiceCharged = 2;
 
-InterferenceRow RowOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
+// A combination's row, made where it stands.
+void FillRowOfCombination(InterferenceRow& row, const Combination& combination, const ComponentIsotopes& isotopes) {
   std::vector<FormulaIsotope> atoms;
   atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
   for (const Atom& atom : combination.Written()) atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
-  InterferenceRow row = RowOfIon(std::move(atoms), combination.Charge,
-                                 combination.AtomCount == 1 && combination.Charge == 1 ? combination.Mass
-                                                                                       : MassFigure(combination.Mass),
-                                 PercentFigure(combination.Abundance), "components");
+  FillRowOfIon(row, std::move(atoms), combination.Charge,
+               combination.AtomCount == 1 && combination.Charge == 1 ? combination.Mass : MassFigure(combination.Mass),
+               PercentFigure(combination.Abundance), "components");
   row.Orderings = static_cast<int>(combination.Orderings);
-  return row;
 }
 
 bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
@@ -118,13 +130,7 @@ bool IsTarget(const Target& target, SymbolCode code, double mass) {
 InterferenceRow RowOfIon(std::vector<FormulaIsotope> isotopes, int charge, double mass, double abundancePercent,
                          std::string source) {
   InterferenceRow row;
-  row.Written = SpelledFormula(std::move(isotopes), charge);
-  row.Notation = row.Written.Text();
-  row.Class = &ClassOf(row.Written);
-  row.Mass = mass;
-  row.AbundancePercent = abundancePercent;
-  row.Source = std::move(source);
-  row.IsotopeCount = static_cast<int>(row.Written.Isotopes.size());
+  FillRowOfIon(row, std::move(isotopes), charge, mass, abundancePercent, std::move(source));
   return row;
 }
 
@@ -232,6 +238,7 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   std::vector<InterferenceRow>& rows = answer.Rows;
 
   // The interference file's entries, whatever the components.
+  std::vector<InterferenceRow> fileRows;
   if (query.InterferencePath) {
     const std::shared_ptr<const IntfEntries> file =
         IntfEntriesFor(DecodeUtf8(*query.InterferencePath), window.LowMass, window.HighMass, window.MinAbundance);
@@ -240,11 +247,10 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
     for (const InterferenceItem& item : entries) {
       InterferenceRow row = RowOfEntry(item);
       if ((row.Written.Charge == 1 ? query.SinglyCharged : query.DoublyCharged) && Admitted(query, row)) {
-        rows.push_back(std::move(row));
+        fileRows.push_back(std::move(row));
       }
     }
   }
-  const std::size_t fileRows = rows.size();
 
   // The combinations of the components, by the layer's own search.
   const KeptIsotopes* kept = query.Isotopes.get();
@@ -255,26 +261,14 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   const std::vector<Combination> found = reuse && InAnywhere(*kept, combinations)
                                              ? WithinWindow(*kept->Anywhere, combinations)
                                              : SearchCombinations(combinations);
-  rows.reserve(rows.size() + found.size());
-  for (const Combination& combination : found) {
-    if (combination.AtomCount == 1 && combination.Charge == 1) {
-      const IsotopeFacts& facts = isotopes.Facts[combination.Atoms[0].Element][combination.Atoms[0].Isotope];
-      if (IsTarget(target, facts.Code, facts.Mass)) continue;
-    }
-    InterferenceRow row = RowOfCombination(combination, isotopes);
-    if (!Admitted(query, row)) continue;
-    // The library's own text and plain product, where its search lists
-    // the combination.
-    if (std::optional<LibraryNaming> library = isotopes.Library.Naming(combination, window, query.ThresholdPercent)) {
-      row.LibraryFormula = std::move(library->Formula);
-      row.LibraryAbundancePercent = PercentFigure(library->Abundance);
-    }
-    rows.push_back(std::move(row));
-  }
 
-  // Every isotope in the window, whatever the components; once, when the
-  // search has it already as a single component.  Its abundance is the
-  // isotope's, and the threshold applies to it.
+  // The rows beside the combinations, few: every isotope in the window,
+  // whatever the components, once, when the search has it already as a
+  // single component (its abundance is the isotope's, and the threshold
+  // applies to it); every isotope whose doubly charged ion, at M/2, lies in
+  // the window, with the isotope's abundance, as the file writes its
+  // entries, once, when the file lists the ion too; and the tails.
+  std::vector<InterferenceRow> besides;
   const auto reaches = [&](const IsotopeFacts& isotope) {
     return !(isotope.AbundancePercent / 100.0 < window.MinAbundance);
   };
@@ -288,50 +282,85 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
       });
       if (combined) continue;
       InterferenceRow row = RowOfIsotope(isotope, 1);
-      if (Admitted(query, row)) rows.push_back(std::move(row));
+      if (Admitted(query, row)) besides.push_back(std::move(row));
     }
   }
-
-  // Every isotope whose doubly charged ion, at M/2, lies in the window,
-  // with the isotope's abundance, as the file writes its entries; once,
-  // when the file lists the ion too.
   if (query.DoublyCharged) {
     for (const IsotopeFacts& isotope : data.IsotopesWithin(2.0 * window.LowMass, 2.0 * window.HighMass)) {
       const double half = isotope.Mass / 2.0;
       if (isotope.Of.Number < kLeastAtomicNumberTwiceCharged || !reaches(isotope)) continue;
       if (!(half >= window.LowMass && half <= window.HighMass)) continue;
       InterferenceRow row = RowOfIsotope(isotope, 2);
-      const bool listed = std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(fileRows),
+      const bool listed = std::any_of(fileRows.begin(), fileRows.end(),
                                       [&](const InterferenceRow& file) { return file.Notation == row.Notation; });
-      if (!listed && Admitted(query, row)) rows.push_back(std::move(row));
+      if (!listed && Admitted(query, row)) besides.push_back(std::move(row));
     }
   }
+  std::vector<InterferenceRow> tails = TailRows(data, query, target);
+  besides.insert(besides.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
 
   // In ascending mass; among equal masses file entries, combinations,
-  // isotopes, doubly charged isotopes.
-  // The rows beside the window come after those of the window's masses:
-  // the tails, in ascending mass already, are placed after the window's
-  // rows, and one stable sort of their positions (the rows are big to
-  // move) orders both, as a merge of the sorted window's rows with the
-  // tails would.
-  std::vector<InterferenceRow> tails = TailRows(data, query, target);
-  rows.insert(rows.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
-  std::vector<std::size_t> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a].Mass < rows[b].Mass; });
-  // The rows put in that order where they stand, a cycle of places at a time.
-  std::vector<bool> placed(rows.size(), false);
-  for (std::size_t start = 0; start < rows.size(); ++start) {
-    if (placed[start] || order[start] == start) continue;
-    InterferenceRow held = std::move(rows[start]);
-    std::size_t at = start;
-    while (order[at] != start) {
-      rows[at] = std::move(rows[order[at]]);
-      placed[at] = true;
-      at = order[at];
+  // isotopes, doubly charged isotopes, tails: a stable sort by mass of them
+  // in that order.  The combinations come in ascending mass, so the few
+  // others, each sorted, are merged with them as their rows are made in
+  // place, each row written once.
+  const auto byMass = [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; };
+  std::stable_sort(fileRows.begin(), fileRows.end(), byMass);
+  std::stable_sort(besides.begin(), besides.end(), byMass);
+  const auto rowMass = [](const Combination& c) {
+    return c.AtomCount == 1 && c.Charge == 1 ? c.Mass : MassFigure(c.Mass);
+  };
+  const auto number = [](const InterferenceRow& row) { return !std::isnan(row.Mass); };
+  bool merged = std::all_of(fileRows.begin(), fileRows.end(), number) &&
+                std::all_of(besides.begin(), besides.end(), number);
+  for (std::size_t i = 1; merged && i < found.size(); ++i) merged = !(rowMass(found[i]) < rowMass(found[i - 1]));
+  rows.reserve(fileRows.size() + found.size() + besides.size());
+  std::size_t nextFile = 0;
+  std::size_t nextBeside = 0;
+  // The file's and the others' rows before a mass: file entries up to it,
+  // the others below it.
+  const auto placeBefore = [&](double mass) {
+    for (;;) {
+      const bool file = nextFile < fileRows.size() && !(mass < fileRows[nextFile].Mass);
+      const bool beside = nextBeside < besides.size() && besides[nextBeside].Mass < mass;
+      if (file && (!beside || !(besides[nextBeside].Mass < fileRows[nextFile].Mass))) {
+        rows.push_back(std::move(fileRows[nextFile++]));
+      } else if (beside) {
+        rows.push_back(std::move(besides[nextBeside++]));
+      } else {
+        return;
+      }
     }
-    rows[at] = std::move(held);
-    placed[at] = true;
+  };
+  for (const Combination& combination : found) {
+    if (combination.AtomCount == 1 && combination.Charge == 1) {
+      const IsotopeFacts& facts = isotopes.Facts[combination.Atoms[0].Element][combination.Atoms[0].Isotope];
+      if (IsTarget(target, facts.Code, facts.Mass)) continue;
+    }
+    if (merged) placeBefore(rowMass(combination));
+    InterferenceRow& row = rows.emplace_back();
+    FillRowOfCombination(row, combination, isotopes);
+    if (!Admitted(query, row)) {
+      rows.pop_back();
+      continue;
+    }
+    // The library's own text and plain product, where its search lists
+    // the combination.
+    if (std::optional<LibraryNaming> library = isotopes.Library.Naming(combination, window, query.ThresholdPercent)) {
+      row.LibraryFormula = std::move(library->Formula);
+      row.LibraryAbundancePercent = PercentFigure(library->Abundance);
+    }
+  }
+  if (merged) {
+    placeBefore(std::numeric_limits<double>::infinity());
+    // Rows at an infinite mass, if any, in their order.
+    for (; nextFile < fileRows.size(); ++nextFile) rows.push_back(std::move(fileRows[nextFile]));
+    for (; nextBeside < besides.size(); ++nextBeside) rows.push_back(std::move(besides[nextBeside]));
+  } else {
+    // Masses out of order: the rows put in place by one stable sort.
+    rows.insert(rows.begin(), std::make_move_iterator(fileRows.begin()), std::make_move_iterator(fileRows.end()));
+    rows.insert(rows.end(), std::make_move_iterator(besides.begin()), std::make_move_iterator(besides.end()));
+    std::stable_sort(rows.begin(), rows.end(), byMass);
   }
   for (InterferenceRow& row : rows) Measure(row, target, query);
   if (query.Predict) PredictRows(*query.Predict, TransmissionOf(query), answer);
