@@ -72,23 +72,6 @@ InterferenceRow RowOfIsotope(const IsotopeFacts& isotope, int charge) {
 // symbol of no element is left out.
 constexpr int kLeastAtomicNumberTwiceCharged = 2;
 
-// A combination's row, made where it stands.
-void FillRowOfCombination(InterferenceRow& row, const Combination& combination, const ComponentIsotopes& isotopes) {
-  std::vector<FormulaIsotope> atoms;
-  atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
-  for (const Atom& atom : combination.Written()) atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
-  FillRowOfIon(row, std::move(atoms), combination.Charge,
-               combination.AtomCount == 1 && combination.Charge == 1 ? combination.Mass : MassFigure(combination.Mass),
-               PercentFigure(combination.Abundance), "components");
-  row.Orderings = static_cast<int>(combination.Orderings);
-}
-
-bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ComponentChoice& x, const ComponentChoice& y) {
-    return x.Of.Number == y.Of.Number && x.Of.Symbol == y.Of.Symbol && x.MinimumPercent == y.MinimumPercent;
-  });
-}
-
 // Whether a row is listed: with a rule, the ions that fit a template (an
 // interference file's entry whatever it is), or with every combination all
 // of them, each with the template it fits.
@@ -96,6 +79,32 @@ bool Admitted(const InterferenceQuery& query, InterferenceRow& row) {
   if (!query.Forming) return true;
   row.Template = query.Forming->TemplateOf(row.Written, *row.Class);
   return row.Template != nullptr || query.EveryCombination || row.Source == "file";
+}
+
+// A combination's row, made where it stands at the mass it is listed at:
+// first what decides whether it is listed, its isotopes and class; the
+// rest only where it is.
+bool FillRowOfCombination(InterferenceRow& row, const Combination& combination, const ComponentIsotopes& isotopes,
+                          double mass, const InterferenceQuery& query) {
+  std::vector<FormulaIsotope> atoms;
+  atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
+  for (const Atom& atom : combination.Written()) atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
+  row.Written = SpelledFormula(std::move(atoms), combination.Charge);
+  row.Class = &ClassOf(row.Written);
+  row.Source = "components";
+  if (!Admitted(query, row)) return false;
+  row.Notation = row.Written.Text();
+  row.Mass = mass;
+  row.AbundancePercent = PercentFigure(combination.Abundance);
+  row.IsotopeCount = static_cast<int>(row.Written.Isotopes.size());
+  row.Orderings = static_cast<int>(combination.Orderings);
+  return true;
+}
+
+bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ComponentChoice& x, const ComponentChoice& y) {
+    return x.Of.Number == y.Of.Number && x.Of.Symbol == y.Of.Symbol && x.MinimumPercent == y.MinimumPercent;
+  });
 }
 
 // Whether a window's combinations are the part in it of those kept at
@@ -307,13 +316,14 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   const auto byMass = [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; };
   std::stable_sort(fileRows.begin(), fileRows.end(), byMass);
   std::stable_sort(besides.begin(), besides.end(), byMass);
-  const auto rowMass = [](const Combination& c) {
-    return c.AtomCount == 1 && c.Charge == 1 ? c.Mass : MassFigure(c.Mass);
-  };
+  // A combination's row has its mass as a figure, an isotope alone its own.
+  std::vector<double> rowMasses;
+  rowMasses.reserve(found.size());
+  for (const Combination& c : found) rowMasses.push_back(c.AtomCount == 1 && c.Charge == 1 ? c.Mass : MassFigure(c.Mass));
   const auto number = [](const InterferenceRow& row) { return !std::isnan(row.Mass); };
   bool merged = std::all_of(fileRows.begin(), fileRows.end(), number) &&
                 std::all_of(besides.begin(), besides.end(), number);
-  for (std::size_t i = 1; merged && i < found.size(); ++i) merged = !(rowMass(found[i]) < rowMass(found[i - 1]));
+  for (std::size_t i = 1; merged && i < rowMasses.size(); ++i) merged = !(rowMasses[i] < rowMasses[i - 1]);
   rows.reserve(fileRows.size() + found.size() + besides.size());
   std::size_t nextFile = 0;
   std::size_t nextBeside = 0;
@@ -332,15 +342,15 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
       }
     }
   };
-  for (const Combination& combination : found) {
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Combination& combination = found[i];
     if (combination.AtomCount == 1 && combination.Charge == 1) {
       const IsotopeFacts& facts = isotopes.Facts[combination.Atoms[0].Element][combination.Atoms[0].Isotope];
       if (IsTarget(target, facts.Code, facts.Mass)) continue;
     }
-    if (merged) placeBefore(rowMass(combination));
+    if (merged) placeBefore(rowMasses[i]);
     InterferenceRow& row = rows.emplace_back();
-    FillRowOfCombination(row, combination, isotopes);
-    if (!Admitted(query, row)) {
+    if (!FillRowOfCombination(row, combination, isotopes, rowMasses[i], query)) {
       rows.pop_back();
       continue;
     }
