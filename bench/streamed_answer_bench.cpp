@@ -6,8 +6,9 @@
 // search alone over the same windows (the answer's floor: no row is made,
 // nothing written); the second the answer's rows made and kept, not
 // written; the others the answer as the C interface streams it, target by
-// target, in text, CSV and JSON, into a writer that only counts the bytes.  Each row gives the median of its passes and its ratio
-// to the search.  The one argument is the data folder.
+// target, in text, CSV and JSON, into a writer that only counts the bytes,
+// and last the same with every combination listed on one thread.  Each
+// row gives the median of its passes and its ratio to the search.  The one argument is the data folder.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
               "both charges\n",
               targets.size(), symbols.size(),
               kAtoms);
-  std::printf("%-28s %10s %12s %10s %8s %10s\n", "row", "seconds", "MB written", "lines", "x search", "ns a row");
-  std::printf("%-28s %10.4f %12s %10zu %7.1fx %10.1f\n", "layer's search, no rows", searchSeconds, "-", found, 1.0,
+  std::printf("%-36s %10s %12s %10s %8s %10s\n", "row", "seconds", "MB written", "lines", "x search", "ns a row");
+  std::printf("%-36s %10.4f %12s %10zu %7.1fx %10.1f\n", "layer's search, no rows", searchSeconds, "-", found, 1.0,
               searchSeconds / static_cast<double>(found) * 1e9);
   // The rows made, with their needed R, and kept, not written.
   const double keptSeconds = MedianSeconds(kAnswerPasses, [&] {
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
                                             nullptr, nullptr),
             context, "kept answer");
   });
-  std::printf("%-28s %10.4f %12s %10s %7.1fx %10.1f\n", "rows made, not written", keptSeconds, "-", "-",
+  std::printf("%-36s %10.4f %12s %10s %7.1fx %10.1f\n", "rows made, not written", keptSeconds, "-", "-",
               keptSeconds / searchSeconds, keptSeconds / static_cast<double>(found) * 1e9);
   // The same with every combination listed, not only the ions that form.
   Require(KalvoAnalysisSetIonTemplates(context, nullptr, 1, &json), context, "every combination");
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
             context, "every combination");
   });
   Require(KalvoAnalysisSetIonTemplates(context, nullptr, 0, &json), context, "ions that form");
-  std::printf("%-28s %10.4f %12s %10s %7.1fx %10.1f\n", "every combination, kept", everySeconds, "-", "-",
+  std::printf("%-36s %10.4f %12s %10s %7.1fx %10.1f\n", "every combination, kept", everySeconds, "-", "-",
               everySeconds / searchSeconds, everySeconds / static_cast<double>(found) * 1e9);
   const struct {
     const char* Name;
@@ -157,12 +158,30 @@ int main(int argc, char** argv) {
                 context, format.Name);
       });
       const std::string name = std::string(format.Name) + (threads == 1 ? "" : ", " + std::to_string(threads) + " threads");
-      std::printf("%-28s %10.4f %12.1f %10zu %7.1fx %10.1f\n", name.c_str(), seconds,
+      std::printf("%-36s %10.4f %12.1f %10zu %7.1fx %10.1f\n", name.c_str(), seconds,
                   static_cast<double>(counted.Bytes) / 1e6, counted.Lines, seconds / searchSeconds,
                   seconds / static_cast<double>(found) * 1e9);
     }
     if (many == 1) break;
   }
+  // Every combination streamed on one thread: each of the search's rows
+  // made, weighed and written.
+  Require(KalvoAnalysisSetThreads(context, 1), context, "threads");
+  Require(KalvoAnalysisSetIonTemplates(context, nullptr, 1, &json), context, "every combination");
+  for (const auto& format : formats) {
+    Counted counted;
+    const double seconds = MedianSeconds(kAnswerPasses, [&] {
+      counted = Counted{};
+      Require(KalvoAnalysisWriteInterferences(context, nullptr, 0, components.c_str(), nullptr, kThresholdPercent, 0.0,
+                                              kAtoms, nullptr, format.Format, 0, Count, &counted),
+              context, format.Name);
+    });
+    const std::string name = std::string(format.Name) + ", every combination";
+    std::printf("%-36s %10.4f %12.1f %10zu %7.1fx %10.1f\n", name.c_str(), seconds,
+                static_cast<double>(counted.Bytes) / 1e6, counted.Lines, seconds / searchSeconds,
+                seconds / static_cast<double>(found) * 1e9);
+  }
+  Require(KalvoAnalysisSetIonTemplates(context, nullptr, 0, &json), context, "ions that form");
   std::printf("(median of %d passes for the search, %d for each answer; the search and the kept rows on one thread, "
               "the streamed answers on one and on the tool's default threads; a row: one the search found)\n",
               kSearchPasses, kAnswerPasses);

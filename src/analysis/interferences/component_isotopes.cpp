@@ -14,8 +14,10 @@ ComponentIsotopes IsotopesOfComponents(const ElementData& data, const std::vecto
   ComponentIsotopes result;
   result.Facts.reserve(components.size());
   result.Elements.reserve(components.size());
+  std::vector<std::vector<IsotopeFacts>> listed;
+  listed.reserve(components.size());
   for (const ComponentChoice& component : components) {
-    std::vector<IsotopeFacts> isotopes = data.IsotopesOf(component.Of);
+    std::vector<IsotopeFacts> isotopes = listed.emplace_back(data.IsotopesOf(component.Of));
     std::erase_if(isotopes, [](const IsotopeFacts& i) { return !std::isfinite(i.Mass); });
     std::stable_sort(isotopes.begin(), isotopes.end(),
                      [](const IsotopeFacts& a, const IsotopeFacts& b) { return a.Mass < b.Mass; });
@@ -38,6 +40,7 @@ ComponentIsotopes IsotopesOfComponents(const ElementData& data, const std::vecto
     result.Elements.push_back(std::move(element));
     result.Facts.push_back(std::move(isotopes));
   }
+  result.Library = LibraryComponents(components, listed, result.Facts);
   return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "analysis/files/element_data.hpp"
 #include "analysis/combinations/combination_search.hpp"
+#include "analysis/interferences/library_naming.hpp"
 #include "analysis/names/components.hpp"
 
 namespace kalvo::analysis {
@@ -17,6 +18,8 @@ struct ComponentIsotopes {
   // Parallel to the search's elements: the facts of each isotope.
   std::vector<std::vector<IsotopeFacts>> Facts;
   std::vector<SearchElement> Elements;
+  // What the library's search calls their combinations.
+  LibraryComponents Library;
 };
 
 // Argon and oxygen are the partners of doubly charged polyatomics; the

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 #include "analysis/interferences/component_isotopes.hpp"
@@ -42,6 +43,18 @@ InterferenceRow RowOfEntry(const InterferenceItem& item) {
   return row;
 }
 
+// The row of an ion (RowOfIon), made in a row that is new.
+void FillRowOfIon(InterferenceRow& row, std::vector<FormulaIsotope> isotopes, int charge, double mass,
+                  double abundancePercent, std::string source) {
+  row.Written = SpelledFormula(std::move(isotopes), charge);
+  row.Notation = row.Written.Text();
+  row.Class = &ClassOf(row.Written);
+  row.Mass = mass;
+  row.AbundancePercent = abundancePercent;
+  row.Source = std::move(source);
+  row.IsotopeCount = static_cast<int>(row.Written.Isotopes.size());
+}
+
 FormulaIsotope FormulaIsotopeOf(const IsotopeFacts& isotope) {
   return {isotope.Of.Symbol, isotope.MassNumber, isotope.Of.Number};
 }
@@ -59,116 +72,6 @@ InterferenceRow RowOfIsotope(const IsotopeFacts& isotope, int charge) {
 // symbol of no element is left out.
 constexpr int kLeastAtomicNumberTwiceCharged = 2;
 
-// A multiset of isotopes as the library's items and the layer's
-// combinations both name it: folded symbol and exact mass, sorted; kept in
-// place, since one is made for every combination.
-using IsotopeKey = std::pair<SymbolCode, std::uint64_t>;
-class CombinationKey {
- public:
-  void Add(SymbolCode code, double mass) {
-    if (Count_ < Atoms_.size()) Atoms_[Count_++] = {FoldSymbol(code), std::bit_cast<std::uint64_t>(mass)};
-  }
-  // By insertion: a key has a handful of atoms.
-  void Sort() {
-    for (std::size_t i = 1; i < Count_; ++i) {
-      for (std::size_t j = i; j > 0 && Atoms_[j] < Atoms_[j - 1]; --j) std::swap(Atoms_[j], Atoms_[j - 1]);
-    }
-  }
-  friend bool operator==(const CombinationKey& a, const CombinationKey& b) {
-    return std::equal(a.Atoms_.data(), a.End(), b.Atoms_.data(), b.End());
-  }
-  // A hash of the sorted atoms, by which keys are looked up: equal keys
-  // have equal hashes, and unequal ones almost never do.
-  std::uint64_t Hash() const {
-    std::uint64_t hash = Count_;
-    for (const IsotopeKey* atom = Atoms_.data(); atom != End(); ++atom) {
-      hash = Mixed(hash ^ atom->first);
-      hash = Mixed(hash ^ atom->second);
-    }
-    return hash;
-  }
-
- private:
-  static std::uint64_t Mixed(std::uint64_t value) {
-    value += 0x9E3779B97F4A7C15u;
-    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
-    value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
-    return value ^ (value >> 31);
-  }
-  IsotopeKey* End() { return Atoms_.data() + Count_; }
-  const IsotopeKey* End() const { return Atoms_.data() + Count_; }
-  std::array<IsotopeKey, static_cast<std::size_t>(std::max(kMostAtoms, kMaxDepth))> Atoms_{};
-  std::size_t Count_ = 0;
-};
-
-CombinationKey KeyOfItem(const InterferenceItem& item) {
-  CombinationKey key;
-  const auto count = static_cast<std::size_t>(std::min(item.IsotopeCount, kMaxDepth));
-  for (std::size_t i = 0; i < count; ++i) key.Add(item.Components[i]->Name, item.Components[i]->Mass);
-  key.Sort();
-  return key;
-}
-
-CombinationKey KeyOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
-  CombinationKey key;
-  for (const Atom& atom : combination.Written()) {
-    const IsotopeFacts& facts = isotopes.Facts[atom.Element][atom.Isotope];
-    key.Add(facts.Code, facts.Mass);
-  }
-  key.Sort();
-  return key;
-}
-
-InterferenceRow RowOfCombination(const Combination& combination, const ComponentIsotopes& isotopes) {
-  std::vector<FormulaIsotope> atoms;
-  atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
-  for (const Atom& atom : combination.Written()) atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
-  InterferenceRow row = RowOfIon(std::move(atoms), combination.Charge,
-                                 combination.AtomCount == 1 && combination.Charge == 1 ? combination.Mass
-                                                                                       : MassFigure(combination.Mass),
-                                 PercentFigure(combination.Abundance), "components");
-  row.Orderings = static_cast<int>(combination.Orderings);
-  return row;
-}
-
-// The library's combinations by their keys: the keys in the search's
-// order, and their hashes sorted (small items, quick to sort and to halve)
-// with where each key stands.
-class LibraryKeys {
- public:
-  void Add(const InterferenceItem& item) {
-    Keys_.push_back(KeyOfItem(item));
-    Items_.push_back(&item);
-  }
-  void Sort() {
-    Hashes_.clear();
-    Hashes_.reserve(Keys_.size());
-    for (std::size_t i = 0; i < Keys_.size(); ++i) Hashes_.emplace_back(Keys_[i].Hash(), i);
-    std::sort(Hashes_.begin(), Hashes_.end());
-  }
-  // The item of this key, the first the search gave; none where the library
-  // does not list it.
-  const InterferenceItem* Find(const CombinationKey& key) const {
-    const std::uint64_t hash = key.Hash();
-    auto at = std::lower_bound(Hashes_.begin(), Hashes_.end(), std::pair<std::uint64_t, std::size_t>{hash, 0});
-    for (; at != Hashes_.end() && at->first == hash; ++at) {
-      if (Keys_[at->second] == key) return Items_[at->second];
-    }
-    return nullptr;
-  }
-
- private:
-  std::vector<CombinationKey> Keys_;
-  std::vector<const InterferenceItem*> Items_;
-  std::vector<std::pair<std::uint64_t, std::size_t>> Hashes_;
-};
-
-bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ComponentChoice& x, const ComponentChoice& y) {
-    return x.Of.Number == y.Of.Number && x.Of.Symbol == y.Of.Symbol && x.MinimumPercent == y.MinimumPercent;
-  });
-}
-
 // Whether a row is listed: with a rule, the ions that fit a template (an
 // interference file's entry whatever it is), or with every combination all
 // of them, each with the template it fits.
@@ -176,6 +79,55 @@ bool Admitted(const InterferenceQuery& query, InterferenceRow& row) {
   if (!query.Forming) return true;
   row.Template = query.Forming->TemplateOf(row.Written, *row.Class);
   return row.Template != nullptr || query.EveryCombination || row.Source == "file";
+}
+
+// A combination's row, made where it stands at the mass it is listed at:
+// first what decides whether it is listed, its isotopes and class; the
+// rest only where it is.
+bool FillRowOfCombination(InterferenceRow& row, const Combination& combination, const ComponentIsotopes& isotopes,
+                          double mass, const InterferenceQuery& query) {
+  std::vector<FormulaIsotope> atoms;
+  atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
+  for (const Atom& atom : combination.Written()) atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
+  row.Written = SpelledFormula(std::move(atoms), combination.Charge);
+  row.Class = &ClassOf(row.Written);
+  row.Source = "components";
+  if (!Admitted(query, row)) return false;
+  row.Notation = row.Written.Text();
+  row.Mass = mass;
+  row.AbundancePercent = PercentFigure(combination.Abundance);
+  row.IsotopeCount = static_cast<int>(row.Written.Isotopes.size());
+  row.Orderings = static_cast<int>(combination.Orderings);
+  return true;
+}
+
+bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<ComponentChoice>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ComponentChoice& x, const ComponentChoice& y) {
+    return x.Of.Number == y.Of.Number && x.Of.Symbol == y.Of.Symbol && x.MinimumPercent == y.MinimumPercent;
+  });
+}
+
+// Whether a window's combinations are the part in it of those kept at
+// every mass: the same atoms, charges and least abundance.
+bool InAnywhere(const KeptIsotopes& kept, const CombinationQuery& window) {
+  if (!kept.Anywhere) return false;
+  const CombinationsAnywhere& anywhere = *kept.Anywhere;
+  return AtomLimit(window) == anywhere.MaxAtoms &&
+         window.SinglyCharged == anywhere.SinglyCharged && window.DoublyCharged == anywhere.DoublyCharged &&
+         std::bit_cast<std::uint64_t>(window.MinAbundance) == std::bit_cast<std::uint64_t>(anywhere.MinAbundance) &&
+         !std::isnan(window.LowMass) && !std::isnan(window.HighMass);
+}
+
+// The combinations kept at every mass that the window retains, in the
+// order of results: those of its masses, which stand together.
+std::vector<Combination> WithinWindow(const CombinationsAnywhere& anywhere, const CombinationQuery& window) {
+  std::vector<Combination> found;
+  auto at = std::partition_point(anywhere.ByMass.begin(), anywhere.ByMass.end(),
+                                 [&](const Combination& c) { return c.Mass < window.LowMass; });
+  for (; at != anywhere.ByMass.end() && !(at->Mass > window.HighMass); ++at) {
+    if (Retained(window, *at)) found.push_back(*at);
+  }
+  return found;
 }
 
 bool IsTarget(const Target& target, SymbolCode code, double mass) {
@@ -187,13 +139,7 @@ bool IsTarget(const Target& target, SymbolCode code, double mass) {
 InterferenceRow RowOfIon(std::vector<FormulaIsotope> isotopes, int charge, double mass, double abundancePercent,
                          std::string source) {
   InterferenceRow row;
-  row.Written = SpelledFormula(std::move(isotopes), charge);
-  row.Notation = row.Written.Text();
-  row.Class = &ClassOf(row.Written);
-  row.Mass = mass;
-  row.AbundancePercent = abundancePercent;
-  row.Source = std::move(source);
-  row.IsotopeCount = static_cast<int>(row.Written.Isotopes.size());
+  FillRowOfIon(row, std::move(isotopes), charge, mass, abundancePercent, std::move(source));
   return row;
 }
 
@@ -243,7 +189,35 @@ void KeepComponentIsotopes(const ElementData& data, InterferenceQuery& query) {
   kept->Data = &data;
   kept->Components = query.Components;
   kept->Isotopes = IsotopesOfComponents(data, query.Components);
+  KeepTailCombinations(data, query, *kept);
   query.Isotopes = std::move(kept);
+}
+
+std::shared_ptr<const KeptIsotopes> KeepCombinationsAnywhere(const ElementData& data, const InterferenceQuery& query) {
+  auto kept = std::make_shared<KeptIsotopes>();
+  kept->Data = &data;
+  kept->Components = query.Components;
+  kept->Isotopes = IsotopesOfComponents(data, query.Components);
+  // A window from no mass to beyond the heaviest ion of MaxAtoms of the
+  // heaviest isotope holds every combination there is.
+  double heaviest = 0.0;
+  for (const SearchElement& element : kept->Isotopes.Elements) {
+    for (double mass : element.Masses) {
+      if (std::isfinite(mass)) heaviest = std::max(heaviest, mass);
+    }
+  }
+  const SearchWindow window = WindowAround(0.0, query.ThresholdPercent);
+  CombinationQuery everywhere = CombinationsIn(query, kept->Isotopes, window);
+  everywhere.LowMass = 0.0;
+  everywhere.HighMass = 2.0 * static_cast<double>(kMostAtoms) * heaviest + 1.0;
+  CombinationsAnywhere anywhere;
+  anywhere.MaxAtoms = AtomLimit(everywhere);
+  anywhere.SinglyCharged = query.SinglyCharged;
+  anywhere.DoublyCharged = query.DoublyCharged;
+  anywhere.MinAbundance = window.MinAbundance;
+  anywhere.ByMass = SearchCombinations(everywhere);
+  kept->Anywhere = std::move(anywhere);
+  return kept;
 }
 
 TargetAnswer AnswerTarget(const ElementData& data, const InterferenceQuery& query, const Target& target) {
@@ -273,6 +247,7 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   std::vector<InterferenceRow>& rows = answer.Rows;
 
   // The interference file's entries, whatever the components.
+  std::vector<InterferenceRow> fileRows;
   if (query.InterferencePath) {
     const std::shared_ptr<const IntfEntries> file =
         IntfEntriesFor(DecodeUtf8(*query.InterferencePath), window.LowMass, window.HighMass, window.MinAbundance);
@@ -281,24 +256,9 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
     for (const InterferenceItem& item : entries) {
       InterferenceRow row = RowOfEntry(item);
       if ((row.Written.Charge == 1 ? query.SinglyCharged : query.DoublyCharged) && Admitted(query, row)) {
-        rows.push_back(std::move(row));
+        fileRows.push_back(std::move(row));
       }
     }
-  }
-  const std::size_t fileRows = rows.size();
-
-  // The library's own text and plain product of the combinations it lists,
-  // which singly charged rows alone are given: not searched for without them.
-  InterferenceSearch search;
-  LibraryKeys library;
-  if (query.SinglyCharged) {
-    InterferenceSetup setup;
-    setup.Entries = EntriesOf(query.Components);
-    search = SearchInterferences(setup, data.List(), target.Mass, query.ThresholdPercent);
-    for (const InterferenceItem& item : search.Items) {
-      if (item.IsotopeCount > 0) library.Add(item);
-    }
-    library.Sort();
   }
 
   // The combinations of the components, by the layer's own search.
@@ -307,27 +267,17 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   const ComponentIsotopes made = reuse ? ComponentIsotopes{} : IsotopesOfComponents(data, query.Components);
   const ComponentIsotopes& isotopes = reuse ? kept->Isotopes : made;
   const CombinationQuery combinations = CombinationsIn(query, isotopes, window);
-  const std::vector<Combination> found = SearchCombinations(combinations);
-  rows.reserve(rows.size() + found.size());
-  for (const Combination& combination : found) {
-    if (combination.AtomCount == 1 && combination.Charge == 1) {
-      const IsotopeFacts& facts = isotopes.Facts[combination.Atoms[0].Element][combination.Atoms[0].Isotope];
-      if (IsTarget(target, facts.Code, facts.Mass)) continue;
-    }
-    InterferenceRow row = RowOfCombination(combination, isotopes);
-    if (!Admitted(query, row)) continue;
-    if (combination.Charge == 1) {
-      if (const InterferenceItem* match = library.Find(KeyOfCombination(combination, isotopes))) {
-        row.LibraryFormula = EncodeUtf8(match->Formula);
-        row.LibraryAbundancePercent = PercentFigure(match->Abundance);
-      }
-    }
-    rows.push_back(std::move(row));
-  }
+  const std::vector<Combination> found = reuse && InAnywhere(*kept, combinations)
+                                             ? WithinWindow(*kept->Anywhere, combinations)
+                                             : SearchCombinations(combinations);
 
-  // Every isotope in the window, whatever the components; once, when the
-  // search has it already as a single component.  Its abundance is the
-  // isotope's, and the threshold applies to it.
+  // The rows beside the combinations, few: every isotope in the window,
+  // whatever the components, once, when the search has it already as a
+  // single component (its abundance is the isotope's, and the threshold
+  // applies to it); every isotope whose doubly charged ion, at M/2, lies in
+  // the window, with the isotope's abundance, as the file writes its
+  // entries, once, when the file lists the ion too; and the tails.
+  std::vector<InterferenceRow> besides;
   const auto reaches = [&](const IsotopeFacts& isotope) {
     return !(isotope.AbundancePercent / 100.0 < window.MinAbundance);
   };
@@ -341,50 +291,86 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
       });
       if (combined) continue;
       InterferenceRow row = RowOfIsotope(isotope, 1);
-      if (Admitted(query, row)) rows.push_back(std::move(row));
+      if (Admitted(query, row)) besides.push_back(std::move(row));
     }
   }
-
-  // Every isotope whose doubly charged ion, at M/2, lies in the window,
-  // with the isotope's abundance, as the file writes its entries; once,
-  // when the file lists the ion too.
   if (query.DoublyCharged) {
     for (const IsotopeFacts& isotope : data.IsotopesWithin(2.0 * window.LowMass, 2.0 * window.HighMass)) {
       const double half = isotope.Mass / 2.0;
       if (isotope.Of.Number < kLeastAtomicNumberTwiceCharged || !reaches(isotope)) continue;
       if (!(half >= window.LowMass && half <= window.HighMass)) continue;
       InterferenceRow row = RowOfIsotope(isotope, 2);
-      const bool listed = std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(fileRows),
+      const bool listed = std::any_of(fileRows.begin(), fileRows.end(),
                                       [&](const InterferenceRow& file) { return file.Notation == row.Notation; });
-      if (!listed && Admitted(query, row)) rows.push_back(std::move(row));
+      if (!listed && Admitted(query, row)) besides.push_back(std::move(row));
     }
   }
+  std::vector<InterferenceRow> tails = TailRows(data, query, target);
+  besides.insert(besides.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
 
   // In ascending mass; among equal masses file entries, combinations,
-  // isotopes, doubly charged isotopes.
-  // The rows beside the window come after those of the window's masses:
-  // the tails, in ascending mass already, are placed after the window's
-  // rows, and one stable sort of their positions (the rows are big to
-  // move) orders both, as a merge of the sorted window's rows with the
-  // tails would.
-  std::vector<InterferenceRow> tails = TailRows(data, query, target);
-  rows.insert(rows.end(), std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
-  std::vector<std::size_t> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[a].Mass < rows[b].Mass; });
-  // The rows put in that order where they stand, a cycle of places at a time.
-  std::vector<bool> placed(rows.size(), false);
-  for (std::size_t start = 0; start < rows.size(); ++start) {
-    if (placed[start] || order[start] == start) continue;
-    InterferenceRow held = std::move(rows[start]);
-    std::size_t at = start;
-    while (order[at] != start) {
-      rows[at] = std::move(rows[order[at]]);
-      placed[at] = true;
-      at = order[at];
+  // isotopes, doubly charged isotopes, tails: a stable sort by mass of them
+  // in that order.  The combinations come in ascending mass, so the few
+  // others, each sorted, are merged with them as their rows are made in
+  // place, each row written once.
+  const auto byMass = [](const InterferenceRow& a, const InterferenceRow& b) { return a.Mass < b.Mass; };
+  std::stable_sort(fileRows.begin(), fileRows.end(), byMass);
+  std::stable_sort(besides.begin(), besides.end(), byMass);
+  // A combination's row has its mass as a figure, an isotope alone its own.
+  std::vector<double> rowMasses;
+  rowMasses.reserve(found.size());
+  for (const Combination& c : found) rowMasses.push_back(c.AtomCount == 1 && c.Charge == 1 ? c.Mass : MassFigure(c.Mass));
+  const auto number = [](const InterferenceRow& row) { return !std::isnan(row.Mass); };
+  bool merged = std::all_of(fileRows.begin(), fileRows.end(), number) &&
+                std::all_of(besides.begin(), besides.end(), number);
+  for (std::size_t i = 1; merged && i < rowMasses.size(); ++i) merged = !(rowMasses[i] < rowMasses[i - 1]);
+  rows.reserve(fileRows.size() + found.size() + besides.size());
+  std::size_t nextFile = 0;
+  std::size_t nextBeside = 0;
+  // The file's and the others' rows before a mass: file entries up to it,
+  // the others below it.
+  const auto placeBefore = [&](double mass) {
+    for (;;) {
+      const bool file = nextFile < fileRows.size() && !(mass < fileRows[nextFile].Mass);
+      const bool beside = nextBeside < besides.size() && besides[nextBeside].Mass < mass;
+      if (file && (!beside || !(besides[nextBeside].Mass < fileRows[nextFile].Mass))) {
+        rows.push_back(std::move(fileRows[nextFile++]));
+      } else if (beside) {
+        rows.push_back(std::move(besides[nextBeside++]));
+      } else {
+        return;
+      }
     }
-    rows[at] = std::move(held);
-    placed[at] = true;
+  };
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Combination& combination = found[i];
+    if (combination.AtomCount == 1 && combination.Charge == 1) {
+      const IsotopeFacts& facts = isotopes.Facts[combination.Atoms[0].Element][combination.Atoms[0].Isotope];
+      if (IsTarget(target, facts.Code, facts.Mass)) continue;
+    }
+    if (merged) placeBefore(rowMasses[i]);
+    InterferenceRow& row = rows.emplace_back();
+    if (!FillRowOfCombination(row, combination, isotopes, rowMasses[i], query)) {
+      rows.pop_back();
+      continue;
+    }
+    // The library's own text and plain product, where its search lists
+    // the combination.
+    if (std::optional<LibraryNaming> library = isotopes.Library.Naming(combination, window, query.ThresholdPercent)) {
+      row.LibraryFormula = std::move(library->Formula);
+      row.LibraryAbundancePercent = PercentFigure(library->Abundance);
+    }
+  }
+  if (merged) {
+    placeBefore(std::numeric_limits<double>::infinity());
+    // Rows at an infinite mass, if any, in their order.
+    for (; nextFile < fileRows.size(); ++nextFile) rows.push_back(std::move(fileRows[nextFile]));
+    for (; nextBeside < besides.size(); ++nextBeside) rows.push_back(std::move(besides[nextBeside]));
+  } else {
+    // Masses out of order: the rows put in place by one stable sort.
+    rows.insert(rows.begin(), std::make_move_iterator(fileRows.begin()), std::make_move_iterator(fileRows.end()));
+    rows.insert(rows.end(), std::make_move_iterator(besides.begin()), std::make_move_iterator(besides.end()));
+    std::stable_sort(rows.begin(), rows.end(), byMass);
   }
   for (InterferenceRow& row : rows) Measure(row, target, query);
   if (query.Predict) PredictRows(*query.Predict, TransmissionOf(query), answer);

@@ -65,16 +65,39 @@ struct InterferenceQuery {
   std::shared_ptr<const KeptIsotopes> Isotopes;
 };
 
+// Every combination a query's search finds at any mass, in the order of
+// results (ascending mass first): a window's are the part of them in it,
+// the same combinations with the same figures as its own search gives.
+// Made for the tails' queries, whose ions are few.
+struct CombinationsAnywhere {
+  int MaxAtoms = kDefaultAtoms;  // as the search takes it (AtomLimit)
+  bool SinglyCharged = true;
+  bool DoublyCharged = true;
+  double MinAbundance = 0.0;  // a fraction of 1
+  std::vector<Combination> ByMass;
+};
+
 // The isotopes of a query's components in one elements file.
 struct KeptIsotopes {
   const ElementData* Data = nullptr;
   std::vector<ComponentChoice> Components;
   ComponentIsotopes Isotopes;
+  // Of a tail's query: its combinations at every mass.
+  std::optional<CombinationsAnywhere> Anywhere;
+  // Of the question's query: what its tails' queries keep
+  // (KeepTailCombinations in tail_rows.hpp); none without tails.
+  std::shared_ptr<const KeptIsotopes> NeighbourTails;
+  std::shared_ptr<const KeptIsotopes> HalfMassTails;
 };
 
 // Makes the query's isotopes once for every target it is asked for in
-// `data`; to be dropped (Isotopes.reset()) before the query outlives them.
+// `data`, with the combinations of its tails' windows; to be dropped
+// (Isotopes.reset()) before the query outlives them.
 void KeepComponentIsotopes(const ElementData& data, InterferenceQuery& query);
+
+// The same kept for a query whose combinations are few at every mass: its
+// isotopes and every combination its search finds anywhere.
+std::shared_ptr<const KeptIsotopes> KeepCombinationsAnywhere(const ElementData& data, const InterferenceQuery& query);
 
 // The layer's search of a query's combinations in a window.
 CombinationQuery CombinationsIn(const InterferenceQuery& query, const ComponentIsotopes& isotopes,

@@ -21,6 +21,11 @@ inline constexpr double kHalfMassDistance = 0.5;
 // of its isotopologue: the major argon ions.
 inline constexpr double kNeighbourThresholdPercent = 1.0;
 
+// Keeps in `kept`, the isotopes the question keeps of `query`, what its
+// tails' queries find at every mass, so that each target's tails' windows
+// take their part of those instead of searching.
+void KeepTailCombinations(const ElementData& data, const InterferenceQuery& query, KeptIsotopes& kept);
+
 // The tail rows of a target, in ascending mass; none when the query asks
 // for no tails.
 std::vector<InterferenceRow> TailRows(const ElementData& data, const InterferenceQuery& query, const Target& target);
