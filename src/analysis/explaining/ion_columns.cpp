@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/names/ion_classes.hpp"
+#include "analysis/names/notation.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -22,11 +23,14 @@ std::optional<Atom> MainAtom(const ElementData& elements, const std::string& sym
   return Atom{symbol, main->MassNumber, main->Mass, main->AbundancePercent / 100.0};
 }
 
+// The ion in the tables' one spelling, whatever order its atoms come in.
 std::string IonText(const std::vector<Atom>& atoms, int charge) {
-  std::string text;
-  for (const Atom& atom : atoms) text += std::to_string(atom.MassNumber) + atom.Symbol;
-  if (charge == 2) text += "++";
-  return text;
+  std::vector<FormulaIsotope> isotopes;
+  for (const Atom& atom : atoms) {
+    const std::optional<Element> element = ElementOfSymbol(atom.Symbol);
+    isotopes.push_back({atom.Symbol, atom.MassNumber, element ? static_cast<int>(element->Number) : 0});
+  }
+  return SpelledFormula(std::move(isotopes), charge).Text();
 }
 
 Ion IonOf(const std::vector<Atom>& atoms, int charge, const std::string& ionClass) {
