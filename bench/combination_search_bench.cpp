@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/interferences/component_isotopes.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/combinations/reference_combinations.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
 #include "analysis/names/components.hpp"
 #include "median.hpp"
 
@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
   std::size_t isotopes = 0;
   for (const kalvo::analysis::SearchElement& element : query.Elements) isotopes += element.Masses.size();
 
-  std::printf("\nThe layer's combination search, whole table: %zu targets, components %s (%zu isotopes), "
-              "threshold 0.01 %%, both charges\n",
-              targets.size(), kComponents, isotopes);
+  std::printf(
+      "\nThe layer's combination search, whole table: %zu targets, components %s (%zu isotopes), "
+      "threshold 0.01 %%, both charges\n",
+      targets.size(), kComponents, isotopes);
   std::printf("%-6s %10s %14s %16s %8s %s\n", "atoms", "rows", "search (s)", "enumeration (s)", "ratio", "rows");
   bool allSame = true;
   for (int atoms : {4, 5}) {

@@ -61,9 +61,10 @@ std::string FullScan(const std::string& folder) {
   }
   std::set<int> masses;
   for (int mz = 4; mz <= 240; ++mz) masses.insert(mz);
-  const std::map<std::string, double> solution = {
-      {"Li", 1},  {"B", 5},  {"Na", 50}, {"Mg", 20}, {"Al", 10}, {"K", 30}, {"Ca", 40}, {"Mn", 2}, {"Fe", 20}, {"Co", 1},
-      {"Ni", 2},  {"Cu", 3}, {"Zn", 5},  {"As", 1},  {"Se", 1},  {"Sr", 5}, {"Cd", 1},  {"Ba", 5}, {"Pb", 2},  {"U", 0.5}};
+  const std::map<std::string, double> solution = {{"Li", 1}, {"B", 5},   {"Na", 50}, {"Mg", 20}, {"Al", 10},
+                                                  {"K", 30}, {"Ca", 40}, {"Mn", 2},  {"Fe", 20}, {"Co", 1},
+                                                  {"Ni", 2}, {"Cu", 3},  {"Zn", 5},  {"As", 1},  {"Se", 1},
+                                                  {"Sr", 5}, {"Cd", 1},  {"Ba", 5},  {"Pb", 2},  {"U", 0.5}};
   std::string text = "m/z,cps\n";
   for (const auto& [mz, cps] : ModelIntensities(setting, solution, 1.0, masses)) {
     text += std::to_string(mz) + "," + std::to_string(cps) + "\n";
@@ -89,7 +90,7 @@ std::string Candidates() {
 // A laser-ablation run of `rows` rows, 0.139 s apart: a gas blank, the
 // rise at 15 s, a yield that drifts by a third, the washout at 125 s.
 std::string Run(int rows, double scale) {
-  static const char* const kIsotopes[] = {"7Li", "24Mg", "27Al", "29Si", "43Ca", "57Fe",
+  static const char* const kIsotopes[] = {"7Li",  "24Mg",  "27Al",  "29Si",  "43Ca",  "57Fe",
                                           "88Sr", "138Ba", "139La", "140Ce", "153Eu", "208Pb"};
   static const double kSignal[] = {5e3, 3e7, 6e7, 4e6, 2.6e5, 4e6, 1.3e6, 5e5, 6e4, 1.5e5, 1e4, 2e4};
   std::string text = "Time [Sec]";
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
   const std::string scan = FullScan(folder);
   const std::string candidates = Candidates();
   const double scanMs = MedianMilliseconds([&] {
-    Check(KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "scan.csv", scan.data(), scan.size(), &json),
+    Check(KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "scan.csv", scan.data(), scan.size(),
+                                       &json),
           context, "read the scan");
     Check(KalvoAnalysisExplain(context, candidates.c_str(), nullptr, nullptr, nullptr, nullptr, &json), context,
           "explain the scan");
@@ -134,19 +136,23 @@ int main(int argc, char** argv) {
 
   const std::string run = Run(1000, 1.0);
   const double runMs = MedianMilliseconds([&] {
-    Check(KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "run.csv", run.data(), run.size(), &json),
-          context, "read the run");
-    Check(KalvoAnalysisExplain(context, nullptr, nullptr, nullptr, nullptr, nullptr, &json), context, "explain the run");
+    Check(
+        KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "run.csv", run.data(), run.size(), &json),
+        context, "read the run");
+    Check(KalvoAnalysisExplain(context, nullptr, nullptr, nullptr, nullptr, nullptr, &json), context,
+          "explain the run");
   });
   std::printf("%-58s %8.2f ms\n", "1000-row run of 12 isotopes, read and explained", runMs);
 
   const std::string standard = Run(1000, 1.3);
-  const std::string values = "material,element,value_ug_per_g\nS,Li,9\nS,Mg,2.1e4\nS,Al,7.1e4\nS,Si,2.5e5\nS,Ca,5e4\n"
-                             "S,Fe,9.6e4\nS,Sr,340\nS,Ba,683\nS,La,24.7\nS,Ce,53.3\nS,Eu,1.97\nS,Pb,11\n";
+  const std::string values =
+      "material,element,value_ug_per_g\nS,Li,9\nS,Mg,2.1e4\nS,Al,7.1e4\nS,Si,2.5e5\nS,Ca,5e4\n"
+      "S,Fe,9.6e4\nS,Sr,340\nS,Ba,683\nS,La,24.7\nS,Ce,53.3\nS,Eu,1.97\nS,Pb,11\n";
   Check(KalvoAnalysisSetReferenceValues(context, "values.csv", values.data(), values.size()), context, "values");
   const double calibratedMs = MedianMilliseconds([&] {
-    Check(KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "run.csv", run.data(), run.size(), &json),
-          context, "read the run");
+    Check(
+        KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "run.csv", run.data(), run.size(), &json),
+        context, "read the run");
     Check(KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_STANDARD, "std.csv", standard.data(),
                                        standard.size(), &json),
           context, "read the standard");

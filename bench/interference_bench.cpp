@@ -102,10 +102,11 @@ std::string Kibibytes(std::size_t bytes) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::printf("\nPer query (median over the row's masses of each mass's median); candidates and results summed\n"
-              "over the row's queries; peak = most heap one query held.\n\n");
-  std::printf("%-6s %7s %12s %12s %9s %14s %14s %9s %11s %11s %9s\n", "row", "queries", "library", "reference",
-              "ratio", "cand. library", "cand. ref.", "results", "peak lib.", "peak ref.", "identical");
+  std::printf(
+      "\nPer query (median over the row's masses of each mass's median); candidates and results summed\n"
+      "over the row's queries; peak = most heap one query held.\n\n");
+  std::printf("%-6s %7s %12s %12s %9s %14s %14s %9s %11s %11s %9s\n", "row", "queries", "library", "reference", "ratio",
+              "cand. library", "cand. ref.", "results", "peak lib.", "peak ref.", "identical");
   for (const Row& row : rows) {
     if (!row.Library.Done) continue;
     std::size_t results = 0;
@@ -130,12 +131,13 @@ void PrintTable(const std::vector<Row>& rows) {
 void PrintWholeTables(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     if (!row.WholeTable || !row.Library.Done || !row.Reference.Done) continue;
-    std::printf("\nWhole table %s: %zu targets, every isotope of the elements file; one pass through the library\n"
-                "%s (median of %d passes), through the reference search %s (one pass): %.0fx; identical: %s\n",
-                row.Name.c_str(), row.Masses.size(), Duration(row.Library.PassSeconds).c_str(), row.LibraryPasses,
-                Duration(row.Reference.PassSeconds).c_str(),
-                row.Library.PassSeconds > 0.0 ? row.Reference.PassSeconds / row.Library.PassSeconds : 0.0,
-                row.Library.Outcomes == row.Reference.Outcomes ? "yes" : "NO");
+    std::printf(
+        "\nWhole table %s: %zu targets, every isotope of the elements file; one pass through the library\n"
+        "%s (median of %d passes), through the reference search %s (one pass): %.0fx; identical: %s\n",
+        row.Name.c_str(), row.Masses.size(), Duration(row.Library.PassSeconds).c_str(), row.LibraryPasses,
+        Duration(row.Reference.PassSeconds).c_str(),
+        row.Library.PassSeconds > 0.0 ? row.Reference.PassSeconds / row.Library.PassSeconds : 0.0,
+        row.Library.Outcomes == row.Reference.Outcomes ? "yes" : "NO");
   }
 }
 

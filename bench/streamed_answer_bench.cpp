@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/combinations/combination_search.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/interferences/answer_threads.hpp"
 #include "analysis/interferences/component_isotopes.hpp"
-#include "analysis/files/element_data.hpp"
-#include "analysis/combinations/combination_search.hpp"
 #include "analysis/names/components.hpp"
 #include "interference/interference_search.hpp"
 #include "kalvo_analysis.h"
@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = argv[1];
-  kalvo::Outcome<kalvo::analysis::ElementReading> reading =
-      kalvo::analysis::ReadElementsFile(data + "/elements.els");
+  kalvo::Outcome<kalvo::analysis::ElementReading> reading = kalvo::analysis::ReadElementsFile(data + "/elements.els");
   if (!reading) {
     std::fprintf(stderr, "%s\n", reading.Failure().Message.c_str());
     return 1;
@@ -89,9 +88,8 @@ int main(int argc, char** argv) {
 
   // The floor: the layer's search over each target's window.
   kalvo::analysis::CombinationQuery query;
-  query.Elements = kalvo::analysis::IsotopesOfComponents(
-                       elements, kalvo::analysis::ParseComponents(components)->Choices)
-                       .Elements;
+  query.Elements =
+      kalvo::analysis::IsotopesOfComponents(elements, kalvo::analysis::ParseComponents(components)->Choices).Elements;
   query.MaxAtoms = kAtoms;
   std::size_t found = 0;
   const double searchSeconds = MedianSeconds(kSearchPasses, [&] {
@@ -112,10 +110,10 @@ int main(int argc, char** argv) {
   Require(KalvoAnalysisReadElements(context, (data + "/elements.els").c_str(), &json), context, "elements");
   Require(KalvoAnalysisReadConstants(context, (data + "/constants.ini").c_str(), &json), context, "constants");
 
-  std::printf("\nThe whole table streamed: %zu targets, %zu components, threshold 0.01 %%, up to %d atoms, "
-              "both charges\n",
-              targets.size(), symbols.size(),
-              kAtoms);
+  std::printf(
+      "\nThe whole table streamed: %zu targets, %zu components, threshold 0.01 %%, up to %d atoms, "
+      "both charges\n",
+      targets.size(), symbols.size(), kAtoms);
   std::printf("%-36s %10s %12s %10s %8s %10s\n", "row", "seconds", "MB written", "lines", "x search", "ns a row");
   std::printf("%-36s %10.4f %12s %10zu %7.1fx %10.1f\n", "layer's search, no rows", searchSeconds, "-", found, 1.0,
               searchSeconds / static_cast<double>(found) * 1e9);
@@ -157,7 +155,8 @@ int main(int argc, char** argv) {
                                                 0.0, kAtoms, nullptr, format.Format, 0, Count, &counted),
                 context, format.Name);
       });
-      const std::string name = std::string(format.Name) + (threads == 1 ? "" : ", " + std::to_string(threads) + " threads");
+      const std::string name =
+          std::string(format.Name) + (threads == 1 ? "" : ", " + std::to_string(threads) + " threads");
       std::printf("%-36s %10.4f %12.1f %10zu %7.1fx %10.1f\n", name.c_str(), seconds,
                   static_cast<double>(counted.Bytes) / 1e6, counted.Lines, seconds / searchSeconds,
                   seconds / static_cast<double>(found) * 1e9);
@@ -182,9 +181,10 @@ int main(int argc, char** argv) {
                 seconds / static_cast<double>(found) * 1e9);
   }
   Require(KalvoAnalysisSetIonTemplates(context, nullptr, 0, &json), context, "ions that form");
-  std::printf("(median of %d passes for the search, %d for each answer; the search and the kept rows on one thread, "
-              "the streamed answers on one and on the tool's default threads; a row: one the search found)\n",
-              kSearchPasses, kAnswerPasses);
+  std::printf(
+      "(median of %d passes for the search, %d for each answer; the search and the kept rows on one thread, "
+      "the streamed answers on one and on the tool's default threads; a row: one the search found)\n",
+      kSearchPasses, kAnswerPasses);
   KalvoAnalysisDestroy(context);
   return 0;
 }

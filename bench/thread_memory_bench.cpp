@@ -65,9 +65,9 @@ Report Answer(const std::string& data, const std::string& components, const Ques
   Counted counted;
   const auto start = std::chrono::steady_clock::now();
   if (question.Atoms > 0) {
-    report.Status = KalvoAnalysisWriteInterferences(context, targets.data(), targets.size(), components.c_str(), nullptr,
-                                                    0.01, 0.0, question.Atoms, nullptr, KALVO_ANALYSIS_FORMAT_CSV, 0,
-                                                    &Count, &counted);
+    report.Status =
+        KalvoAnalysisWriteInterferences(context, targets.data(), targets.size(), components.c_str(), nullptr, 0.01, 0.0,
+                                        question.Atoms, nullptr, KALVO_ANALYSIS_FORMAT_CSV, 0, &Count, &counted);
   } else {
     report.Status = KALVO_ANALYSIS_OK;  // the floor: nothing asked
   }
@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = argv[1];
-  kalvo::Outcome<kalvo::analysis::ElementReading> reading =
-      kalvo::analysis::ReadElementsFile(data + "/elements.els");
+  kalvo::Outcome<kalvo::analysis::ElementReading> reading = kalvo::analysis::ReadElementsFile(data + "/elements.els");
   if (!reading) {
     std::fprintf(stderr, "%s\n", reading.Failure().Message.c_str());
     return 1;
@@ -123,8 +122,7 @@ int main(int argc, char** argv) {
       components += (components.empty() ? "" : ",") + symbol;
     }
   }
-  std::sort(isotopes.begin(), isotopes.end(),
-            [](const auto& a, const auto& b) { return a.Mass > b.Mass; });
+  std::sort(isotopes.begin(), isotopes.end(), [](const auto& a, const auto& b) { return a.Mass > b.Mass; });
   std::vector<std::string> heaviest;
   for (std::size_t i = 0; i < 8 && i < isotopes.size(); ++i) heaviest.push_back(isotopes[i].Label());
   const std::vector<Question> questions = {
@@ -138,10 +136,11 @@ int main(int argc, char** argv) {
       {"every isotope, 3 atoms", {}, 3, 8},
       {"every isotope, 6 atoms", {}, 6, 8},
   };
-  std::printf("Every element of the data (%zu) as a component, threshold 0.01 %%, both charges, CSV; the default "
-              "budget of rows; 8 heaviest: %s ... %s\n",
-              static_cast<std::size_t>(std::count(components.begin(), components.end(), ',') + 1),
-              heaviest.front().c_str(), heaviest.back().c_str());
+  std::printf(
+      "Every element of the data (%zu) as a component, threshold 0.01 %%, both charges, CSV; the default "
+      "budget of rows; 8 heaviest: %s ... %s\n",
+      static_cast<std::size_t>(std::count(components.begin(), components.end(), ',') + 1), heaviest.front().c_str(),
+      heaviest.back().c_str());
   std::printf("%-28s %7s %12s %10s %12s %16s %14s\n", "question", "threads", "rows", "seconds", "peak RSS MB",
               "above floor MB", "per thread MB");
   long floor = 0;
@@ -155,7 +154,7 @@ int main(int argc, char** argv) {
     if (question.Atoms == 0) floor = peak;
     const double mb = static_cast<double>(peak) / 1024.0;
     const double above = static_cast<double>(std::max(0L, peak - floor)) / 1024.0;
-    const std::string rows = report.Status == KALVO_ANALYSIS_OK ? std::to_string(report.Rows)
+    const std::string rows = report.Status == KALVO_ANALYSIS_OK            ? std::to_string(report.Rows)
                              : report.Status == KALVO_ANALYSIS_OVER_BUDGET ? "refused"
                                                                            : "status " + std::to_string(report.Status);
     std::printf("%-28s %7d %12s %10.2f %12.1f %16.1f %14.1f\n", question.Name.c_str(), question.Threads, rows.c_str(),

@@ -72,20 +72,20 @@ int main(int argc, char** argv) {
     std::vector<double> seconds;
     for (int pass = 0; pass < kPasses; ++pass) {
       const auto start = std::chrono::steady_clock::now();
-      Require(KalvoAnalysisInterferenceSearch(context, nullptr, 0, components.c_str(), nullptr, 0.01, 0.0, kAtoms, nullptr,
-                                              &json),
+      Require(KalvoAnalysisInterferenceSearch(context, nullptr, 0, components.c_str(), nullptr, 0.01, 0.0, kAtoms,
+                                              nullptr, &json),
               context, "interferences");
       seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("\nWhole table through the analysis library, %s: %zu targets, %zu components, threshold 0.01 %%, "
-                "up to %d atoms\n"
-                "%zu rows, a document of %.1f MB, %.3f s (median of %d passes, one thread; %u cores)\n",
-                every ? "every combination" : "the ions that form", Occurrences(json, "\"target\":"),
-                static_cast<std::size_t>(std::count(components.begin(), components.end(), ',') + 1),
-                static_cast<int>(kAtoms),
-                Occurrences(json, "\"formula\":"), static_cast<double>(std::strlen(json)) / 1e6,
-                seconds[seconds.size() / 2], kPasses, std::thread::hardware_concurrency());
+    std::printf(
+        "\nWhole table through the analysis library, %s: %zu targets, %zu components, threshold 0.01 %%, "
+        "up to %d atoms\n"
+        "%zu rows, a document of %.1f MB, %.3f s (median of %d passes, one thread; %u cores)\n",
+        every ? "every combination" : "the ions that form", Occurrences(json, "\"target\":"),
+        static_cast<std::size_t>(std::count(components.begin(), components.end(), ',') + 1), static_cast<int>(kAtoms),
+        Occurrences(json, "\"formula\":"), static_cast<double>(std::strlen(json)) / 1e6, seconds[seconds.size() / 2],
+        kPasses, std::thread::hardware_concurrency());
   }
   KalvoAnalysisDestroy(context);
   return 0;

@@ -7,10 +7,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "exports/kalvo_list.hpp"
 #include "interference/fast_search.hpp"
 #include "interference/formula_buffer.hpp"
 #include "interference/interference_file.hpp"
-#include "exports/kalvo_list.hpp"
 #include "interference/interference_search.hpp"
 #include "interference/reference_search.hpp"
 

@@ -47,8 +47,7 @@ class TableSettings final : public kalvo::SettingsSource {
  public:
   void Set(const std::string& section, const std::string& key, const kalvo::WString& value);
   std::int32_t ReadSetting(const kalvo::WChar* section, const kalvo::WChar* key, const kalvo::WChar* defaultValue,
-                           kalvo::WChar* value, std::int32_t capacity, std::int32_t kind,
-                           std::int32_t flags) override;
+                           kalvo::WChar* value, std::int32_t capacity, std::int32_t kind, std::int32_t flags) override;
 
  private:
   std::map<std::pair<kalvo::WString, kalvo::WString>, kalvo::WString> Values_;

@@ -205,7 +205,8 @@ class Files {
     }
     std::sort(SignalNames_.begin(), SignalNames_.end());
     SignalBundled_.clear();
-    for (const std::string& name : SignalNames_) SignalBundled_.push_back(kalvo_fuzz::ReadWholeFile(bundled / "signal" / name));
+    for (const std::string& name : SignalNames_)
+      SignalBundled_.push_back(kalvo_fuzz::ReadWholeFile(bundled / "signal" / name));
   }
 
   // A part of the input: its first line names the file, the rest its bytes.
@@ -214,8 +215,12 @@ class Files {
     const std::string_view name = part.substr(0, end);
     const std::string_view bytes = end == std::string_view::npos ? std::string_view() : part.substr(end + 1);
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kKinds = {{
-        {"elements", "layer.els"}, {"interference", "layer.ils"}, {"settings", "layer.ini"},
-        {"constants", "layer-constants.ini"}, {"peaks", "layer-peaks.ini"}, {"blank", "layer-blank.csv"},
+        {"elements", "layer.els"},
+        {"interference", "layer.ils"},
+        {"settings", "layer.ini"},
+        {"constants", "layer-constants.ini"},
+        {"peaks", "layer-peaks.ini"},
+        {"blank", "layer-blank.csv"},
     }};
     for (const auto& [kind, file] : kKinds) {
       if (name == kind) {
@@ -234,8 +239,8 @@ class Files {
   // gone, for the next input.
   void Reset() {
     for (std::size_t i = 0; i < SignalNames_.size(); ++i) WriteSignal(SignalNames_[i], SignalBundled_[i]);
-    for (const char* file : {"layer.els", "layer.ils", "layer.ini", "layer-constants.ini", "layer-peaks.ini",
-                             "layer-blank.csv"}) {
+    for (const char* file :
+         {"layer.els", "layer.ils", "layer.ini", "layer-constants.ini", "layer-peaks.ini", "layer-blank.csv"}) {
       std::error_code ignored;
       fs::remove(Scratch() / file, ignored);
     }
@@ -248,18 +253,41 @@ class Files {
     Paths_.emplace_back();
     std::string& path = Paths_.back();
     switch (field[1]) {
-      case 'e': path = (Scratch() / "layer.els").string(); break;
-      case 'i': path = (Scratch() / "layer.ils").string(); break;
-      case 's': path = (Scratch() / "layer.ini").string(); break;
-      case 'c': path = (Scratch() / "layer-constants.ini").string(); break;
-      case 'p': path = (Scratch() / "layer-peaks.ini").string(); break;
-      case 'b': path = (Scratch() / "layer-blank.csv").string(); break;
-      case 'd': path = Signal_.string(); break;
-      case 'x': path = (Scratch() / "layer-none" / "none.txt").string(); break;
-      case 'E': path = (Bundled_ / "elements.els").string(); break;
-      case 'I': path = (Bundled_ / "interfer.ils").string(); break;
-      case 'C': path = (Bundled_ / "constants.ini").string(); break;
-      default: path = field;
+      case 'e':
+        path = (Scratch() / "layer.els").string();
+        break;
+      case 'i':
+        path = (Scratch() / "layer.ils").string();
+        break;
+      case 's':
+        path = (Scratch() / "layer.ini").string();
+        break;
+      case 'c':
+        path = (Scratch() / "layer-constants.ini").string();
+        break;
+      case 'p':
+        path = (Scratch() / "layer-peaks.ini").string();
+        break;
+      case 'b':
+        path = (Scratch() / "layer-blank.csv").string();
+        break;
+      case 'd':
+        path = Signal_.string();
+        break;
+      case 'x':
+        path = (Scratch() / "layer-none" / "none.txt").string();
+        break;
+      case 'E':
+        path = (Bundled_ / "elements.els").string();
+        break;
+      case 'I':
+        path = (Bundled_ / "interfer.ils").string();
+        break;
+      case 'C':
+        path = (Bundled_ / "constants.ini").string();
+        break;
+      default:
+        path = field;
     }
     return path.c_str();
   }
@@ -345,7 +373,8 @@ void RequireStreamedIsKept(KalvoAnalysis* c, const Question& q, const std::strin
     Require(Stream(c, q, format, KALVO_ANALYSIS_KEEP_ANSWER, streamed) == KALVO_ANALYSIS_OK,
             "the answer made is streamed in every form");
     Require(IsUtf8(streamed.Text), "a streamed table is UTF-8");
-    Require(streamed.Text == tables[static_cast<std::size_t>(format)], "a streamed table is the kept one byte for byte");
+    Require(streamed.Text == tables[static_cast<std::size_t>(format)],
+            "a streamed table is the kept one byte for byte");
     const char* text = nullptr;
     Require(KalvoAnalysisTable(c, format, &text) == KALVO_ANALYSIS_OK, "a streamed answer kept has its table");
     Require(streamed.Text == text, "the kept stream's table is what was streamed");
@@ -363,7 +392,7 @@ class Program {
     Fields_ = Split(line.substr(1), '|', 12);
     Fields_.resize(12);
     const char* json = "unset";
-    bool handsOut = true;  // whether the call has a json out-argument
+    bool handsOut = true;   // whether the call has a json out-argument
     bool readOnly = false;  // whether the call cannot keep a message
     int32_t status = KALVO_ANALYSIS_OK;
     std::optional<Question> question;
@@ -377,7 +406,9 @@ class Program {
         handsOut = false;
         break;
       }
-      case 'b': status = KalvoAnalysisUseSettingsFile(C_, T(0), &json); break;
+      case 'b':
+        status = KalvoAnalysisUseSettingsFile(C_, T(0), &json);
+        break;
       case 'c':
         status = KalvoAnalysisSetDefaultInterferenceFile(C_, T(0));
         handsOut = false;
@@ -386,13 +417,27 @@ class Program {
         status = KalvoAnalysisSetThreads(C_, WholeOf(Fields_[0]) % 6);
         handsOut = false;
         break;
-      case 'e': status = KalvoAnalysisReadConstants(C_, T(0), &json); break;
-      case 'f': status = KalvoAnalysisReadElements(C_, T(0), &json); break;
-      case 'g': status = KalvoAnalysisSetInstrument(C_, T(0), NumberOf(Fields_[1]), T(2), T(3), &json); break;
-      case 'h': status = KalvoAnalysisSetSample(C_, T(0), T(1), T(2), T(3), T(4), &json); break;
-      case 'i': status = KalvoAnalysisElement(C_, T(0), &json); break;
-      case 'j': status = KalvoAnalysisPeriodicTable(C_, &json); break;
-      case 'k': status = KalvoAnalysisClasses(C_, &json); break;
+      case 'e':
+        status = KalvoAnalysisReadConstants(C_, T(0), &json);
+        break;
+      case 'f':
+        status = KalvoAnalysisReadElements(C_, T(0), &json);
+        break;
+      case 'g':
+        status = KalvoAnalysisSetInstrument(C_, T(0), NumberOf(Fields_[1]), T(2), T(3), &json);
+        break;
+      case 'h':
+        status = KalvoAnalysisSetSample(C_, T(0), T(1), T(2), T(3), T(4), &json);
+        break;
+      case 'i':
+        status = KalvoAnalysisElement(C_, T(0), &json);
+        break;
+      case 'j':
+        status = KalvoAnalysisPeriodicTable(C_, &json);
+        break;
+      case 'k':
+        status = KalvoAnalysisClasses(C_, &json);
+        break;
       case 'l': {
         using Call = int32_t (*)(KalvoAnalysis*, const char*, const char**);
         constexpr Call kCalls[] = {KalvoAnalysisIsotopes, KalvoAnalysisIsotope, KalvoAnalysisMainIsotope,
@@ -419,7 +464,8 @@ class Program {
       case 'o': {
         const Question q = QuestionOf();
         Collected out;
-        out.StopAfter = Fields_[8].empty() ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(WholeOf(Fields_[8]) & 15);
+        out.StopAfter =
+            Fields_[8].empty() ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(WholeOf(Fields_[8]) & 15);
         const int32_t flags = WholeOf(Fields_[7]);
         const bool null = Fields_[9] == "-";
         status = KalvoAnalysisWriteInterferences(C_, q.Texts.data(), q.Texts.size(), q.Components, q.InterferenceFile,
@@ -441,8 +487,8 @@ class Program {
         break;
       }
       case 'q':
-        status = KalvoAnalysisChoose(C_, T(0), T(1), T(2), T(3), T(4), NumberOf(Fields_[5]), NumberOf(Fields_[6]),
-                                     &json);
+        status =
+            KalvoAnalysisChoose(C_, T(0), T(1), T(2), T(3), T(4), NumberOf(Fields_[5]), NumberOf(Fields_[6]), &json);
         break;
       case 'r':
         status = KalvoAnalysisCorrect(C_, T(0), T(1), T(2), T(3), T(4), T(5), T(6), NumberOf(Fields_[7]),
@@ -457,8 +503,9 @@ class Program {
         for (std::size_t i = 1; i < 4; ++i) {
           if (!Fields_[i].empty()) paths.push_back(T(i));
         }
-        status = paths.size() == 1 ? KalvoAnalysisCheckFile(C_, paths[0], WholeOf(Fields_[0]), &json)
-                                   : KalvoAnalysisCheckFiles(C_, paths.data(), paths.size(), WholeOf(Fields_[0]), &json);
+        status = paths.size() == 1
+                     ? KalvoAnalysisCheckFile(C_, paths[0], WholeOf(Fields_[0]), &json)
+                     : KalvoAnalysisCheckFiles(C_, paths.data(), paths.size(), WholeOf(Fields_[0]), &json);
         break;
       }
       case 'u': {
@@ -476,7 +523,9 @@ class Program {
         handsOut = false;
         break;
       }
-      case 'w': status = KalvoAnalysisWarnings(C_, &json); break;
+      case 'w':
+        status = KalvoAnalysisWarnings(C_, &json);
+        break;
       case 'x': {
         const KalvoAnalysisIsotopeRecord* records = nullptr;
         size_t count = 0;
@@ -485,7 +534,9 @@ class Program {
         readOnly = true;
         break;
       }
-      case 'y': status = KalvoAnalysisVersions(C_, T(0), T(1), T(2), &json); break;
+      case 'y':
+        status = KalvoAnalysisVersions(C_, T(0), T(1), T(2), &json);
+        break;
       default:
         TheFiles().ForgetPaths();
         return;

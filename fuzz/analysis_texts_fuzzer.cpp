@@ -127,8 +127,8 @@ void Ask(unsigned char question, const std::vector<std::string>& t, std::string_
       const char* const target[] = {t[0].c_str()};
       const double atoms = NumberOf(t[4]);
       const auto atomCount = static_cast<int32_t>(std::isfinite(atoms) && std::fabs(atoms) < 1e6 ? atoms : -1);
-      RequireAnswer(KalvoAnalysisInterferenceSearch(c, target, 1, OrNull(t[1]), nullptr, NumberOf(t[2]),
-                                                    NumberOf(t[3]), atomCount, OrNull(t[5]), &json),
+      RequireAnswer(KalvoAnalysisInterferenceSearch(c, target, 1, OrNull(t[1]), nullptr, NumberOf(t[2]), NumberOf(t[3]),
+                                                    atomCount, OrNull(t[5]), &json),
                     json, true);
       break;
     }
@@ -162,9 +162,11 @@ void Ask(unsigned char question, const std::vector<std::string>& t, std::string_
       // The same text as a formula, and its table in every form.
       RequireAnswer(KalvoAnalysisFormula(c, t[0].c_str(), 0.01, &json), json, false);
       if (json != nullptr) {
-        for (const int32_t form : {KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_FORMAT_TEXT, KALVO_ANALYSIS_FORMAT_TABLE}) {
+        for (const int32_t form :
+             {KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_FORMAT_TEXT, KALVO_ANALYSIS_FORMAT_TABLE}) {
           const char* text = nullptr;
-          Require(KalvoAnalysisTable(c, form, &text) == KALVO_ANALYSIS_OK && text != nullptr, "a formula has its table");
+          Require(KalvoAnalysisTable(c, form, &text) == KALVO_ANALYSIS_OK && text != nullptr,
+                  "a formula has its table");
         }
       }
       break;

@@ -165,9 +165,8 @@ void CheckReport(const kalvo_test::WString& path, std::int32_t status, std::size
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The settings hold component entries only, no file locations.
-  static const bool named = (kalvo_test::SetEnvironment(
-                                 "KALVO_SETTINGS", kalvo_fuzz::WriteScratchFile("kalvo.ini", "").string()),
-                             true);
+  static const bool named =
+      (kalvo_test::SetEnvironment("KALVO_SETTINGS", kalvo_fuzz::WriteScratchFile("kalvo.ini", "").string()), true);
   (void)named;
   const kalvo_test::WString path =
       kalvo_test::PathText(kalvo_fuzz::WriteScratchFile("elements.els", kalvo_fuzz::Bytes(data, size)));

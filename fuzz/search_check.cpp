@@ -49,7 +49,8 @@ void CompareWithReference(KalvoList* list, const std::vector<Combination>& hande
   Require(expected.size() == handedOut.size(), "the search finds the reference's combinations");
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const kalvo::InterferenceItem& item = expected[i];
-    Require(handedOut[i] == Combination{std::basic_string<KalvoWideChar>(item.Formula), std::bit_cast<std::uint64_t>(item.Mass),
+    Require(handedOut[i] == Combination{std::basic_string<KalvoWideChar>(item.Formula),
+                                        std::bit_cast<std::uint64_t>(item.Mass),
                                         std::bit_cast<std::uint64_t>(item.Abundance), item.IsotopeCount},
             "each combination is the reference's, bit for bit");
   }

@@ -59,9 +59,11 @@ WString CutToCapacity(WString value) {
 // match of names of its own.
 std::vector<Lookup> Lookups(std::string_view text) {
   std::vector<Lookup> lookups{
-      {W("Setup"), W("Librpath")},       {W("Setup"), W("Kalvorname")},      {W("setup"), W("INTFLIBRNAME")},
-      {W("interference"), W("000")},     {W("interference"), W("001")},      {W("CONTROL"), W("LASTMASS")},
-      {W("FILENAMES"), W("LOGFILE")},    {W(""), W("")},                     {W("\xE9"), W("key")},
+      {W("Setup"), W("Librpath")},     {W("Setup"), W("Kalvorname")},
+      {W("setup"), W("INTFLIBRNAME")}, {W("interference"), W("000")},
+      {W("interference"), W("001")},   {W("CONTROL"), W("LASTMASS")},
+      {W("FILENAMES"), W("LOGFILE")},  {W(""), W("")},
+      {W("\xE9"), W("key")},
   };
   const std::size_t firstEnd = text.find('\n');
   const std::string_view first = text.substr(0, firstEnd);
@@ -100,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(delivered.size() < kalvo::kSettingRoom, "the value is terminated within its room");
     if (found) {
       Require(delivered == CutToCapacity(*direct).substr(0, delivered.size()), "the value is the file's, cut");
-      Require(CutToCapacity(*direct).find(KalvoWideChar{0}) != WString::npos ||
-                  delivered == CutToCapacity(*direct),
+      Require(CutToCapacity(*direct).find(KalvoWideChar{0}) != WString::npos || delivered == CutToCapacity(*direct),
               "the whole value arrives");
     } else {
       Require(delivered == fallback, "a lookup that finds nothing leaves the default");

@@ -115,25 +115,25 @@ typedef struct KalvoList KalvoList;
 
 /* One isotope, 40 bytes. */
 typedef struct IsotopeRecord {
-  uint16_t Name;            /*  0: symbol code, one-letter symbols in text form */
-  uint8_t Reserved1[6];     /*  2: padding */
-  double Mass;              /*  8: exact mass, u */
-  double Abundance;         /* 16: natural abundance, percent */
-  double RSF;               /* 24: relative sensitivity factor */
-  int16_t AbundanceFormat;  /* 32: decimal places of the abundance as written */
-  uint8_t Reserved2[6];     /* 34: padding */
+  uint16_t Name;           /*  0: symbol code, one-letter symbols in text form */
+  uint8_t Reserved1[6];    /*  2: padding */
+  double Mass;             /*  8: exact mass, u */
+  double Abundance;        /* 16: natural abundance, percent */
+  double RSF;              /* 24: relative sensitivity factor */
+  int16_t AbundanceFormat; /* 32: decimal places of the abundance as written */
+  uint8_t Reserved2[6];    /* 34: padding */
 } IsotopeRecord;
 
 /* One interference, 32 bytes. */
 typedef struct InterferenceRecord {
   const KalvoWideChar *Formula; /*  0: points into the formula buffer */
 #if UINTPTR_MAX == 0xFFFFFFFFu
-  uint8_t Reserved1[4];         /*  4: padding on 32-bit targets */
+  uint8_t Reserved1[4]; /*  4: padding on 32-bit targets */
 #endif
-  double Mass;                  /*  8: mass, u */
-  double Abundance;             /* 16: abundance as a fraction of 1 */
-  int32_t IsotopeCount;         /* 24: isotopes combined, 1 to 3; 0 for a file entry */
-  uint8_t Reserved2[4];         /* 28: padding */
+  double Mass;          /*  8: mass, u */
+  double Abundance;     /* 16: abundance as a fraction of 1 */
+  int32_t IsotopeCount; /* 24: isotopes combined, 1 to 3; 0 for a file entry */
+  uint8_t Reserved2[4]; /* 28: padding */
 } InterferenceRecord;
 
 /* The layouts are part of the binary interface: check them where the
@@ -145,23 +145,19 @@ typedef struct InterferenceRecord {
 #else
 #  define KALVO_STATIC_ASSERT_JOIN2(a, b) a##b
 #  define KALVO_STATIC_ASSERT_JOIN(a, b) KALVO_STATIC_ASSERT_JOIN2(a, b)
-#  define KALVO_STATIC_ASSERT(c, m) \
-     typedef char KALVO_STATIC_ASSERT_JOIN(kalvo_layout_check_, __LINE__)[(c) ? 1 : -1]
+#  define KALVO_STATIC_ASSERT(c, m) typedef char KALVO_STATIC_ASSERT_JOIN(kalvo_layout_check_, __LINE__)[(c) ? 1 : -1]
 #endif
 KALVO_STATIC_ASSERT(sizeof(IsotopeRecord) == 40, "IsotopeRecord is 40 bytes");
 KALVO_STATIC_ASSERT(offsetof(IsotopeRecord, Name) == 0, "IsotopeRecord.Name at 0");
 KALVO_STATIC_ASSERT(offsetof(IsotopeRecord, Mass) == 8, "IsotopeRecord.Mass at 8");
 KALVO_STATIC_ASSERT(offsetof(IsotopeRecord, Abundance) == 16, "IsotopeRecord.Abundance at 16");
 KALVO_STATIC_ASSERT(offsetof(IsotopeRecord, RSF) == 24, "IsotopeRecord.RSF at 24");
-KALVO_STATIC_ASSERT(offsetof(IsotopeRecord, AbundanceFormat) == 32,
-                    "IsotopeRecord.AbundanceFormat at 32");
+KALVO_STATIC_ASSERT(offsetof(IsotopeRecord, AbundanceFormat) == 32, "IsotopeRecord.AbundanceFormat at 32");
 KALVO_STATIC_ASSERT(sizeof(InterferenceRecord) == 32, "InterferenceRecord is 32 bytes");
 KALVO_STATIC_ASSERT(offsetof(InterferenceRecord, Formula) == 0, "InterferenceRecord.Formula at 0");
 KALVO_STATIC_ASSERT(offsetof(InterferenceRecord, Mass) == 8, "InterferenceRecord.Mass at 8");
-KALVO_STATIC_ASSERT(offsetof(InterferenceRecord, Abundance) == 16,
-                    "InterferenceRecord.Abundance at 16");
-KALVO_STATIC_ASSERT(offsetof(InterferenceRecord, IsotopeCount) == 24,
-                    "InterferenceRecord.IsotopeCount at 24");
+KALVO_STATIC_ASSERT(offsetof(InterferenceRecord, Abundance) == 16, "InterferenceRecord.Abundance at 16");
+KALVO_STATIC_ASSERT(offsetof(InterferenceRecord, IsotopeCount) == 24, "InterferenceRecord.IsotopeCount at 24");
 
 /* ---- Version ----------------------------------------------------------- */
 
@@ -207,8 +203,7 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoNextMass(KalvoList *list, IsotopeRecord *re
  * "fe", "C12": the first two characters, the second only when it is a
  * letter).  A mass number before the symbol selects the isotope whose mass
  * rounds to it ("56Fe").  Null or empty text: 0. */
-KALVO_EXPORT int32_t KALVO_CALL KalvoFirstIsotope(KalvoList *list, IsotopeRecord *record,
-                                                  const KalvoWideChar *text);
+KALVO_EXPORT int32_t KALVO_CALL KalvoFirstIsotope(KalvoList *list, IsotopeRecord *record, const KalvoWideChar *text);
 
 /* Next isotope of the same element, in the order the file gave them. */
 KALVO_EXPORT int32_t KALVO_CALL KalvoNextIsotope(KalvoList *list, IsotopeRecord *record);
@@ -216,8 +211,7 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoNextIsotope(KalvoList *list, IsotopeRecord 
 /* The most abundant isotope of the element named by text (the earliest of
  * equal greatest abundances).  Ends any element iteration under way when it
  * finds the element.  Null or empty text: 0. */
-KALVO_EXPORT int32_t KALVO_CALL KalvoMainIsotope(KalvoList *list, IsotopeRecord *record,
-                                                 const KalvoWideChar *text);
+KALVO_EXPORT int32_t KALVO_CALL KalvoMainIsotope(KalvoList *list, IsotopeRecord *record, const KalvoWideChar *text);
 
 /* ---- Interference queries ----------------------------------------------- */
 
@@ -230,8 +224,8 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoMainIsotope(KalvoList *list, IsotopeRecord 
  * Mass, Abundance and IsotopeCount and returns 0.  A null record: 0, no
  * search.  The Formula text stays valid only until the next interference
  * result is handed out, on any list. */
-KALVO_EXPORT int32_t KALVO_CALL KalvoFirstInterference(KalvoList *list, InterferenceRecord *record,
-                                                       double mass, double threshold);
+KALVO_EXPORT int32_t KALVO_CALL KalvoFirstInterference(KalvoList *list, InterferenceRecord *record, double mass,
+                                                       double threshold);
 
 /* Hands out the next result of the last search; 0 after the last.  A null
  * record moves the iteration on all the same. */
@@ -278,8 +272,7 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoNumberSymbols(void);
 /* Writes code as text into destination (room for three units) and returns
  * destination: "He" for 0x4865, "H" for 0x0048 and for 0x4800, empty text
  * for 0.  A null destination: nothing written, null returned. */
-KALVO_EXPORT KalvoWideChar *KALVO_CALL KalvoSymbolToString(KalvoWideChar *destination,
-                                                           KalvoSymbolCode code);
+KALVO_EXPORT KalvoWideChar *KALVO_CALL KalvoSymbolToString(KalvoWideChar *destination, KalvoSymbolCode code);
 /* Code of the first two characters of text, as written: text[0] * 256 +
  * text[1], modulo 65536 ("He" 0x4865, "H" 0x4800).  Null or empty text: 0. */
 KALVO_EXPORT KalvoSymbolCode KALVO_CALL KalvoStringToSymbol(const KalvoWideChar *text);

@@ -110,10 +110,10 @@ extern "C" {
 #define KALVO_ANALYSIS_NO_ELEMENTS 4  /* an isotope question before an elements file was read */
 #define KALVO_ANALYSIS_NO_MEMORY 5
 #define KALVO_ANALYSIS_INTERNAL 6
-#define KALVO_ANALYSIS_OVER_BUDGET 7  /* an answer past its budget of rows (KalvoAnalysisSetRowBudget) */
+#define KALVO_ANALYSIS_OVER_BUDGET 7 /* an answer past its budget of rows (KalvoAnalysisSetRowBudget) */
 
 /* What a file check reads a file as. */
-#define KALVO_ANALYSIS_FILE_GUESS 0        /* by its name, else by its first line */
+#define KALVO_ANALYSIS_FILE_GUESS 0 /* by its name, else by its first line */
 #define KALVO_ANALYSIS_FILE_ELEMENTS 1
 #define KALVO_ANALYSIS_FILE_INTERFERENCE 2
 #define KALVO_ANALYSIS_FILE_SETTINGS 3
@@ -121,7 +121,7 @@ extern "C" {
 /* The defaults of an interference search. */
 #define KALVO_ANALYSIS_DEFAULT_THRESHOLD 0.01
 #define KALVO_ANALYSIS_DEFAULT_COMPONENTS "Ar,O,N,H,C"
-#define KALVO_ANALYSIS_DEFAULT_ATOMS 4     /* the most atoms of a combination */
+#define KALVO_ANALYSIS_DEFAULT_ATOMS 4 /* the most atoms of a combination */
 #define KALVO_ANALYSIS_MOST_ATOMS 6
 #define KALVO_ANALYSIS_DEFAULT_CHARGES "1,2"
 
@@ -129,14 +129,14 @@ typedef struct KalvoAnalysis KalvoAnalysis;
 
 /* One isotope, as the isotope questions answer it. */
 typedef struct KalvoAnalysisIsotopeRecord {
-  const char *Symbol;        /* "Fe" */
-  int32_t MassNumber;        /* 56 */
-  int32_t AtomicNumber;      /* 26; 0 for a symbol of no element */
-  double Mass;               /* u */
-  double Abundance;          /* percent */
-  double RSF;                /* relative sensitivity factor */
-  const char *Isotope;       /* "56Fe", as the documents' "isotope" */
-  const char *Element;       /* "iron", as the documents' "element" */
+  const char *Symbol;   /* "Fe" */
+  int32_t MassNumber;   /* 56 */
+  int32_t AtomicNumber; /* 26; 0 for a symbol of no element */
+  double Mass;          /* u */
+  double Abundance;     /* percent */
+  double RSF;           /* relative sensitivity factor */
+  const char *Isotope;  /* "56Fe", as the documents' "isotope" */
+  const char *Element;  /* "iron", as the documents' "element" */
 } KalvoAnalysisIsotopeRecord;
 
 /* ---- Versions ----------------------------------------------------------- */
@@ -157,8 +157,8 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisVersion(void)
  * bundled data), "data_folder"}.  The answer's table (KalvoAnalysisTable,
  * KalvoAnalysisTableRecords) is one record, a column a line. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisVersions(KalvoAnalysis *context, const char *front_end,
-                                                                     const char *front_end_version,
-                                                                     const char *data_folder, const char **json);
+                                                                        const char *front_end_version,
+                                                                        const char *data_folder, const char **json);
 
 /* Kept for compatibility with bindings written before it was retired: 1
  * for each of the names the library once listed as features ("isotopes",
@@ -214,11 +214,11 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisDefaults(KalvoAna
  * BAD_ARGUMENT otherwise, with the message a person reads ("resolution:
  * not a number: '3x'", "resolution: must be above 0, or none: '0'"), and
  * *value NaN; a number inside a question's text is named by its place
- * ("components: minimum abundance of O: ...", "target mass: ...").  A double the questions take is checked by the same rule
- * and refused with the same words.  Neither call forgets the last answer
- * (KalvoAnalysisTable and KalvoAnalysisPicture still give it). */
+ * ("components: minimum abundance of O: ...", "target mass: ...").  A double the questions take is checked by the same
+ * rule and refused with the same words.  Neither call forgets the last answer (KalvoAnalysisTable and
+ * KalvoAnalysisPicture still give it). */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadNumber(KalvoAnalysis *context, const char *name,
-                                                                       const char *text, double *value);
+                                                                          const char *text, double *value);
 
 /* ---- Contexts ------------------------------------------------------------ */
 
@@ -243,14 +243,13 @@ KALVO_ANALYSIS_EXPORT const char *KALVO_ANALYSIS_CALL KalvoAnalysisLastError(con
  * settings say nothing), "warnings": [...] (on entries the library cannot
  * use)}.  FILE_ERROR when the file does not open.  A null path forgets the
  * settings. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis *context,
-                                                                            const char *path,
-                                                                            const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis *context, const char *path,
+                                                                               const char **json);
 
 /* The interference file a search reads when neither the search nor the
  * settings name one (a front end passes its bundled file).  Null: none. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL
-KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis *context, const char *path);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis *context,
+                                                                                          const char *path);
 
 /* Reads a constants file (INI text: [Constants] ElectronMass=... in u) into
  * the context, in place of the one before: the physical constants answers
@@ -260,18 +259,16 @@ KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis *context, const char *path
  * "electron_mass"} (null after a null path, which forgets the constants).
  * FILE_ERROR when the file does not open or ElectronMass is missing or not
  * a number above 0; the context keeps its earlier constants then. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadConstants(KalvoAnalysis *context,
-                                                                          const char *path,
-                                                                          const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadConstants(KalvoAnalysis *context, const char *path,
+                                                                             const char **json);
 
 /* Reads an elements file into the context, in place of the one before.  A
  * null path takes the file the settings name.  *json: {"elements_file",
  * "isotope_count", "warnings": [...]}, the warnings saying where and why
  * the data end before the file does.  FILE_ERROR when the file does not
  * open or no isotope reads; the context keeps its earlier file then. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(KalvoAnalysis *context,
-                                                                         const char *path,
-                                                                         const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(KalvoAnalysis *context, const char *path,
+                                                                            const char **json);
 
 /* The instrument every later interference and choice answer on the context
  * is about, which sets what a resolution means, the peaks' shape, the
@@ -295,11 +292,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(Kalv
  * FILE_ERROR for a peak file that does not open) leaves the earlier
  * instrument. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis *context,
-                                                                          const char *instrument,
-                                                                          double tolerance_percent,
-                                                                          const char *abundance_sensitivity,
-                                                                          const char *peak_file,
-                                                                          const char **json);
+                                                                             const char *instrument,
+                                                                             double tolerance_percent,
+                                                                             const char *abundance_sensitivity,
+                                                                             const char *peak_file, const char **json);
 
 /* The sample every later interference and choice answer on the context
  * predicts signals for.  matrix: "Ca:1000mg/L,Cl:2%,Na", each element with
@@ -326,9 +322,9 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(Kal
  * (null when forgotten), "warnings", "note"}.  All five null (or "")
  * forgets the sample; BAD_ARGUMENT or FILE_ERROR leave the earlier one. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAnalysis *context, const char *matrix,
-                                                                      const char *analyte, const char *tune,
-                                                                      const char *blank_file, const char *signal_data,
-                                                                      const char **json);
+                                                                         const char *analyte, const char *tune,
+                                                                         const char *blank_file,
+                                                                         const char *signal_data, const char **json);
 
 /* The elements the sample does not hold: "Kr,Pd", each a symbol, number or
  * name; null or "" for none.  Every later answer on the context (an
@@ -342,7 +338,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAn
  * element of the matrix named here too is BAD_ARGUMENT.  *json as
  * KalvoAnalysisSetSample's. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetAbsent(KalvoAnalysis *context, const char *absent,
-                                                                      const char **json);
+                                                                         const char **json);
 /* What every later interference, choice and correction answer on the
  * context lists.  At the defaults a row is an ion that forms: one that fits
  * a template of the bundled data/ion-templates.csv (isobars, doubly charged
@@ -363,22 +359,20 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetAbsent(KalvoAn
  * example that does not fit its template) or FILE_ERROR leave the earlier
  * templates. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetIonTemplates(KalvoAnalysis *context,
-                                                                            const char *template_file,
-                                                                            int32_t every_combination,
-                                                                            const char **json);
+                                                                               const char *template_file,
+                                                                               int32_t every_combination,
+                                                                               const char **json);
 
 /* ---- Elements (no elements file needed) ------------------------------------ */
 
 /* An element by symbol ("Fe", any letter case), atomic number ("26") or
  * name ("iron", also "aluminum", "cesium", "sulphur").  *json: {"number",
  * "symbol", "name"}, the name in IUPAC spelling. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnalysis *context,
-                                                                    const char *element,
-                                                                    const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnalysis *context, const char *element,
+                                                                       const char **json);
 
 /* *json: {"elements": [{"number", "symbol", "name"}, ...]}. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(KalvoAnalysis *context,
-                                                                          const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(KalvoAnalysis *context, const char **json);
 
 /* ---- Isotopes ----------------------------------------------------------------- */
 
@@ -389,32 +383,28 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(Kal
 
 /* Every isotope of an element, in the order of the elements file.  *json:
  * {"elements_file", "element", "isotopes": [...]}. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopes(KalvoAnalysis *context,
-                                                                     const char *element,
-                                                                     const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopes(KalvoAnalysis *context, const char *element,
+                                                                        const char **json);
 
 /* One isotope: "56Fe", "Fe56", "Fe-56" or "iron-56".  *json: the isotope.
  * NOT_FOUND when the elements file lacks it. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotope(KalvoAnalysis *context,
-                                                                    const char *isotope,
-                                                                    const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotope(KalvoAnalysis *context, const char *isotope,
+                                                                       const char **json);
 
 /* The most abundant isotope of an element (the first of equals).  *json: the
  * isotope.  NOT_FOUND when the elements file has none of the element. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisMainIsotope(KalvoAnalysis *context,
-                                                                        const char *element,
-                                                                        const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisMainIsotope(KalvoAnalysis *context, const char *element,
+                                                                           const char **json);
 
 /* The isotopes of the nominal mass of a mass (text: "40", "39.96"), from 0
  * up to, not including, 299.5 u; in ascending mass.  *json:
  * {"elements_file", "mass_number", "isotopes": [...]}. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisNominalMass(KalvoAnalysis *context,
-                                                                        const char *mass,
-                                                                        const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisNominalMass(KalvoAnalysis *context, const char *mass,
+                                                                           const char **json);
 
 /* The isotopes of the last isotope answer, valid as its document is. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(
-    const KalvoAnalysis *context, const KalvoAnalysisIsotopeRecord **records, size_t *count);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL
+KalvoAnalysisIsotopeRecords(const KalvoAnalysis *context, const KalvoAnalysisIsotopeRecord **records, size_t *count);
 
 /* ---- Interferences ---------------------------------------------------------- */
 
@@ -521,10 +511,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferences(
  * charged ions of single isotopes and the doubly charged polyatomics (which
  * have two atoms), charge 1 everything else.  BAD_ARGUMENT for other
  * values. */
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearch(
-    KalvoAnalysis *context, const char *const *targets, size_t target_count, const char *components,
-    const char *interference_file, double threshold_percent, double resolution, int32_t atoms,
-    const char *charges, const char **json);
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL
+KalvoAnalysisInterferenceSearch(KalvoAnalysis *context, const char *const *targets, size_t target_count,
+                                const char *components, const char *interference_file, double threshold_percent,
+                                double resolution, int32_t atoms, const char *charges, const char **json);
 
 /* ---- Answers as tables, written as they are made ---------------------------- */
 
@@ -642,15 +632,15 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
  * answer comes; the picture stays the last interference or choice's.
  * *text stays valid as a document does.  NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis *context, int32_t format,
-                                                                  const char **text);
+                                                                     const char **text);
 
 /* The cells of the last interference, choice or correction answer's table as arrays a binding
  * reads without parsing text, in the layer's columns (so a new column
  * needs no new function): the same rows, keys and values as the CSV. */
-#define KALVO_ANALYSIS_CELL_NONE 0   /* no value: CSV's empty field, JSON's null */
+#define KALVO_ANALYSIS_CELL_NONE 0 /* no value: CSV's empty field, JSON's null */
 #define KALVO_ANALYSIS_CELL_NUMBER 1
 #define KALVO_ANALYSIS_CELL_INTEGER 2
-#define KALVO_ANALYSIS_CELL_TRUTH 3  /* Numbers holds 1 or 0 */
+#define KALVO_ANALYSIS_CELL_TRUTH 3 /* Numbers holds 1 or 0 */
 #define KALVO_ANALYSIS_CELL_TEXT 4
 
 #define KALVO_ANALYSIS_AUDIENCE_EVERYONE 0
@@ -658,10 +648,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalys
 #define KALVO_ANALYSIS_AUDIENCE_PROGRAMS 2
 
 typedef struct KalvoAnalysisTableColumn {
-  const char *Key;    /* the CSV header's: "mass" */
-  const char *Title;  /* the heading people see: "mass (u)" */
-  int32_t Numeric;    /* 1: aligned right, sorted as numbers */
-  int32_t Audience;   /* KALVO_ANALYSIS_AUDIENCE_... */
+  const char *Key;   /* the CSV header's: "mass" */
+  const char *Title; /* the heading people see: "mass (u)" */
+  int32_t Numeric;   /* 1: aligned right, sorted as numbers */
+  int32_t Audience;  /* KALVO_ANALYSIS_AUDIENCE_... */
 } KalvoAnalysisTableColumn;
 
 /* Every array is RowCount x ColumnCount cells, row by row, the sections'
@@ -669,11 +659,11 @@ typedef struct KalvoAnalysisTableColumn {
 typedef struct KalvoAnalysisTableCells {
   const KalvoAnalysisTableColumn *Columns;
   size_t ColumnCount;
-  const size_t *SectionRows;  /* the rows of each section */
+  const size_t *SectionRows; /* the rows of each section */
   size_t SectionCount;
   size_t RowCount;
-  const uint8_t *Kinds;       /* KALVO_ANALYSIS_CELL_... of each cell */
-  const double *Numbers;      /* a number, integer or truth cell's value; NaN for the others */
+  const uint8_t *Kinds;  /* KALVO_ANALYSIS_CELL_... of each cell */
+  const double *Numbers; /* a number, integer or truth cell's value; NaN for the others */
   /* Each cell's value as text (empty unless a text cell), and each cell's
    * text as people read it, every one followed by a zero byte: TextsSize
    * and ShownSize bytes in all. */
@@ -687,7 +677,7 @@ typedef struct KalvoAnalysisTableCells {
  * valid until the context's next question.
  * NOT_FOUND before any. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis *context,
-                                                                         const KalvoAnalysisTableCells **cells);
+                                                                            const KalvoAnalysisTableCells **cells);
 
 /* The warnings of the last interference or choice question, as its
  * document gives them: {"warnings": [{"file", "line", "message"}]}. */
@@ -828,7 +818,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCorrect(
 #define KALVO_ANALYSIS_MOST_CHAIN 12
 #define KALVO_ANALYSIS_WINDOWS_PER_CHAIN_MASS 20
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetCorrectionChain(KalvoAnalysis *context,
-                                                                               int32_t max_chain);
+                                                                                  int32_t max_chain);
 
 /* ---- Pictures --------------------------------------------------------------------- */
 
@@ -847,7 +837,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnal
 /* Whether later pictures span the whole search window (1) or the masses
  * their peaks occupy (0, the default). */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetPictureWindow(KalvoAnalysis *context,
-                                                                             int32_t whole_window);
+                                                                                int32_t whole_window);
 
 /* ---- File checks -------------------------------------------------------------- */
 
@@ -862,13 +852,12 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetPictureWindow(
  * "message"}]}], "problems"}.  Files with findings are a success;
  * FILE_ERROR only when a file does not open. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFiles(KalvoAnalysis *context,
-                                                                       const char *const *paths,
-                                                                       size_t path_count, int32_t kind,
-                                                                       const char **json);
+                                                                          const char *const *paths, size_t path_count,
+                                                                          int32_t kind, const char **json);
 
 /* KalvoAnalysisCheckFiles of the one file `path`. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAnalysis *context, const char *path,
-                                                                      int32_t kind, const char **json);
+                                                                         int32_t kind, const char **json);
 
 /* ---- Formulas ------------------------------------------------------------------ */
 
@@ -917,7 +906,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAn
  * gives no natural abundance.  The answer's table (KalvoAnalysisTable,
  * KalvoAnalysisTableRecords): the formula's row, or its pattern's. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisFormula(KalvoAnalysis *context, const char *formula,
-                                                                    double threshold_percent, const char **json);
+                                                                       double threshold_percent, const char **json);
 
 /* ---- Measured intensities --------------------------------------------- */
 
@@ -957,16 +946,16 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisFormula(KalvoAnal
  * forgotten one {"role", "forgotten": true}.  BAD_ARGUMENT with the line
  * named for a text it cannot read, and past a bound (naming it). */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadMeasurement(KalvoAnalysis *context, int32_t role,
-                                                                            const char *name, const char *text,
-                                                                            size_t size, const char **json);
+                                                                               const char *name, const char *text,
+                                                                               size_t size, const char **json);
 
 /* Reference values of materials: CSV with a header naming the columns
  * material, element and value_ug_per_g (more columns allowed, in any
  * order, as a compiled table of preferred values has them).  Text null
  * forgets them.  BAD_ARGUMENT naming the line of a row it cannot read. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetReferenceValues(KalvoAnalysis *context,
-                                                                               const char *name, const char *text,
-                                                                               size_t size);
+                                                                                  const char *name, const char *text,
+                                                                                  size_t size);
 
 /* What the SAMPLE measurement holds: a non-negative least-squares fit of
  * its intensities (one a nominal m/z, each weighed by its counting error)
@@ -1007,9 +996,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetReferenceValue
  * bars against the fitted stack by contributor, and the residual) are the
  * last answer's. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisExplain(KalvoAnalysis *context, const char *candidates,
-                                                                    const char *blank_time, const char *signal_time,
-                                                                    const char *standard_material,
-                                                                    const char *internal_standard, const char **json);
+                                                                       const char *blank_time, const char *signal_time,
+                                                                       const char *standard_material,
+                                                                       const char *internal_standard,
+                                                                       const char **json);
 
 /* Instrument profiles: a measured blank and tune in place of the bundled
  * estimates of the predicted signal. */
@@ -1035,8 +1025,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisExplain(KalvoAnal
  * BAD_ARGUMENT without both measurements, for tune values it cannot read
  * (naming the line), or a tune that gives no sensitivity. */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCalibrate(KalvoAnalysis *context,
-                                                                      const char *tune_values, size_t size,
-                                                                      const char **json);
+                                                                         const char *tune_values, size_t size,
+                                                                         const char **json);
 
 /* Uses an instrument profile (the text KalvoAnalysisCalibrate wrote, `size`
  * bytes; `name`, such as its file name, is what answers call it) for every
@@ -1053,7 +1043,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCalibrate(KalvoAn
  * after the instrument was set to another.  text null forgets it (the
  * bundled estimates again). */
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseProfile(KalvoAnalysis *context, const char *name,
-                                                                       const char *text, size_t size);
+                                                                          const char *text, size_t size);
 
 #ifdef __cplusplus
 }

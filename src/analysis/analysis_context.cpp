@@ -4,25 +4,24 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/choice/choose_answer.hpp"
+#include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/answer_documents.hpp"
-#include "analysis/figures/figures.hpp"
 #include "analysis/documents/choice_document.hpp"
 #include "analysis/documents/correction_document.hpp"
-#include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/documents/templates_document.hpp"
-#include "analysis/forming/ion_templates.hpp"
 #include "analysis/explaining/explain_document.hpp"
-#include "analysis/formulas/formula_document.hpp"
-#include "common/ordered_work.hpp"
-#include "analysis/interferences/answer_threads.hpp"
-#include "analysis/choice/choose_answer.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/files/file_check.hpp"
+#include "analysis/forming/ion_templates.hpp"
+#include "analysis/formulas/formula_document.hpp"
+#include "analysis/interferences/answer_threads.hpp"
 #include "analysis/interferences/interference_answer.hpp"
 #include "analysis/interferences/number_rules.hpp"
-#include "analysis/names/charges.hpp"
 #include "analysis/interferences/row_separation.hpp"
 #include "analysis/names/argument_text.hpp"
+#include "analysis/names/charges.hpp"
 #include "analysis/peaks/peak_data.hpp"
 #include "analysis/tables/check_table.hpp"
 #include "analysis/tables/choice_table.hpp"
@@ -31,6 +30,7 @@
 #include "analysis/tables/element_table.hpp"
 #include "analysis/tables/interference_table.hpp"
 #include "analysis/tables/isotope_table.hpp"
+#include "common/ordered_work.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_file_cache.hpp"
 #include "platform/file_limits.hpp"
@@ -212,7 +212,8 @@ Outcome<std::string> Context::SetInstrument(const char* instrument, double toler
   AbundanceSensitivityGiven_ = abundanceSensitivity != nullptr && *abundanceSensitivity != '\0';
   InstrumentNamed_ = named;
   LastInstrument_ = {tolerancePercent,
-                     AbundanceSensitivityGiven_ ? std::optional<std::string>(abundanceSensitivity) : std::nullopt, file};
+                     AbundanceSensitivityGiven_ ? std::optional<std::string>(abundanceSensitivity) : std::nullopt,
+                     file};
   // The note says what the context's answers weigh their rows by.
   return PeakModelDocument(model, Sample_.has_value());
 }
@@ -369,7 +370,8 @@ SampleSignal Context::SampleSignalFor(const ElementData* data, const std::vector
     signal.Conditions.AnalyteUgPerL = *analyte;
   }
   const std::vector<MatrixEntry>* entries = matrix != nullptr ? matrix : (Sample_ ? &Sample_->Matrix : nullptr);
-  if (entries != nullptr) signal.Conditions.MatrixUgPerL = MatrixConcentrations(*entries, signal.Conditions.AnalyteUgPerL);
+  if (entries != nullptr)
+    signal.Conditions.MatrixUgPerL = MatrixConcentrations(*entries, signal.Conditions.AnalyteUgPerL);
   // Standard atomic weights as the elements file gives them.
   std::map<std::string, std::pair<double, double>> sums;
   if (data == nullptr) return signal;
@@ -427,8 +429,8 @@ Outcome<std::string> Context::NominalMass(std::string_view massText) {
   Outcome<std::string> document = IsotopesOfMassDocument(**data, massNumber, isotopes);
   if (!document) return document;
   KeepRecords(isotopes);
-  KeepTable(IsotopeColumns(), IsotopeListSection(IsotopesOfMassHeading(massText, massNumber),
-                                                 (*data)->Path(), isotopes));
+  KeepTable(IsotopeColumns(),
+            IsotopeListSection(IsotopesOfMassHeading(massText, massNumber), (*data)->Path(), isotopes));
   return document;
 }
 
@@ -626,11 +628,15 @@ namespace {
 // The table form of an answer format; none for JSON and the heads.
 std::optional<TableForm> TableFormOf(AnswerFormat format) {
   switch (format) {
-    case AnswerFormat::kCsv: return TableForm::kCsv;
-    case AnswerFormat::kText: return TableForm::kText;
-    case AnswerFormat::kTable: return TableForm::kDocument;
+    case AnswerFormat::kCsv:
+      return TableForm::kCsv;
+    case AnswerFormat::kText:
+      return TableForm::kText;
+    case AnswerFormat::kTable:
+      return TableForm::kDocument;
     case AnswerFormat::kJson:
-    case AnswerFormat::kHeads: break;
+    case AnswerFormat::kHeads:
+      break;
   }
   return std::nullopt;
 }
@@ -779,7 +785,8 @@ Outcome<std::string> Context::TableOfLastAnswer(AnswerFormat format) const {
   if (Correction_) {
     const std::vector<TableColumn> columns = CorrectionColumns();
     TableFormWriter table(columns, *form, sink);
-    for (const TableSection& section : CorrectionSections(Correction_->Query, Correction_->Answer)) table.Section(section);
+    for (const TableSection& section : CorrectionSections(Correction_->Query, Correction_->Answer))
+      table.Section(section);
     table.Finish();
     return text;
   }
@@ -859,7 +866,8 @@ Outcome<std::string> Context::Choose(const ChooseArguments& arguments) {
   ChooseQuery query{std::move(*search), std::move(*matrix), std::move(*formation)};
   JoinMatrixComponents(query.Matrix, query.Search.Components);
   query.Search.Predict = SampleSignalFor(*data, &query.Matrix);
-  for (const FormationFactor& factor : query.Formation) query.Search.Predict->Conditions.ClassFactors[factor.Class] = factor.Factor;
+  for (const FormationFactor& factor : query.Formation)
+    query.Search.Predict->Conditions.ClassFactors[factor.Class] = factor.Factor;
   Outcome<ChooseAnswer> answer = AnswerChoose(**data, query, *element);
   if (!answer) return answer.Failure();
   Outcome<std::string> document = ChoiceDocument(**data, query, *answer, warnings);
@@ -1041,7 +1049,8 @@ Outcome<std::string> Context::Explain(const ExplainArguments& arguments) {
   ExplainQuestion question;
   question.Sample = Measured_[KALVO_ANALYSIS_MEASURED_SAMPLE] ? &*Measured_[KALVO_ANALYSIS_MEASURED_SAMPLE] : nullptr;
   question.Blank = Measured_[KALVO_ANALYSIS_MEASURED_BLANK] ? &*Measured_[KALVO_ANALYSIS_MEASURED_BLANK] : nullptr;
-  question.Standard = Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] ? &*Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] : nullptr;
+  question.Standard =
+      Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] ? &*Measured_[KALVO_ANALYSIS_MEASURED_STANDARD] : nullptr;
   question.Candidates = arguments.Candidates;
   question.BlankTime = arguments.BlankTime;
   question.SignalTime = arguments.SignalTime;

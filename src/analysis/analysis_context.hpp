@@ -9,24 +9,24 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/files/element_data.hpp"
-#include "analysis/files/file_check.hpp"
-#include "analysis/interferences/interference_answer.hpp"
-#include "analysis/files/physical_constants.hpp"
-#include "analysis/interferences/row_budget.hpp"
-#include "common/outcome.hpp"
-#include "analysis/files/settings_facts.hpp"
+#include "analysis/calibration/instrument_calibration.hpp"
 #include "analysis/corrections/correction_answer.hpp"
 #include "analysis/documents/text_sink.hpp"
 #include "analysis/explaining/explain_answer.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/files/file_check.hpp"
+#include "analysis/files/physical_constants.hpp"
+#include "analysis/files/settings_facts.hpp"
 #include "analysis/formulas/formula_answer.hpp"
-#include "analysis/calibration/instrument_calibration.hpp"
+#include "analysis/interferences/interference_answer.hpp"
+#include "analysis/interferences/row_budget.hpp"
 #include "analysis/measured/measurement.hpp"
+#include "analysis/picture/window_pictures.hpp"
 #include "analysis/signal/instrument_profile.hpp"
 #include "analysis/signal/sample.hpp"
-#include "analysis/picture/window_pictures.hpp"
 #include "analysis/tables/table_cells.hpp"
 #include "analysis/tables/version_table.hpp"
+#include "common/outcome.hpp"
 #include "kalvo_analysis.h"
 
 namespace kalvo::analysis {
@@ -38,8 +38,8 @@ struct InterferenceArguments {
   std::optional<std::string> Components;
   std::optional<std::string> InterferenceFile;  // "": none
   double ThresholdPercent = kDefaultThresholdPercent;
-  double Resolution = 0.0;  // 0: none
-  int Atoms = kDefaultAtoms;  // the most atoms of a combination
+  double Resolution = 0.0;             // 0: none
+  int Atoms = kDefaultAtoms;           // the most atoms of a combination
   std::optional<std::string> Charges;  // "1,2"; none: both
   bool SortByPrediction = false;       // rows by predicted signal, largest first (with a sample)
 };
@@ -82,8 +82,8 @@ struct CorrectArguments {
   std::string Counts;    // "m75=1e5,m77=2e4"
   std::optional<std::string> InterferenceFile;
   double ThresholdPercent = kDefaultThresholdPercent;
-  double Resolution = 0.0;  // 0: none, nothing is separated
-  int Atoms = 0;            // 0: the default of corrections
+  double Resolution = 0.0;             // 0: none, nothing is separated
+  int Atoms = 0;                       // 0: the default of corrections
   std::optional<std::string> Charges;  // "1,2"; none: both
 };
 
@@ -106,8 +106,8 @@ class Context {
   // default), and the abundance sensitivity ("1e-6", or "1e-6,1e-7" below
   // and above; none or "": the instrument's figures), from the peak
   // constants of `peakFile` (none or "": the bundled data/peaks.ini).
-  Outcome<std::string> SetInstrument(const char* instrument, double tolerancePercent,
-                                     const char* abundanceSensitivity, const char* peakFile);
+  Outcome<std::string> SetInstrument(const char* instrument, double tolerancePercent, const char* abundanceSensitivity,
+                                     const char* peakFile);
   // The sample every later answer predicts signals for: its matrix
   // ("Ca:1000mg/L,Cl:2%"), the analyte's concentration ("1ug/L"), the
   // tune's ratios ("CeO/Ce=0.02,Ba++/Ba+=0.03"), a measured blank file in
@@ -282,7 +282,7 @@ class Context {
   };
   std::optional<KeptTable> SmallTable_;
   TableCells Cells_;
-  std::optional<PeakModel> Peaks_;  // none: the default instrument's bundled model
+  std::optional<PeakModel> Peaks_;          // none: the default instrument's bundled model
   bool AbundanceSensitivityGiven_ = false;  // by SetInstrument, over a profile's
   // Whether SetInstrument named the instrument; unnamed, it is the
   // profile's (else the default), and follows a profile set later.

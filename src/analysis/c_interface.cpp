@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "analysis/analysis_context.hpp"
-#include "analysis/interferences/number_rules.hpp"
 #include "analysis/documents/answer_documents.hpp"
 #include "analysis/documents/defaults_document.hpp"
+#include "analysis/interferences/number_rules.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "analysis/names/charges.hpp"
 #include "common/c_barrier.hpp"
@@ -39,19 +39,19 @@ struct KalvoAnalysis {
   kalvo::analysis::Context Context;
 };
 
-using kalvo::analysis::Context;
 using kalvo::Outcome;
 using kalvo::Status;
+using kalvo::analysis::Context;
 
 namespace {
 
 // The names KalvoAnalysisHasFeature answers 1 for, kept for bindings that
 // ask them; none is added (a binding checks KalvoAnalysisVersion).
-constexpr const char* kFeatures[] = {"isotopes", "interferences", "isobars", "notation", "classes",
-                                     "many-targets", "check", "settings", "choose", "picture",
-                                     "atoms", "charges", "isotopologues", "instrument", "tables", "corrections",
-                                     "sample", "table-cells", "choice-table", "correction-table", "defaults",
-                                     "typed-numbers", "row-budget", "formula", "measured", "profile"};
+constexpr const char* kFeatures[] = {
+    "isotopes",      "interferences", "isobars", "notation",    "classes",      "many-targets",     "check",
+    "settings",      "choose",        "picture", "atoms",       "charges",      "isotopologues",    "instrument",
+    "tables",        "corrections",   "sample",  "table-cells", "choice-table", "correction-table", "defaults",
+    "typed-numbers", "row-budget",    "formula", "measured",    "profile"};
 
 int32_t Code(Status status) { return static_cast<int32_t>(status); }
 
@@ -110,7 +110,6 @@ std::variant<kalvo::analysis::InterferenceArguments, const char*> ArgumentsOf(co
   return arguments;
 }
 
-
 // Runs `body` on the context behind the barrier; running out of memory
 // leaves the status that says so.
 template <class Body>
@@ -146,8 +145,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisHasFeature(const 
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisVersions(KalvoAnalysis* context, const char* front_end,
-                                                                     const char* front_end_version,
-                                                                     const char* data_folder, const char** json) {
+                                                                        const char* front_end_version,
+                                                                        const char* data_folder, const char** json) {
   return OnContext(context, json, [&](Context& c) {
     kalvo::analysis::FrontEndFacts facts;
     if (front_end != nullptr) facts.Name = front_end;
@@ -197,13 +196,13 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadNumber(KalvoA
   });
 }
 
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis* context,
-                                                                            const char* path, const char** json) {
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseSettingsFile(KalvoAnalysis* context, const char* path,
+                                                                               const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, c.UseSettingsFile(path), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterferenceFile(KalvoAnalysis* context,
-                                                                                       const char* path) {
+                                                                                          const char* path) {
   return OnContext(context, nullptr, [&](Context& c) {
     c.SetDefaultInterferenceFile(path);
     c.LastError.clear();
@@ -212,7 +211,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetDefaultInterfe
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetCorrectionChain(KalvoAnalysis* context,
-                                                                               int32_t max_chain) {
+                                                                                  int32_t max_chain) {
   return OnContext(context, nullptr, [&](Context& c) {
     if (std::optional<kalvo::Error> refused = c.SetCorrectionChain(max_chain)) {
       c.LastError = refused->Message;
@@ -244,15 +243,17 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetRowBudget(Kalv
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetSample(KalvoAnalysis* context, const char* matrix,
-                                                                      const char* analyte, const char* tune,
-                                                                      const char* blank_file, const char* signal_data,
-                                                                      const char** json) {
-  return OnContext(context, json,
-                   [&](Context& c) { return Answer(c, c.SetSample(matrix, analyte, tune, blank_file, signal_data), json); });
+                                                                         const char* analyte, const char* tune,
+                                                                         const char* blank_file,
+                                                                         const char* signal_data, const char** json) {
+  return OnContext(context, json, [&](Context& c) {
+    return Answer(c, c.SetSample(matrix, analyte, tune, blank_file, signal_data), json);
+  });
 }
 
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCalibrate(KalvoAnalysis* context, const char* tune_values,
-                                                                      size_t size, const char** json) {
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCalibrate(KalvoAnalysis* context,
+                                                                         const char* tune_values, size_t size,
+                                                                         const char** json) {
   return OnContext(context, json, [&](Context& c) {
     if (tune_values == nullptr) return MissingText(c, "tune values", json);
     return Answer(c, c.Calibrate(std::string_view(tune_values, size)), json);
@@ -260,7 +261,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCalibrate(KalvoAn
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseProfile(KalvoAnalysis* context, const char* name,
-                                                                       const char* text, size_t size) {
+                                                                          const char* text, size_t size) {
   return OnContext(context, nullptr, [&](Context& c) {
     const Outcome<kalvo::Done> used = c.UseProfile(name, text, size);
     if (!used) {
@@ -273,31 +274,31 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisUseProfile(KalvoA
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetAbsent(KalvoAnalysis* context, const char* absent,
-                                                                      const char** json) {
+                                                                         const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, c.SetAbsent(absent), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetInstrument(KalvoAnalysis* context,
-                                                                          const char* instrument,
-                                                                          double tolerance_percent,
-                                                                          const char* abundance_sensitivity,
-                                                                          const char* peak_file, const char** json) {
+                                                                             const char* instrument,
+                                                                             double tolerance_percent,
+                                                                             const char* abundance_sensitivity,
+                                                                             const char* peak_file, const char** json) {
   return OnContext(context, json, [&](Context& c) {
     return Answer(c, c.SetInstrument(instrument, tolerance_percent, abundance_sensitivity, peak_file), json);
   });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetIonTemplates(KalvoAnalysis* context,
-                                                                            const char* template_file,
-                                                                            int32_t every_combination,
-                                                                            const char** json) {
+                                                                               const char* template_file,
+                                                                               int32_t every_combination,
+                                                                               const char** json) {
   return OnContext(context, json, [&](Context& c) {
     return Answer(c, c.SetIonTemplates(template_file, every_combination != 0), json);
   });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetPictureWindow(KalvoAnalysis* context,
-                                                                             int32_t whole_window) {
+                                                                                int32_t whole_window) {
   return OnContext(context, nullptr, [&](Context& c) {
     c.SetPictureSpansWindow(whole_window != 0);
     c.LastError.clear();
@@ -306,17 +307,17 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetPictureWindow(
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadConstants(KalvoAnalysis* context, const char* path,
-                                                                          const char** json) {
+                                                                             const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, c.ReadConstants(path), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadElements(KalvoAnalysis* context, const char* path,
-                                                                         const char** json) {
+                                                                            const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, c.ReadElements(path), json); });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnalysis* context, const char* element,
-                                                                    const char** json) {
+                                                                       const char** json) {
   return OnContext(context, json, [&](Context& c) {
     if (element == nullptr) return MissingText(c, "element", json);
     return Answer(c, c.ElementAnswer(element), json);
@@ -324,7 +325,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisElement(KalvoAnal
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPeriodicTable(KalvoAnalysis* context,
-                                                                          const char** json) {
+                                                                             const char** json) {
   return OnContext(context, json, [&](Context& c) { return Answer(c, c.PeriodicTable(), json); });
 }
 
@@ -333,36 +334,35 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisClasses(KalvoAnal
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopes(KalvoAnalysis* context, const char* element,
-                                                                     const char** json) {
+                                                                        const char** json) {
   return OnContext(context, json, [&](Context& c) {
     return element == nullptr ? MissingText(c, "element", json) : Answer(c, c.Isotopes(element), json);
   });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotope(KalvoAnalysis* context, const char* isotope,
-                                                                    const char** json) {
+                                                                       const char** json) {
   return OnContext(context, json, [&](Context& c) {
     return isotope == nullptr ? MissingText(c, "isotope", json) : Answer(c, c.Isotope(isotope), json);
   });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisMainIsotope(KalvoAnalysis* context, const char* element,
-                                                                        const char** json) {
+                                                                           const char** json) {
   return OnContext(context, json, [&](Context& c) {
     return element == nullptr ? MissingText(c, "element", json) : Answer(c, c.MainIsotope(element), json);
   });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisNominalMass(KalvoAnalysis* context, const char* mass,
-                                                                        const char** json) {
+                                                                           const char** json) {
   return OnContext(context, json, [&](Context& c) {
     return mass == nullptr ? MissingText(c, "mass", json) : Answer(c, c.NominalMass(mass), json);
   });
 }
 
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(const KalvoAnalysis* context,
-                                                                           const KalvoAnalysisIsotopeRecord** records,
-                                                                           size_t* count) {
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL
+KalvoAnalysisIsotopeRecords(const KalvoAnalysis* context, const KalvoAnalysisIsotopeRecord** records, size_t* count) {
   if (context == nullptr || records == nullptr || count == nullptr) return Code(Status::kBadArgument);
   const std::vector<KalvoAnalysisIsotopeRecord>& kept = context->Context.IsotopeRecords();
   *records = kept.empty() ? nullptr : kept.data();
@@ -370,13 +370,13 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisIsotopeRecords(co
   return Code(Status::kOk);
 }
 
-KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisInterferenceSearch(
-    KalvoAnalysis* context, const char* const* targets, size_t target_count, const char* components,
-    const char* interference_file, double threshold_percent, double resolution, int32_t atoms, const char* charges,
-    const char** json) {
+KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL
+KalvoAnalysisInterferenceSearch(KalvoAnalysis* context, const char* const* targets, size_t target_count,
+                                const char* components, const char* interference_file, double threshold_percent,
+                                double resolution, int32_t atoms, const char* charges, const char** json) {
   return OnContext(context, json, [&](Context& c) {
-    auto arguments = ArgumentsOf({targets, target_count, components, interference_file, threshold_percent,
-                                  resolution, atoms, charges});
+    auto arguments = ArgumentsOf(
+        {targets, target_count, components, interference_file, threshold_percent, resolution, atoms, charges});
     if (const auto* missing = std::get_if<const char*>(&arguments)) return MissingText(c, *missing, json);
     return Answer(c, c.Interferences(std::get<kalvo::analysis::InterferenceArguments>(arguments)), json);
   });
@@ -394,7 +394,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     const char* interference_file, double threshold_percent, double resolution, int32_t atoms, const char* charges,
     int32_t format, int32_t flags, KalvoAnalysisWrite write, void* user) {
   return OnContext(context, nullptr, [&](Context& c) {
-    constexpr int32_t kKnownFlags = KALVO_ANALYSIS_KEEP_ANSWER | KALVO_ANALYSIS_SORT_PREDICTED | KALVO_ANALYSIS_RAISED_TEXT;
+    constexpr int32_t kKnownFlags =
+        KALVO_ANALYSIS_KEEP_ANSWER | KALVO_ANALYSIS_SORT_PREDICTED | KALVO_ANALYSIS_RAISED_TEXT;
     if ((flags & ~kKnownFlags) != 0) {
       // A bit of a later version is refused, not taken for nothing.
       return Answer(c, kalvo::BadArgument("unknown flags " + std::to_string(flags & ~kKnownFlags)), nullptr);
@@ -404,8 +405,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     if (format < KALVO_ANALYSIS_FORMAT_JSON || format > KALVO_ANALYSIS_FORMAT_TABLE) {
       return Answer(c, kalvo::BadArgument("unknown answer format " + std::to_string(format)), nullptr);
     }
-    auto question = ArgumentsOf({targets, target_count, components, interference_file, threshold_percent,
-                                 resolution, atoms, charges});
+    auto question = ArgumentsOf(
+        {targets, target_count, components, interference_file, threshold_percent, resolution, atoms, charges});
     if (const auto* missing = std::get_if<const char*>(&question)) return MissingText(c, *missing, nullptr);
     auto& arguments = std::get<kalvo::analysis::InterferenceArguments>(question);
     arguments.SortByPrediction = (flags & KALVO_ANALYSIS_SORT_PREDICTED) != 0;
@@ -413,9 +414,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
     if (write != nullptr) {
       sink = [&](std::string_view piece) { return write(user, piece.data(), piece.size()) == 0; };
     }
-    Outcome<kalvo::Done> written =
-        c.WriteInterferences(arguments, static_cast<kalvo::analysis::AnswerFormat>(format), keep,
-                             (flags & KALVO_ANALYSIS_RAISED_TEXT) != 0, sink);
+    Outcome<kalvo::Done> written = c.WriteInterferences(arguments, static_cast<kalvo::analysis::AnswerFormat>(format),
+                                                        keep, (flags & KALVO_ANALYSIS_RAISED_TEXT) != 0, sink);
     if (!written) return Answer(c, written.Failure(), nullptr);
     c.LastError.clear();
     c.Document.clear();
@@ -424,7 +424,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisWriteInterference
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalysis* context, int32_t format,
-                                                                  const char** text) {
+                                                                     const char** text) {
   return OnContext(context, text, [&](Context& c) {
     if (format < KALVO_ANALYSIS_FORMAT_CSV || format > KALVO_ANALYSIS_FORMAT_HEADS) {
       return Answer(c, kalvo::BadArgument("a table is given as CSV, text, a table document or heads"), text);
@@ -434,7 +434,7 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTable(KalvoAnalys
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisTableRecords(KalvoAnalysis* context,
-                                                                         const KalvoAnalysisTableCells** cells) {
+                                                                            const KalvoAnalysisTableCells** cells) {
   return OnContext(context, nullptr, [&](Context& c) {
     if (cells == nullptr) return MissingText(c, "cells", nullptr);
     *cells = nullptr;
@@ -505,8 +505,8 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisPicture(KalvoAnal
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFiles(KalvoAnalysis* context,
-                                                                       const char* const* paths, size_t path_count,
-                                                                       int32_t kind, const char** json) {
+                                                                          const char* const* paths, size_t path_count,
+                                                                          int32_t kind, const char** json) {
   return OnContext(context, json, [&](Context& c) {
     std::vector<std::string> files;
     if (path_count > 0 && paths == nullptr) return MissingText(c, "files", json);
@@ -519,13 +519,13 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFiles(KalvoA
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisCheckFile(KalvoAnalysis* context, const char* path,
-                                                                      int32_t kind, const char** json) {
+                                                                         int32_t kind, const char** json) {
   const char* const paths[] = {path};
   return KalvoAnalysisCheckFiles(context, paths, 1, kind, json);
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisFormula(KalvoAnalysis* context, const char* formula,
-                                                                    double threshold_percent, const char** json) {
+                                                                       double threshold_percent, const char** json) {
   return OnContext(context, json, [&](Context& c) {
     if (formula == nullptr) return MissingText(c, "formula", json);
     return Answer(c, c.CalculateFormula(formula, threshold_percent), json);
@@ -533,16 +533,16 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisFormula(KalvoAnal
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisReadMeasurement(KalvoAnalysis* context, int32_t role,
-                                                                            const char* name, const char* text,
-                                                                            size_t size, const char** json) {
+                                                                               const char* name, const char* text,
+                                                                               size_t size, const char** json) {
   return OnContext(context, json, [&](Context& c) {
     return Answer(c, c.ReadMeasurement(role, name != nullptr ? name : "measurement", text, size), json);
   });
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetReferenceValues(KalvoAnalysis* context,
-                                                                               const char* name, const char* text,
-                                                                               size_t size) {
+                                                                                  const char* name, const char* text,
+                                                                                  size_t size) {
   return OnContext(context, nullptr, [&](Context& c) {
     Outcome<kalvo::Done> set = c.SetReferenceValues(name != nullptr ? name : "reference values", text, size);
     if (!set) {
@@ -555,9 +555,10 @@ KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisSetReferenceValue
 }
 
 KALVO_ANALYSIS_EXPORT int32_t KALVO_ANALYSIS_CALL KalvoAnalysisExplain(KalvoAnalysis* context, const char* candidates,
-                                                                    const char* blank_time, const char* signal_time,
-                                                                    const char* standard_material,
-                                                                    const char* internal_standard, const char** json) {
+                                                                       const char* blank_time, const char* signal_time,
+                                                                       const char* standard_material,
+                                                                       const char* internal_standard,
+                                                                       const char** json) {
   return OnContext(context, json, [&](Context& c) {
     const auto text = [](const char* given) { return given != nullptr ? std::string(given) : std::string(); };
     kalvo::analysis::ExplainArguments arguments{text(candidates), text(blank_time), text(signal_time),

@@ -5,10 +5,10 @@
 #include <version>
 
 #if !defined(__cpp_lib_to_chars)
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <string>
+#  include <cerrno>
+#  include <cmath>
+#  include <cstdlib>
+#  include <string>
 #endif
 
 #include "common/character_classes.hpp"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #if !defined(__wasi__)
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#  include <chrono>
+#  include <condition_variable>
+#  include <exception>
+#  include <mutex>
+#  include <thread>
 #endif
 
 namespace kalvo {
@@ -65,7 +65,7 @@ bool TakeInOrder(std::size_t count, unsigned threads, Make make, Take take) {
         const std::size_t index = claimed++;
         lock.unlock();
         std::optional<Result> result;
-#if defined(__cpp_exceptions)
+#  if defined(__cpp_exceptions)
         try {
           result.emplace(make(index, state));
         } catch (...) {
@@ -77,9 +77,9 @@ bool TakeInOrder(std::size_t count, unsigned threads, Make make, Take take) {
           made.notify_all();
           return;
         }
-#else
+#  else
         result.emplace(make(index, state));
-#endif
+#  endif
         lock.lock();
         waiting[index % ahead] = std::move(result);
         made.notify_all();
@@ -123,10 +123,10 @@ bool TakeInOrder(std::size_t count, unsigned threads, Make make, Take take) {
         if (!take(std::move(*next))) end = End::kStopped;
       }
     }
-#if defined(__cpp_exceptions)
+#  if defined(__cpp_exceptions)
     // What a worker could not make fails the call, as it would on one thread.
     if (end == End::kFailed) std::rethrow_exception(failure);
-#endif
+#  endif
     return end == End::kWhole;
   }
 #endif

@@ -20,7 +20,7 @@ enum class Status : int {
   kNoElements = 4,   // a question about isotopes before any elements file was read
   kOutOfMemory = 5,
   kInternal = 6,
-  kOverBudget = 7,   // an answer past its budget (of rows): the question stops before it runs
+  kOverBudget = 7,  // an answer past its budget (of rows): the question stops before it runs
 };
 
 struct Error {

@@ -72,15 +72,14 @@ const IsotopeNode* ElementList::MatchElement(const WChar* text) const {
   if (text == nullptr || text[0] == 0) return nullptr;
   const SymbolCode code = LookupCode(text);
   const SymbolCode folded = FoldSymbol(code);
-  for (const IsotopeNode* element = &HashTable_[static_cast<std::size_t>(BucketOf(code))];
-       element != nullptr; element = element->ElemLink) {
+  for (const IsotopeNode* element = &HashTable_[static_cast<std::size_t>(BucketOf(code))]; element != nullptr;
+       element = element->ElemLink) {
     if (element->Id != 0 && FoldSymbol(element->Record.Name) == folded) return element;
   }
   return nullptr;
 }
 
-std::int32_t ElementList::FirstOfElement(IsotopeNode& destination, const WChar* text,
-                                      IsotopeNode& cursor) const {
+std::int32_t ElementList::FirstOfElement(IsotopeNode& destination, const WChar* text, IsotopeNode& cursor) const {
   const IsotopeNode* match = MatchElement(text);
   if (match == nullptr) return 0;
   cursor = *match;
@@ -96,9 +95,7 @@ std::int32_t ElementList::FirstOfElement(IsotopeNode& destination, const WChar* 
   return FirstOfElement(destination, text, IsotopeCursor_);
 }
 
-std::int32_t ElementList::NextIsotope(IsotopeNode& destination) {
-  return NextIsotope(destination, IsotopeCursor_);
-}
+std::int32_t ElementList::NextIsotope(IsotopeNode& destination) { return NextIsotope(destination, IsotopeCursor_); }
 
 std::int32_t ElementList::MainIsotope(IsotopeNode& destination, const WChar* text) {
   IsotopeNode best;

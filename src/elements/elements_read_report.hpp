@@ -31,8 +31,8 @@ struct SkippedRecord {
 };
 
 struct ElementsReadReport {
-  bool Opened = false;          // the file opened and its records were counted
-  std::optional<DataEnd> End;   // none: the data ran to the end of the file
+  bool Opened = false;         // the file opened and its records were counted
+  std::optional<DataEnd> End;  // none: the data ran to the end of the file
   std::vector<SkippedRecord> AboveHighestMass;
   // The line of each stored record, in the order of insertion: the line of
   // the isotope whose sequence number is n is StoredLines[n - 1].

@@ -62,8 +62,8 @@ RecordCount CountRecords(std::FILE* file) {
     if (stream.HasCondition() || symbol.size() > 2 || !abundanceFits) {
       // Only white space before the end of the file: the data ran to it.
       if (symbol.empty() && !symbolRead && stream.AtEnd()) break;
-      count.End = DataEnd{line, !abundanceFits ? DataEndReason::WordTooLong
-                                               : ReasonOf(stream, symbol, massRead && !abundanceRead)};
+      count.End = DataEnd{
+          line, !abundanceFits ? DataEndReason::WordTooLong : ReasonOf(stream, symbol, massRead && !abundanceRead)};
       break;
     }
     if (++count.Records > ElementList::kMaxIsotopes) count.End = DataEnd{line, DataEndReason::TooManyRecords};

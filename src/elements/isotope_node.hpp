@@ -20,16 +20,15 @@ constexpr IsotopeRecord DefaultIsotopeRecord() {
 }
 
 struct IsotopeNode {
-  std::uint16_t Id = 0;                      // 0: holds no isotope
+  std::uint16_t Id = 0;  // 0: holds no isotope
   IsotopeRecord Record = DefaultIsotopeRecord();
-  IsotopeNode* ElemLink = nullptr;           // next element node of the bucket
-  IsotopeNode* NextIso = nullptr;            // next isotope of the element
-  IsotopeNode* PrevIso = nullptr;            // previous isotope of the element
-  IsotopeNode* MassLink = nullptr;           // next node of the mass slot
-  IsotopeNode* LastIso = nullptr;            // of an element node: the last isotope of its chain
+  IsotopeNode* ElemLink = nullptr;  // next element node of the bucket
+  IsotopeNode* NextIso = nullptr;   // next isotope of the element
+  IsotopeNode* PrevIso = nullptr;   // previous isotope of the element
+  IsotopeNode* MassLink = nullptr;  // next node of the mass slot
+  IsotopeNode* LastIso = nullptr;   // of an element node: the last isotope of its chain
 
-  void SetValues(SymbolCode name, double mass, double abundance, double rsf,
-                 std::int16_t abundanceFormat) {
+  void SetValues(SymbolCode name, double mass, double abundance, double rsf, std::int16_t abundanceFormat) {
     Record.Name = name;
     Record.Mass = mass;
     Record.Abundance = abundance;

@@ -15,8 +15,7 @@ constexpr std::size_t kLogFileNameRoom = 256;
 
 // Pieces shared by the lines of both walks, up to the mass.
 void WriteNodeStart(std::ostream& out, char marker, std::uint16_t line, const IsotopeNode& node) {
-  out << marker << line << "\tId " << (node.Id & kSequenceMask) << "\t@" << static_cast<const void*>(&node)
-      << " Name ";
+  out << marker << line << "\tId " << (node.Id & kSequenceMask) << "\t@" << static_cast<const void*>(&node) << " Name ";
   out << SymbolCharacters<char>(node.Record.Name);
   out << "\tMass " << node.Record.Mass << "   \t";
 }

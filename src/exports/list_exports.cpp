@@ -1,9 +1,9 @@
 // Version and list lifetime.
 #include <memory>
 
+#include "common/c_barrier.hpp"
 #include "common/core_version.hpp"
 #include "common/wide_text.hpp"
-#include "common/c_barrier.hpp"
 #include "exports/kalvo_list.hpp"
 #include "exports/list_registry.hpp"
 
@@ -44,4 +44,3 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoReadElements(KalvoList* list, const KalvoWi
 }
 
 }  // extern "C"
-

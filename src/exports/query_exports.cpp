@@ -32,8 +32,7 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoNextMass(KalvoList* list, IsotopeRecord* re
   return RunQuery(list, record, [](ElementList& l, IsotopeNode& n) { return l.NextMass(n); });
 }
 
-KALVO_EXPORT int32_t KALVO_CALL KalvoFirstIsotope(KalvoList* list, IsotopeRecord* record,
-                                                  const KalvoWideChar* text) {
+KALVO_EXPORT int32_t KALVO_CALL KalvoFirstIsotope(KalvoList* list, IsotopeRecord* record, const KalvoWideChar* text) {
   return RunQuery(list, record, [text](ElementList& l, IsotopeNode& n) { return l.FirstIsotope(n, text); });
 }
 
@@ -41,8 +40,7 @@ KALVO_EXPORT int32_t KALVO_CALL KalvoNextIsotope(KalvoList* list, IsotopeRecord*
   return RunQuery(list, record, [](ElementList& l, IsotopeNode& n) { return l.NextIsotope(n); });
 }
 
-KALVO_EXPORT int32_t KALVO_CALL KalvoMainIsotope(KalvoList* list, IsotopeRecord* record,
-                                                 const KalvoWideChar* text) {
+KALVO_EXPORT int32_t KALVO_CALL KalvoMainIsotope(KalvoList* list, IsotopeRecord* record, const KalvoWideChar* text) {
   return RunQuery(list, record, [text](ElementList& l, IsotopeNode& n) { return l.MainIsotope(n, text); });
 }
 

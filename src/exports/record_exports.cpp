@@ -12,9 +12,7 @@ KALVO_EXPORT IsotopeRecord* KALVO_CALL KalvoCreateIsotope(void) {
   return Guarded<IsotopeRecord*>(nullptr, [] { return std::make_unique<IsotopeRecord>().release(); });
 }
 
-KALVO_EXPORT void KALVO_CALL KalvoDeleteIsotope(IsotopeRecord* record) {
-  std::unique_ptr<IsotopeRecord> owned(record);
-}
+KALVO_EXPORT void KALVO_CALL KalvoDeleteIsotope(IsotopeRecord* record) { std::unique_ptr<IsotopeRecord> owned(record); }
 
 KALVO_EXPORT KalvoSymbolCode KALVO_CALL KalvoIsotopeSymbol(const IsotopeRecord* record) {
   return record == nullptr ? 0 : record->Name;
@@ -37,8 +35,7 @@ KALVO_EXPORT double KALVO_CALL KalvoIsotopeRSF(const IsotopeRecord* record) {
 }
 
 KALVO_EXPORT InterferenceRecord* KALVO_CALL KalvoCreateInterference(void) {
-  return Guarded<InterferenceRecord*>(nullptr,
-                                      [] { return std::make_unique<InterferenceRecord>().release(); });
+  return Guarded<InterferenceRecord*>(nullptr, [] { return std::make_unique<InterferenceRecord>().release(); });
 }
 
 KALVO_EXPORT void KALVO_CALL KalvoDeleteInterference(InterferenceRecord* record) {

@@ -25,8 +25,6 @@ KALVO_EXPORT KalvoWideChar* KALVO_CALL KalvoSymbolToString(KalvoWideChar* destin
   return SymbolToText(destination, code);
 }
 
-KALVO_EXPORT KalvoSymbolCode KALVO_CALL KalvoStringToSymbol(const KalvoWideChar* text) {
-  return SymbolFromText(text);
-}
+KALVO_EXPORT KalvoSymbolCode KALVO_CALL KalvoStringToSymbol(const KalvoWideChar* text) { return SymbolFromText(text); }
 
 }  // extern "C"

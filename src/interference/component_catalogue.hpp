@@ -23,7 +23,7 @@ struct ComponentCatalogue {
   // Per isotope, in ascending mass (a total order, so that masses that are
   // not numbers cannot upset it).
   std::vector<double> Masses;
-  std::vector<double> LargestFractions;      // of its representatives
+  std::vector<double> LargestFractions;          // of its representatives
   std::vector<std::size_t> FirstRepresentative;  // one more entry: the end of the last
 
   // Component indices, grouped by isotope.

@@ -2,8 +2,8 @@
 
 namespace kalvo {
 
-std::vector<InterferenceComponent> DeriveComponents(const std::vector<ComponentEntry>& entries,
-                                                    const ElementList& list, double highMass, double threshold) {
+std::vector<InterferenceComponent> DeriveComponents(const std::vector<ComponentEntry>& entries, const ElementList& list,
+                                                    double highMass, double threshold) {
   std::vector<InterferenceComponent> components;
   for (const ComponentEntry& entry : entries) {
     const double minimum = entry.MinAbundance.value_or(threshold);

@@ -14,7 +14,7 @@ namespace kalvo {
 // order, whose mass is at most `highMass` and whose abundance reaches the
 // entry's minimum (or `threshold`).  The walk uses a cursor of its own; the
 // list's iterations are left alone.
-std::vector<InterferenceComponent> DeriveComponents(const std::vector<ComponentEntry>& entries,
-                                                    const ElementList& list, double highMass, double threshold);
+std::vector<InterferenceComponent> DeriveComponents(const std::vector<ComponentEntry>& entries, const ElementList& list,
+                                                    double highMass, double threshold);
 
 }  // namespace kalvo

@@ -150,8 +150,7 @@ class Search {
       if (!AbundanceBounds_.Reachable(Fraction(p) * largest * largest)) continue;
       std::size_t low = count;   // the first r whose sum is not below the window
       std::size_t high = count;  // one past the last r whose sum is not above it
-      for (std::size_t q = FirstNotBelow(p, [mp, heaviest](double m) { return mp + m + heaviest; }); q < count;
-           ++q) {
+      for (std::size_t q = FirstNotBelow(p, [mp, heaviest](double m) { return mp + m + heaviest; }); q < count; ++q) {
         const double pair = mp + Mass(q);
         if (MassBounds_.Above(pair + Mass(q))) break;
         while (high > q && MassBounds_.Above(pair + Mass(high - 1))) --high;

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "interference/search_window.hpp"
 #include "interference/interference_item.hpp"
+#include "interference/search_window.hpp"
 
 namespace kalvo {
 

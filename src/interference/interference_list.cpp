@@ -15,8 +15,8 @@ void InterferenceList::SetEntries(std::vector<ComponentEntry> entries) {
   EntriesSet_ = true;
 }
 
-std::int32_t InterferenceList::FirstInterference(InterferenceRecord& record, const ElementList& isotopes,
-                                                 double mass, double threshold) {
+std::int32_t InterferenceList::FirstInterference(InterferenceRecord& record, const ElementList& isotopes, double mass,
+                                                 double threshold) {
   FreeItems();
   if (std::isnan(mass) || std::isnan(threshold)) return 0;
   Last_ = SearchInterferences(Setup_, isotopes, mass, threshold);

@@ -65,8 +65,8 @@ std::vector<IniEntry> ListIniEntries(std::string_view text) {
   std::vector<IniEntry> entries;
   WalkIni(text, [&](std::size_t line, const std::optional<std::string_view>& section, std::string_view key,
                     std::string_view value) {
-    entries.push_back({line, section ? std::optional<std::string>(*section) : std::nullopt, std::string(key),
-                       std::string(value)});
+    entries.push_back(
+        {line, section ? std::optional<std::string>(*section) : std::nullopt, std::string(key), std::string(value)});
     return false;
   });
   return entries;

@@ -103,8 +103,6 @@ std::vector<ComponentEntry> ComponentEntriesOf(SettingsSource& source) {
   return entries;
 }
 
-std::optional<WString> LogFilePathOf(SettingsSource& source) {
-  return PathPart(source, kLogFileKey, {});
-}
+std::optional<WString> LogFilePathOf(SettingsSource& source) { return PathPart(source, kLogFileKey, {}); }
 
 }  // namespace kalvo

@@ -13,8 +13,8 @@ namespace {
 // takes effect at once.
 class SettingsFileSource final : public SettingsSource {
  public:
-  std::int32_t ReadSetting(const WChar* section, const WChar* key, const WChar*, WChar* value,
-                           std::int32_t capacity, std::int32_t, std::int32_t) override {
+  std::int32_t ReadSetting(const WChar* section, const WChar* key, const WChar*, WChar* value, std::int32_t capacity,
+                           std::int32_t, std::int32_t) override {
     if (section == nullptr || key == nullptr || value == nullptr || capacity < 0) return 0;
     return AnswerFromIniText(platform::ReadSettingsFile(), section, key, value, capacity);
   }

@@ -25,9 +25,8 @@ class SettingsSource {
   // callers pass that same buffer, holding the default, as `defaultValue`.
   // The last two arguments are always kSettingKind and kSettingFlags; a
   // source may ignore them.
-  virtual std::int32_t ReadSetting(const WChar* section, const WChar* key, const WChar* defaultValue,
-                                   WChar* value, std::int32_t capacity, std::int32_t kind,
-                                   std::int32_t flags) = 0;
+  virtual std::int32_t ReadSetting(const WChar* section, const WChar* key, const WChar* defaultValue, WChar* value,
+                                   std::int32_t capacity, std::int32_t kind, std::int32_t flags) = 0;
 };
 
 // Writes a value that a lookup found as every source hands one out: at

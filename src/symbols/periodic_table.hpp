@@ -10,8 +10,8 @@
 namespace kalvo {
 
 struct PeriodicEntry {
-  SymbolCode code;   // two-letter symbols high-low, one-letter in table form
-  WChar name[16];    // zero-terminated
+  SymbolCode code;  // two-letter symbols high-low, one-letter in table form
+  WChar name[16];   // zero-terminated
 };
 
 // Number of entries; bounds every lookup.

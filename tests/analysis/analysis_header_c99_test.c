@@ -44,13 +44,16 @@ int main(void) {
   check(KalvoAnalysisIsotope(context, "Fe-56", &json) == KALVO_ANALYSIS_OK, "isotope");
   check(KalvoAnalysisMainIsotope(context, "Fe", &json) == KALVO_ANALYSIS_OK, "main isotope");
   check(KalvoAnalysisNominalMass(context, "56", &json) == KALVO_ANALYSIS_OK, "nominal mass");
-  check(KalvoAnalysisSetIonTemplates(context, NULL, 0, &json) == KALVO_ANALYSIS_OK && strstr(json, "\"templates\"") != NULL,
+  check(KalvoAnalysisSetIonTemplates(context, NULL, 0, &json) == KALVO_ANALYSIS_OK &&
+            strstr(json, "\"templates\"") != NULL,
         "templates");
   check(KalvoAnalysisInterferences(context, targets, 1, NULL, NULL, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000.0, &json) ==
-            KALVO_ANALYSIS_OK && strstr(json, "40Ar16O") != NULL,
+                KALVO_ANALYSIS_OK &&
+            strstr(json, "40Ar16O") != NULL,
         "interferences");
   check(KalvoAnalysisChoose(context, "Fe", NULL, "Ca:10", "oxide=0.02", NULL, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 4000.0,
-                            &json) == KALVO_ANALYSIS_OK && strstr(json, "\"recommended\": \"56Fe\"") != NULL,
+                            &json) == KALVO_ANALYSIS_OK &&
+            strstr(json, "\"recommended\": \"56Fe\"") != NULL,
         "choose");
   check(KalvoAnalysisPicture(context, &svg) == KALVO_ANALYSIS_OK && strstr(svg, "<svg") != NULL, "picture");
   check(KalvoAnalysisCheckFile(context, KALVO_SOURCE_DATA_DIR "/interfer.ils", KALVO_ANALYSIS_FILE_GUESS, &json) ==
@@ -61,7 +64,8 @@ int main(void) {
     static const char spectrum[] = "m/z,cps\n7,1500\n6,120\n";
     static const char values[] = "material,element,value_ug_per_g\nA,Li,1\n";
     check(KalvoAnalysisReadMeasurement(context, KALVO_ANALYSIS_MEASURED_SAMPLE, "s.csv", spectrum, sizeof spectrum - 1,
-                                       &json) == KALVO_ANALYSIS_OK && strstr(json, "\"spectrum\"") != NULL,
+                                       &json) == KALVO_ANALYSIS_OK &&
+              strstr(json, "\"spectrum\"") != NULL,
           "measurement");
     check(KalvoAnalysisSetReferenceValues(context, "r.csv", values, sizeof values - 1) == KALVO_ANALYSIS_OK,
           "reference values");

@@ -15,13 +15,13 @@ AnalysisHost::AnalysisHost() {
   }
 }
 
-Answer AnalysisHost::Interferences(const std::vector<std::string>& targets, const char* components,
-                                   double resolution, double threshold) {
+Answer AnalysisHost::Interferences(const std::vector<std::string>& targets, const char* components, double resolution,
+                                   double threshold) {
   std::vector<const char*> texts;
   for (const std::string& target : targets) texts.push_back(target.c_str());
   return Ask([&](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisInterferences(context, texts.data(), texts.size(), components, nullptr, threshold,
-                                      resolution, json);
+    return KalvoAnalysisInterferences(context, texts.data(), texts.size(), components, nullptr, threshold, resolution,
+                                      json);
   });
 }
 

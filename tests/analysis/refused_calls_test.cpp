@@ -67,10 +67,13 @@ TEST(RefusedCalls, LeaveTheLastAnswerAsItWas) {
          double value = 0.0;
          return KalvoAnalysisReadNumber(c, "resolution", "3x", &value);
        }},
-      {"settings", KALVO_ANALYSIS_FILE_ERROR, [](auto c, auto json) { return KalvoAnalysisUseSettingsFile(c, kMissing, json); }},
+      {"settings", KALVO_ANALYSIS_FILE_ERROR,
+       [](auto c, auto json) { return KalvoAnalysisUseSettingsFile(c, kMissing, json); }},
       {"threads", KALVO_ANALYSIS_BAD_ARGUMENT, [](auto c, auto) { return KalvoAnalysisSetThreads(c, -1); }},
-      {"constants", KALVO_ANALYSIS_FILE_ERROR, [](auto c, auto json) { return KalvoAnalysisReadConstants(c, kMissing, json); }},
-      {"elements", KALVO_ANALYSIS_FILE_ERROR, [](auto c, auto json) { return KalvoAnalysisReadElements(c, kMissing, json); }},
+      {"constants", KALVO_ANALYSIS_FILE_ERROR,
+       [](auto c, auto json) { return KalvoAnalysisReadConstants(c, kMissing, json); }},
+      {"elements", KALVO_ANALYSIS_FILE_ERROR,
+       [](auto c, auto json) { return KalvoAnalysisReadElements(c, kMissing, json); }},
       {"instrument", KALVO_ANALYSIS_BAD_ARGUMENT,
        [](auto c, auto json) { return KalvoAnalysisSetInstrument(c, "tof", 0.0, nullptr, nullptr, json); }},
       {"peak file", KALVO_ANALYSIS_FILE_ERROR,
@@ -82,8 +85,10 @@ TEST(RefusedCalls, LeaveTheLastAnswerAsItWas) {
       {"element", KALVO_ANALYSIS_BAD_ARGUMENT, [](auto c, auto json) { return KalvoAnalysisElement(c, "Qq", json); }},
       {"isotopes", KALVO_ANALYSIS_BAD_ARGUMENT, [](auto c, auto json) { return KalvoAnalysisIsotopes(c, "Qq", json); }},
       {"isotope", KALVO_ANALYSIS_NOT_FOUND, [](auto c, auto json) { return KalvoAnalysisIsotope(c, "59Fe", json); }},
-      {"main isotope", KALVO_ANALYSIS_NOT_FOUND, [](auto c, auto json) { return KalvoAnalysisMainIsotope(c, "Tc", json); }},
-      {"nominal mass", KALVO_ANALYSIS_BAD_ARGUMENT, [](auto c, auto json) { return KalvoAnalysisNominalMass(c, "300", json); }},
+      {"main isotope", KALVO_ANALYSIS_NOT_FOUND,
+       [](auto c, auto json) { return KalvoAnalysisMainIsotope(c, "Tc", json); }},
+      {"nominal mass", KALVO_ANALYSIS_BAD_ARGUMENT,
+       [](auto c, auto json) { return KalvoAnalysisNominalMass(c, "300", json); }},
       {"records", KALVO_ANALYSIS_BAD_ARGUMENT,
        [](auto c, auto) { return KalvoAnalysisIsotopeRecords(c, nullptr, nullptr); }},
       {"interferences", KALVO_ANALYSIS_BAD_ARGUMENT,
@@ -98,7 +103,8 @@ TEST(RefusedCalls, LeaveTheLastAnswerAsItWas) {
        [](auto c, auto json) { return KalvoAnalysisInterferences(c, kFe, 1, nullptr, kMissing, 0.01, 0.0, json); }},
       {"write format", KALVO_ANALYSIS_BAD_ARGUMENT,
        [](auto c, auto) {
-         return KalvoAnalysisWriteInterferences(c, kFe, 1, nullptr, nullptr, 0.01, 0.0, 4, nullptr, 9, 0, &Take, nullptr);
+         return KalvoAnalysisWriteInterferences(c, kFe, 1, nullptr, nullptr, 0.01, 0.0, 4, nullptr, 9, 0, &Take,
+                                                nullptr);
        }},
       {"write flags", KALVO_ANALYSIS_BAD_ARGUMENT,
        [](auto c, auto) {
@@ -108,7 +114,8 @@ TEST(RefusedCalls, LeaveTheLastAnswerAsItWas) {
       {"writer stops", KALVO_ANALYSIS_FILE_ERROR,
        [](auto c, auto) {
          return KalvoAnalysisWriteInterferences(c, kFe, 1, nullptr, nullptr, 0.01, 0.0, 4, nullptr,
-                                                KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_KEEP_ANSWER, &Refuse, nullptr);
+                                                KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_KEEP_ANSWER, &Refuse,
+                                                nullptr);
        }},
       {"no writer", KALVO_ANALYSIS_BAD_ARGUMENT,
        [](auto c, auto) {
@@ -120,13 +127,16 @@ TEST(RefusedCalls, LeaveTheLastAnswerAsItWas) {
        [](auto c, auto json) { return KalvoAnalysisTable(c, KALVO_ANALYSIS_FORMAT_JSON, json); }},
       {"cells", KALVO_ANALYSIS_BAD_ARGUMENT, [](auto c, auto) { return KalvoAnalysisTableRecords(c, nullptr); }},
       {"choose", KALVO_ANALYSIS_BAD_ARGUMENT,
-       [](auto c, auto json) { return KalvoAnalysisChoose(c, "Fe", nullptr, nullptr, nullptr, nullptr, 0.01, 0.0, json); }},
+       [](auto c, auto json) {
+         return KalvoAnalysisChoose(c, "Fe", nullptr, nullptr, nullptr, nullptr, 0.01, 0.0, json);
+       }},
       {"correct", KALVO_ANALYSIS_BAD_ARGUMENT,
        [](auto c, auto json) {
          return KalvoAnalysisCorrect(c, "Fe", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.01, 0.0, 0,
                                      nullptr, json);
        }},
-      {"check", KALVO_ANALYSIS_FILE_ERROR, [](auto c, auto json) { return KalvoAnalysisCheckFile(c, kMissing, 0, json); }},
+      {"check", KALVO_ANALYSIS_FILE_ERROR,
+       [](auto c, auto json) { return KalvoAnalysisCheckFile(c, kMissing, 0, json); }},
       {"check kind", KALVO_ANALYSIS_BAD_ARGUMENT,
        [](auto c, auto json) { return KalvoAnalysisCheckFiles(c, nullptr, 0, 7, json); }},
   };

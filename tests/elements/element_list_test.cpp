@@ -39,16 +39,28 @@ TEST(ElementList, NewListIsEmpty) {
 }
 
 TEST(ElementList, BucketOfFoldsFirst) {
-  struct Case { std::uint16_t code; int bucket; };
-  const Case cases[] = {{0x4800, 17}, {0x4865, 2}, {0x6865, 2}, {0x4172, 8},
-                        {kFe, 0},     {kZn, 0},    {kGd, 0},    {0x4269, 0}};
+  struct Case {
+    std::uint16_t code;
+    int bucket;
+  };
+  const Case cases[] = {{0x4800, 17}, {0x4865, 2}, {0x6865, 2}, {0x4172, 8}, {kFe, 0}, {kZn, 0}, {kGd, 0}, {0x4269, 0}};
   for (const auto& c : cases) EXPECT_EQ(ElementList::BucketOf(c.code), c.bucket) << std::hex << c.code;
 }
 
 TEST(ElementList, MassSlots) {
-  struct Case { double mass; int slot; };
-  const Case cases[] = {{39.9624, 40}, {27.5, 28}, {27.4999, 27}, {298.7, 299}, {1e9, 299},
-                        {-2.0, 0},     {0.4, 0},   {-0.4, 0},     {std::numeric_limits<double>::infinity(), 299},
+  struct Case {
+    double mass;
+    int slot;
+  };
+  const Case cases[] = {{39.9624, 40},
+                        {27.5, 28},
+                        {27.4999, 27},
+                        {298.7, 299},
+                        {1e9, 299},
+                        {-2.0, 0},
+                        {0.4, 0},
+                        {-0.4, 0},
+                        {std::numeric_limits<double>::infinity(), 299},
                         {-std::numeric_limits<double>::infinity(), 0},
                         {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const auto& c : cases) EXPECT_EQ(ElementList::MassSlotOf(c.mass), c.slot) << c.mass;
@@ -126,7 +138,8 @@ TEST(ElementList, MassTableKeepsAscendingMassAndInsertionOrderForTies) {
 
   ASSERT_EQ(list.Insert(Values(0x4B00, 39.9626, 7.0)), 1);  // same mass as an earlier one
   std::vector<double> abundances;
-  for (const IsotopeNode* n = list.SlotHead(40); n != nullptr; n = n->MassLink) abundances.push_back(n->Record.Abundance);
+  for (const IsotopeNode* n = list.SlotHead(40); n != nullptr; n = n->MassLink)
+    abundances.push_back(n->Record.Abundance);
   EXPECT_EQ(abundances, (std::vector<double>{1.0, 1.0, 7.0, 1.0}));
 }
 

@@ -13,14 +13,16 @@ using kalvo_test::W;
 
 namespace {
 
-struct Isotope { std::uint16_t name; double mass, abundance; };
+struct Isotope {
+  std::uint16_t name;
+  double mass, abundance;
+};
 
 // Ar, Ca and K share slot 40; Fe has four isotopes; C is one-letter.
 const Isotope kIsotopes[] = {
-    {0x4172, 35.9675, 0.3365}, {0x4172, 37.9627, 0.0632}, {0x4172, 39.9624, 99.6003},
-    {0x4361, 39.9626, 96.941}, {0x4B00, 39.9640, 0.0117}, {0x4B00, 38.9637, 93.2581},
-    {0x4665, 53.9396, 5.845},  {0x4665, 55.9349, 91.754}, {0x4665, 56.9354, 2.119},
-    {0x4665, 57.9333, 0.282},  {0x4300, 12.0, 98.93},     {0x4300, 13.0034, 1.07},
+    {0x4172, 35.9675, 0.3365}, {0x4172, 37.9627, 0.0632},  {0x4172, 39.9624, 99.6003}, {0x4361, 39.9626, 96.941},
+    {0x4B00, 39.9640, 0.0117}, {0x4B00, 38.9637, 93.2581}, {0x4665, 53.9396, 5.845},   {0x4665, 55.9349, 91.754},
+    {0x4665, 56.9354, 2.119},  {0x4665, 57.9333, 0.282},   {0x4300, 12.0, 98.93},      {0x4300, 13.0034, 1.07},
     {0x4E69, 57.9353, 68.077}, {0x4E69, 59.9308, 26.223},
 };
 
@@ -56,7 +58,10 @@ class ElementQueries : public ::testing::Test {
 }  // namespace
 
 TEST_F(ElementQueries, FirstMassPicksTheSlotInSinglePrecision) {
-  struct Case { double query; double first; };
+  struct Case {
+    double query;
+    double first;
+  };
   const Case cases[] = {{39.6, 39.9624}, {39.4, 38.9637}, {40.4999, 39.9624}, {12.0, 12.0},
                         {350.0, -1.0},   {-5.0, -1.0},    {41.0, -1.0}};
   for (const auto& c : cases) EXPECT_EQ(FirstMass(c.query), c.first) << c.query;
@@ -89,12 +94,14 @@ TEST_F(ElementQueries, MassOfNotANumberFindsNothingAndMovesNoCursor) {
 }
 
 TEST_F(ElementQueries, ElementTexts) {
-  struct Case { const char* text; double first; };
+  struct Case {
+    const char* text;
+    double first;
+  };
   const Case cases[] = {
-      {"Fe", 53.9396}, {"fe", 53.9396}, {"FE", 53.9396}, {"Fe56", 53.9396}, {"56Fe", 55.9349},
-      {"58Fe", 57.9333}, {"C", 12.0}, {"C12", 12.0}, {"C-12", 12.0}, {"13C", 13.0034},
-      {"Ca", 39.9626}, {"K", 39.9640}, {"56", -1.0}, {" 12C", -1.0}, {"Xx", -1.0},
-      {"99Fe", -1.0}, {"", -1.0}, {"-12C", -1.0},
+      {"Fe", 53.9396}, {"fe", 53.9396}, {"FE", 53.9396}, {"Fe56", 53.9396}, {"56Fe", 55.9349}, {"58Fe", 57.9333},
+      {"C", 12.0},     {"C12", 12.0},   {"C-12", 12.0},  {"13C", 13.0034},  {"Ca", 39.9626},   {"K", 39.9640},
+      {"56", -1.0},    {" 12C", -1.0},  {"Xx", -1.0},    {"99Fe", -1.0},    {"", -1.0},        {"-12C", -1.0},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstIsotope(c.text), c.first) << '"' << c.text << '"';
   IsotopeNode n;

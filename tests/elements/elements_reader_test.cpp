@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/element_list.hpp"
@@ -32,7 +32,8 @@ std::vector<Stored> Contents(const ElementList& list) {
   std::vector<std::pair<int, Stored>> found;
   for (int s = 0; s < ElementList::kSlotCount; ++s) {
     for (const IsotopeNode* n = list.SlotHead(s); n != nullptr; n = n->MassLink) {
-      found.push_back({n->Id & 0x7FFF, {n->Record.Name, n->Record.Mass, n->Record.Abundance, n->Record.AbundanceFormat}});
+      found.push_back(
+          {n->Id & 0x7FFF, {n->Record.Name, n->Record.Mass, n->Record.Abundance, n->Record.AbundanceFormat}});
     }
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -46,23 +47,22 @@ class ElementsReader : public ::testing::Test {
   std::int32_t Read(const std::string& bytes) {
     return kalvo::ReadElements(handle, PathText(dir.Write("elements.els", bytes)).c_str());
   }
-  const kalvo::InterferenceList* Engine() const {
-    return handle.Interferences ? &*handle.Interferences : nullptr;
-  }
+  const kalvo::InterferenceList* Engine() const { return handle.Interferences ? &*handle.Interferences : nullptr; }
   TempDir dir;
   KalvoList handle;
   ElementList& list = handle.Elements;
 };
 
-const char kThreeRecords[] = "H    1.007825   99.985   1.0\nHe   4.002603   100      1.0\nLi   6.015122   7.5      0.8\n";
+const char kThreeRecords[] =
+    "H    1.007825   99.985   1.0\nHe   4.002603   100      1.0\nLi   6.015122   7.5      0.8\n";
 
 }  // namespace
 
 TEST_F(ElementsReader, ReadsTheThreeRecordExample) {
   ASSERT_EQ(Read(kThreeRecords), 1);
-  EXPECT_EQ(Contents(list), (std::vector<Stored>{{0x4800, 1.007825, 99.985, 3},
-                                                 {0x4865, 4.002603, 100.0, 0},
-                                                 {0x4C69, 6.015122, 7.5, 1}}));
+  EXPECT_EQ(
+      Contents(list),
+      (std::vector<Stored>{{0x4800, 1.007825, 99.985, 3}, {0x4865, 4.002603, 100.0, 0}, {0x4C69, 6.015122, 7.5, 1}}));
   IsotopeNode li;
   ASSERT_EQ(list.FirstOfElement(li, W("Li").c_str()), 1);
   EXPECT_EQ(li.Record.RSF, 0.8);
@@ -83,27 +83,45 @@ TEST_F(ElementsReader, WhereTheDataEnd) {
   };
   const Case cases[] = {
       {"CR LF line ends", "H 1.0 99 1.0\r\nHe 4.0 100 1.0\r\n", 1, {1.0, 4.0}, {}},
-      {"no line end after the last record", "H 1.0 99 1.0\nHe 4.0 100 1.0", 1, {1.0},
+      {"no line end after the last record",
+       "H 1.0 99 1.0\nHe 4.0 100 1.0",
+       1,
+       {1.0},
        {{2, DataEndReason::NoFinalLineEnd}}},
       {"column titles", "Symbol Mass Abundance RSF\nH 1.0 99 1.0\n", 0, {}, {{1, kUnreadable}}},
       {"a three-letter word", "H 1.0 99 1.0\nHel 4.0 100 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0}, {{2, kUnreadable}}},
       {"a fifth field", "H 1.0 99 1.0 extra\nHe 4.0 100 1.0\n", 1, {1.0}, {{1, kUnreadable}}},
       {"a fifth field of two letters", "H 1.0 99 1.0 Li 6.0 7.5 1.0 \n", 1, {1.0, 6.0}, {}},
       {"masses 299.0 and 299.01", "U 299.0 1 1.0\nU 299.01 1 1.0\nH 1.0 99 1.0\n", 1, {299.0, 1.0}, {}},
-      {"a dash abundance", "H 1.0 99 1.0\nHe 4.0 - 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0},
+      {"a dash abundance",
+       "H 1.0 99 1.0\nHe 4.0 - 1.0\nLi 6.0 7.5 1.0\n",
+       1,
+       {1.0},
        {{2, DataEndReason::DashAbundance}}},
       {"a dash before digits is a sign", "H 1.0 99 1.0\nHe 4.0 -x 1.0\n", 1, {1.0}, {{2, kUnreadable}}},
-      {"a word of 80 characters", "H 1.0 99 1.0\nHe 4.0 " + std::string(80, '1') + " 1.0\nLi 6.0 7.5 1.0\n", 1, {1.0},
+      {"a word of 80 characters",
+       "H 1.0 99 1.0\nHe 4.0 " + std::string(80, '1') + " 1.0\nLi 6.0 7.5 1.0\n",
+       1,
+       {1.0},
        {{2, DataEndReason::WordTooLong}}},
-      {"a symbol of 80 characters", "H 1.0 99 1.0\n" + std::string(80, 'H') + " 4.0 1 1.0\n", 1, {1.0},
+      {"a symbol of 80 characters",
+       "H 1.0 99 1.0\n" + std::string(80, 'H') + " 4.0 1 1.0\n",
+       1,
+       {1.0},
        {{2, DataEndReason::WordTooLong}}},
       {"a number that overflows", "H 1.0 99 1.0\nHe 4.0 1e999 1.0\n", 1, {1.0}, {{2, kUnreadable}}},
-      {"inf, nan and hexadecimal are no numbers", "H 1.0 99 1.0\nHe inf 1 1\nLi nan 1 1\n", 1, {1.0},
+      {"inf, nan and hexadecimal are no numbers",
+       "H 1.0 99 1.0\nHe inf 1 1\nLi nan 1 1\n",
+       1,
+       {1.0},
        {{2, kUnreadable}}},
       {"hexadecimal", "H 0x10 99 1.0\n", 0, {}, {{1, kUnreadable}}},
       {"an exponent without digits is not part of the number", "H 1.0 99 1e\n", 1, {1.0}, {{1, kUnreadable}}},
       {"records split across lines", "H\n1.0\n99\n1.0\n", 1, {1.0}, {}},
-      {"a zero character", std::string("H 1.0 99 1.0\n\n").append(1, '\0').append("He 4.0 100 1.0\n"), 1, {1.0},
+      {"a zero character",
+       std::string("H 1.0 99 1.0\n\n").append(1, '\0').append("He 4.0 100 1.0\n"),
+       1,
+       {1.0},
        {{3, kUnreadable}}},
       {"empty file", "", 0, {}, {}},
   };
@@ -126,8 +144,8 @@ TEST_F(ElementsReader, WhereTheDataEnd) {
 
 TEST_F(ElementsReader, TheReportNamesTheRecordsAbove299) {
   kalvo::ElementsReadReport report;
-  ASSERT_EQ(list.ReadElements(PathText(dir.Write("e.els", "H 1.0 99 1\nU 300.5 1 1\n\nXy 299.01 1 1\nU 238 99 1\n")).c_str(),
-                              report),
+  ASSERT_EQ(list.ReadElements(
+                PathText(dir.Write("e.els", "H 1.0 99 1\nU 300.5 1 1\n\nXy 299.01 1 1\nU 238 99 1\n")).c_str(), report),
             1);
   ASSERT_EQ(report.AboveHighestMass.size(), 2u);
   EXPECT_EQ(report.AboveHighestMass[0].Line, 2u);
@@ -142,8 +160,12 @@ TEST_F(ElementsReader, TheReportNamesTheRecordsAbove299) {
 }
 
 TEST_F(ElementsReader, AbundanceFormats) {
-  struct Case { const char* word; double abundance; std::int16_t format; };
-  const Case cases[] = {{"99.985", 99.985, 3}, {"100", 100.0, 0}, {"100.", 100.0, 0},
+  struct Case {
+    const char* word;
+    double abundance;
+    std::int16_t format;
+  };
+  const Case cases[] = {{"99.985", 99.985, 3}, {"100", 100.0, 0},     {"100.", 100.0, 0},
                         {".5", 0.5, 1},        {"1.5e-3", 0.0015, 4}, {"+2.50", 2.5, 2}};
   for (const Case& c : cases) {
     ElementList fresh;

@@ -59,9 +59,8 @@ TEST_F(TableDump, OneIsotope) {
   const IsotopeNode* li = list.SlotHead(6);
   const std::string p = Pointer(li), null = Pointer(nullptr);
   EXPECT_EQ(ReadText(log), std::string(kMassHeading) + "#1\tId 1\t@" + p + " Name Li\tMass 6.01512   \tMassLink " +
-                               null + "\n" + kHashHeading + "#1\tId 1\t@" + p +
-                               " Name Li\tMass 6.01512   \tElemLink " + null + " NextIso " + null + " PrevIso " +
-                               null + "\n");
+                               null + "\n" + kHashHeading + "#1\tId 1\t@" + p + " Name Li\tMass 6.01512   \tElemLink " +
+                               null + " NextIso " + null + " PrevIso " + null + "\n");
 }
 
 TEST_F(TableDump, MarkersOfSlotsBucketsAndChains) {

@@ -51,8 +51,8 @@ int main(void) {
 
   isotope->Mass = 1.0;
   check(KalvoIsotopeMass(isotope) == 1.0, "isotope mass");
-  check(KalvoIsotopeSymbol(NULL) == 0 && KalvoIsotopeAbundance(NULL) == 0.0 &&
-            KalvoIsotopeAbundanceFormat(NULL) == 0 && KalvoIsotopeRSF(NULL) == 0.0,
+  check(KalvoIsotopeSymbol(NULL) == 0 && KalvoIsotopeAbundance(NULL) == 0.0 && KalvoIsotopeAbundanceFormat(NULL) == 0 &&
+            KalvoIsotopeRSF(NULL) == 0.0,
         "isotope accessors with null");
   interference->Mass = 2.0;
   check(KalvoInterferenceMass(interference) == 2.0, "interference mass");

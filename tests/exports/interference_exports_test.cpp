@@ -22,8 +22,9 @@ const std::filesystem::path kData = KALVO_SOURCE_DATA_DIR;
 class InterferenceExports : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string settingsText = "[Setup]\nLibrpath=" + kData.string() +
-                                     "\nIntfLibrname=interfer.ils\n[interference]\n000=Ar\n001=O\n002=N\n003=H\n004=C\n";
+    const std::string settingsText =
+        "[Setup]\nLibrpath=" + kData.string() +
+        "\nIntfLibrname=interfer.ils\n[interference]\n000=Ar\n001=O\n002=N\n003=H\n004=C\n";
     kalvo_test::SetEnvironment("KALVO_SETTINGS", dir.Write("kalvo.ini", settingsText).string());
     list = ReadBundled();
   }

@@ -18,7 +18,8 @@ class BundledList : public ::testing::Test {
   void SetUp() override {
     list = KalvoCreateList();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(KalvoReadElements(list, PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els").c_str()), 1);
+    ASSERT_EQ(KalvoReadElements(list, PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els").c_str()),
+              1);
   }
   void TearDown() override { KalvoDeleteList(list); }
   KalvoList* list = nullptr;
@@ -65,7 +66,7 @@ TEST_F(BundledList, NullRecordsMoveTheIterationAndFailuresLeaveTheRecord) {
   ASSERT_EQ(KalvoFirstIsotope(list, nullptr, W("Fe").c_str()), 1);
   ASSERT_EQ(KalvoNextIsotope(list, nullptr), 1);
   ASSERT_EQ(KalvoNextIsotope(list, &record), 1);
-  EXPECT_EQ(record.Mass, 56.93539195);  // the third iron isotope
+  EXPECT_EQ(record.Mass, 56.93539195);                // the third iron isotope
   ASSERT_EQ(KalvoFirstMass(list, nullptr, 40.0), 1);  // 40Ar, then 40Ca, then 40K
   ASSERT_EQ(KalvoNextMass(list, &record), 1);
   EXPECT_EQ(record.Name, 0x4361);

@@ -10,12 +10,15 @@ using kalvo_test::N;
 using kalvo_test::W;
 
 TEST(SymbolExports, NumberToSymbolAndName) {
-  struct Case { std::uint16_t number; std::uint16_t code; const char* name; };
+  struct Case {
+    std::uint16_t number;
+    std::uint16_t code;
+    const char* name;
+  };
   const Case cases[] = {
-      {0, 0x2A2A, "*"},        {1, 0x0048, "Hydrogen"}, {2, 0x4865, "Helium"},
-      {8, 0x004F, "Oxygen"},   {13, 0x416C, "Aluminum"}, {17, 0x436C, "Clorine"},
-      {26, 0x4665, "Iron"},    {55, 0x4373, "Caesium"},  {92, 0x0055, "Uranium"},
-      {103, 0x4C72, "Lawrencium"},
+      {0, 0x2A2A, "*"},         {1, 0x0048, "Hydrogen"},     {2, 0x4865, "Helium"}, {8, 0x004F, "Oxygen"},
+      {13, 0x416C, "Aluminum"}, {17, 0x436C, "Clorine"},     {26, 0x4665, "Iron"},  {55, 0x4373, "Caesium"},
+      {92, 0x0055, "Uranium"},  {103, 0x4C72, "Lawrencium"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(KalvoNumberToSymbol(c.number), c.code) << c.number;
@@ -29,11 +32,13 @@ TEST(SymbolExports, NumberToSymbolAndName) {
 }
 
 TEST(SymbolExports, SymbolToNumber) {
-  struct Case { std::uint16_t code; std::uint16_t number; };
+  struct Case {
+    std::uint16_t code;
+    std::uint16_t number;
+  };
   const Case cases[] = {
       {0x0048, 1}, {0x0068, 1}, {0x4800, 0},  // table form matches, text form does not
-      {0x4865, 2}, {0x6865, 2}, {0x4845, 2},
-      {0x2A2A, 0}, {0x0000, 0}, {0x4C72, 103}, {0x5858, 0},
+      {0x4865, 2}, {0x6865, 2}, {0x4845, 2}, {0x2A2A, 0}, {0x0000, 0}, {0x4C72, 103}, {0x5858, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(KalvoSymbolToNumber(c.code), c.number) << std::hex << c.code;
 }
@@ -75,7 +80,10 @@ TEST(SymbolExports, SymbolToString) {
 }
 
 TEST(SymbolExports, StringToSymbol) {
-  struct Case { const char* text; std::uint16_t code; };
+  struct Case {
+    const char* text;
+    std::uint16_t code;
+  };
   const Case cases[] = {{"He", 0x4865}, {"he", 0x6865}, {"Hel", 0x4865}, {"H", 0x4800}, {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(KalvoStringToSymbol(W(c.text).c_str()), c.code) << c.text;
   EXPECT_EQ(KalvoStringToSymbol(nullptr), 0);

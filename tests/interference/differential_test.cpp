@@ -53,7 +53,8 @@ const std::vector<std::vector<InterferenceComponent>>& BundledElements() {
 std::string Hex(double value) {
   char text[64];
   if (std::isnan(value)) {
-    std::snprintf(text, sizeof text, "nan:%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    std::snprintf(text, sizeof text, "nan:%016llx",
+                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
   } else {
     std::snprintf(text, sizeof text, "%a", value);
   }
@@ -148,9 +149,15 @@ class CaseGenerator {
     Case c;
     c.Components = Components();
     switch (exact) {
-      case ExactBound::kNone: c.Window = RandomWindow(c.Components); break;
-      case ExactBound::kMass: c.Window = ExactMassWindow(Target(c.Components), RandomMinimum()); break;
-      case ExactBound::kAbundance: c.Window = ExactAbundanceWindow(Target(c.Components)); break;
+      case ExactBound::kNone:
+        c.Window = RandomWindow(c.Components);
+        break;
+      case ExactBound::kMass:
+        c.Window = ExactMassWindow(Target(c.Components), RandomMinimum());
+        break;
+      case ExactBound::kAbundance:
+        c.Window = ExactAbundanceWindow(Target(c.Components));
+        break;
       case ExactBound::kBoth: {
         const std::vector<Ordering> target = Target(c.Components);
         c.Window = ExactMassWindow(target, Pick(target).Abundance);
@@ -244,9 +251,12 @@ class CaseGenerator {
   // extreme one lets only some orderings of the combination pass.
   Ordering Pick(const std::vector<Ordering>& orderings) {
     switch (Below(3)) {
-      case 0: return *std::min_element(orderings.begin(), orderings.end(), ByMass);
-      case 1: return *std::max_element(orderings.begin(), orderings.end(), ByMass);
-      default: return orderings[Below(orderings.size())];
+      case 0:
+        return *std::min_element(orderings.begin(), orderings.end(), ByMass);
+      case 1:
+        return *std::max_element(orderings.begin(), orderings.end(), ByMass);
+      default:
+        return orderings[Below(orderings.size())];
     }
   }
 
@@ -257,15 +267,16 @@ class CaseGenerator {
 
   double RandomMinimum() {
     switch (Below(3)) {
-      case 0: return 0.0;
-      case 1: return std::pow(10.0, Uniform(-9.0, -1.0));
-      default: return std::pow(10.0, Uniform(-5.0, -3.0));
+      case 0:
+        return 0.0;
+      case 1:
+        return std::pow(10.0, Uniform(-9.0, -1.0));
+      default:
+        return std::pow(10.0, Uniform(-5.0, -3.0));
     }
   }
 
-  SearchWindow AroundQuery(double mass, double minimum) {
-    return {mass - kHalfWidth, mass + kHalfWidth, minimum};
-  }
+  SearchWindow AroundQuery(double mass, double minimum) { return {mass - kHalfWidth, mass + kHalfWidth, minimum}; }
 
   // A query at any mass up to the heaviest triple, or near a combination.
   SearchWindow RandomWindow(const std::vector<InterferenceComponent>& components) {
@@ -329,16 +340,17 @@ TEST(FastSearchAgainstReference, OrderingsThatRoundApart) {
   isotopes.resize(std::min<std::size_t>(isotopes.size(), 40));
   int massCases = 0;
   int abundanceCases = 0;
-  auto check = [](const std::vector<InterferenceComponent>& components, const SearchWindow& window,
-                  double mass, double abundance) {
+  auto check = [](const std::vector<InterferenceComponent>& components, const SearchWindow& window, double mass,
+                  double abundance) {
     const kalvo::InterferenceResults reference = kalvo::ReferenceCombinations(components, window);
     const std::vector<InterferenceItem>& expected = reference.Items;
     ASSERT_EQ(Describe(kalvo::SearchCombinations(components, window)), Describe(expected))
         << Describe(Case{components, window});
     kalvo::InterferenceItem all;
     for (const InterferenceComponent& component : components) kalvo::AddToCandidate(all, component);
-    const auto triple = std::find_if(expected.begin(), expected.end(),
-                                     [&all](const InterferenceItem& item) { return kalvo::KeyOf(item) == kalvo::KeyOf(all); });
+    const auto triple = std::find_if(expected.begin(), expected.end(), [&all](const InterferenceItem& item) {
+      return kalvo::KeyOf(item) == kalvo::KeyOf(all);
+    });
     ASSERT_NE(triple, expected.end());
     EXPECT_EQ(triple->Mass, mass);
     EXPECT_EQ(triple->Abundance, abundance);
@@ -358,8 +370,7 @@ TEST(FastSearchAgainstReference, OrderingsThatRoundApart) {
         }
         if (abundanceCases < 3 && richest.Abundance > first.Abundance) {
           ++abundanceCases;
-          check(components, {first.Mass - 0.2, first.Mass + 0.2, richest.Abundance}, richest.Mass,
-                richest.Abundance);
+          check(components, {first.Mass - 0.2, first.Mass + 0.2, richest.Abundance}, richest.Mass, richest.Abundance);
         }
       }
     }
@@ -384,8 +395,8 @@ TEST(FastSearchAgainstReference, UnusualNumbers) {
       {{kAr, kInf, 50.0, 1}, {kO, -kInf, 50.0, 1}, {kO, 1.0, 50.0, 1}, {kar, 1.0, 50.0, 1}},
   };
   const std::vector<SearchWindow> windows{
-      {-kInf, kInf, 0.0}, {0.0, 0.0, 0.0},   {-0.0, 4.0, -1.0}, {kNaN, kNaN, kNaN}, {2.0, 3.0, kNaN},
-      {-kInf, -kInf, 0.0}, {kInf, kInf, 0.0}, {1e301, 3e301, 0.0}, {1.5, 4.5, 0.1}, {0.0, 6.0, kInf},
+      {-kInf, kInf, 0.0},  {0.0, 0.0, 0.0},   {-0.0, 4.0, -1.0},   {kNaN, kNaN, kNaN}, {2.0, 3.0, kNaN},
+      {-kInf, -kInf, 0.0}, {kInf, kInf, 0.0}, {1e301, 3e301, 0.0}, {1.5, 4.5, 0.1},    {0.0, 6.0, kInf},
   };
   for (const auto& components : sets) {
     for (const SearchWindow& window : windows) {

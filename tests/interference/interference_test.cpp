@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "elements/element_list.hpp"
-#include "interference/interference_item.hpp"
 #include "exports/kalvo_list.hpp"
+#include "interference/interference_item.hpp"
 #include "interference/interference_search.hpp"
 #include "support/map_settings.hpp"
 #include "support/test_support.hpp"
@@ -229,8 +229,8 @@ TEST_F(Interference, IsotopesUpToTheWindowsHighEndTakePart) {
   const double high = mass + 0.2;
   const double above = std::nextafter(high, 100.0);
   char elements[256];
-  std::snprintf(elements, sizeof elements, "Ar %.17g 99 1\nK %.17g 99 1\nCa %.17g 99 1\nSc %.17g 99 1\n", mass,
-                40.1, high, above);
+  std::snprintf(elements, sizeof elements, "Ar %.17g 99 1\nK %.17g 99 1\nCa %.17g 99 1\nSc %.17g 99 1\n", mass, 40.1,
+                high, above);
   Components({"Ar", "K", "Ca", "Sc"});
   ReadList(elements);
   // At the query's mass, heavier inside the window, exactly at its high
@@ -291,10 +291,14 @@ TEST_F(Interference, LastMassZeroMeansNoInterferenceFile) {
 }
 
 TEST(ComponentText, NominalMassIsDefinedForEveryMass) {
-  struct Case { std::uint16_t name; double mass; const char* text; };
-  const Case cases[] = {{0x4172, 39.9624, "Ar40"}, {0x4F00, 15.9949, "O16"}, {0x4172, 39.5, "Ar40"},
-                        {0x4172, -5.0, "Ar4294967292"}, {0x4172, 1e300, "Ar0"},
-                        {0x4172, std::numeric_limits<double>::quiet_NaN(), "Ar0"}};
+  struct Case {
+    std::uint16_t name;
+    double mass;
+    const char* text;
+  };
+  const Case cases[] = {{0x4172, 39.9624, "Ar40"}, {0x4F00, 15.9949, "O16"},
+                        {0x4172, 39.5, "Ar40"},    {0x4172, -5.0, "Ar4294967292"},
+                        {0x4172, 1e300, "Ar0"},    {0x4172, std::numeric_limits<double>::quiet_NaN(), "Ar0"}};
   for (const Case& c : cases) {
     kalvo::InterferenceComponent component;
     component.Name = c.name;

@@ -23,7 +23,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 List BundledList() {
   UnsetEnvironment("KALVO_SETTINGS");
   List list = NewList();
-  EXPECT_EQ(KalvoReadElements(list.get(), PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els").c_str()), 1);
+  EXPECT_EQ(
+      KalvoReadElements(list.get(), PathText(std::filesystem::path(KALVO_SOURCE_DATA_DIR) / "elements.els").c_str()),
+      1);
   return list;
 }
 
@@ -51,8 +53,7 @@ TEST(BadArguments, NullAndEmptyTextsFindNothingAndChangeNothing) {
       {"KalvoMainIsotope, empty text", [&] { return KalvoMainIsotope(list.get(), &record.value, empty.c_str()); }},
       {"KalvoStringToSymbol, null text", [] { return KalvoStringToSymbol(nullptr); }},
       {"KalvoStringToSymbol, empty text", [&] { return KalvoStringToSymbol(empty.c_str()); }},
-      {"KalvoSymbolToString, null destination",
-       [] { return KalvoSymbolToString(nullptr, 0x4865) == nullptr ? 0 : 1; }},
+      {"KalvoSymbolToString, null destination", [] { return KalvoSymbolToString(nullptr, 0x4865) == nullptr ? 0 : 1; }},
       {"KALVO_GetVersion, null destination", [] { return KALVO_GetVersion(nullptr); }},
   };
   for (const Case& c : cases) {
@@ -105,9 +106,9 @@ TEST(BadArguments, MassesThatAreNotFiniteReachTheEdgeSlotsOrNothing) {
     double found;
   };
   const Case cases[] = {
-      {kNaN, 0, 0},       {-kNaN, 0, 0},        {kInf, 1, 299.0},
-      {-kInf, 1, -5.0},   {1e308, 1, 299.0},    {-1e308, 1, -5.0},
-      {-0.0, 1, -5.0},    {4.9e-324, 1, -5.0},  {std::numeric_limits<double>::max(), 1, 299.0},
+      {kNaN, 0, 0},     {-kNaN, 0, 0},       {kInf, 1, 299.0},
+      {-kInf, 1, -5.0}, {1e308, 1, 299.0},   {-1e308, 1, -5.0},
+      {-0.0, 1, -5.0},  {4.9e-324, 1, -5.0}, {std::numeric_limits<double>::max(), 1, 299.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mass);

@@ -49,7 +49,15 @@ TEST(BadElementsFiles, TruncatedAndBinaryFilesKeepTheRecordsBeforeTheFault) {
       {"zero bytes only", std::string(64, '\0'), 0, {}},
       {"binary after the data", kGood + "\x01\x02\xFF\xFE\x7F 2.0 1 1\n", 1, {{kH, 1.0}}},
       {"a run of 8-bit bytes", highBytes, 0, {}},
-      {"UTF-16 with a byte-order mark", "\xFF\xFEH\0 \0" "1\0.\0" "0\0 \0" "9\0" "9\0 \0" "1\0\n\0"s, 0, {}},
+      {"UTF-16 with a byte-order mark",
+       "\xFF\xFEH\0 \0"
+       "1\0.\0"
+       "0\0 \0"
+       "9\0"
+       "9\0 \0"
+       "1\0\n\0"s,
+       0,
+       {}},
       {"an 8-bit symbol", "\xC3\xA9 100.0 50 1\n", 1, {{0xC3A9, 100.0}}},
       {"carriage returns as the only line ends", "H\r1.0\r99\r1.0\rHe\r4.0\r100\r1.0\r", 1, {{kH, 1.0}, {kHe, 4.0}}},
       {"every mass above 299", "U 300 1 1\nU 400 1 1\n", 0, {}},
@@ -100,9 +108,9 @@ TEST(BadElementsFiles, WordsUpTo79CharactersAreReadAndLongerOnesEndTheData) {
 
 TEST(BadElementsFiles, NanInfOverflowAndHexadecimalAreNoNumbers) {
   struct Case {
-    const char* record;           // the record after a good one
+    const char* record;  // the record after a good one
     std::vector<NameAndMass> kept;
-    double rsf;                   // of the second record, when kept
+    double rsf;  // of the second record, when kept
   };
   const Case cases[] = {
       {"He nan 100 1.0", {{kH, 1.0}}, 0},

@@ -39,7 +39,8 @@ class BadInterferenceFiles : public ::testing::Test {
 
   std::vector<Result> Search(const std::string& file, double mass, double threshold, const std::string& entry = "H") {
     const std::string settings = "[Setup]\nLibrpath=" + dir.path().string() +
-                                 "\nKalvorname=light.els\nIntfLibrname=interfer.ils\n[interference]\n000=" + entry + "\n";
+                                 "\nKalvorname=light.els\nIntfLibrname=interfer.ils\n[interference]\n000=" + entry +
+                                 "\n";
     SetEnvironment("KALVO_SETTINGS", dir.Write("kalvo.ini", settings).string());
     dir.Write("interfer.ils", file);
     const List list = NewList();
@@ -82,7 +83,9 @@ TEST_F(BadInterferenceFiles, LinesAreReadInPiecesOf253Characters) {
       {"253 characters with the line end", kFields + x244 + "\n", {{W(x244), 100.0}}},
       {"254 characters with the line end", kFields + x245 + "\n", {{W(x245), 100.0}}},
       {"CR LF as the 253rd character", kFields + x244 + "\r\n", {{W(x244), 100.0}}},
-      {"the rest of a long line read as a line", kFields + x245 + " 100.1 2 Tail\n", {{W(x245), 100.0}, {W("Tail"), 100.1}}},
+      {"the rest of a long line read as a line",
+       kFields + x245 + " 100.1 2 Tail\n",
+       {{W(x245), 100.0}, {W("Tail"), 100.1}}},
       {"a line of 100000 characters", kFields + std::string(100000, 'X') + "\n", {{W(x245), 100.0}}},
       {"a zero byte ends a line's text", kFields + "Ab\0cd\n100.1 1 Next\n"s, {{W("Ab"), 100.0}, {W("Next"), 100.1}}},
       {"binary lines are skipped", "\xFF\xFE\0\x01\n\x80\x81 junk\n"s + kFields + "After\n", {{W("After"), 100.0}}},
@@ -112,8 +115,8 @@ TEST_F(BadInterferenceFiles, NanInfOverflowAndHexadecimalAreNoNumbers) {
     std::vector<Result> results;
   };
   const Case cases[] = {
-      {"H", both},          {"H,50", lighterOnly}, {"H,nan", both}, {"H,inf", both},
-      {"H,1e999", both},    {"H,-1e999", both},    {"H,0x10", both}, {"H,1e300", {}},
+      {"H", both},       {"H,50", lighterOnly}, {"H,nan", both},  {"H,inf", both},
+      {"H,1e999", both}, {"H,-1e999", both},    {"H,0x10", both}, {"H,1e300", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -132,9 +135,17 @@ TEST_F(BadInterferenceFiles, SearchArgumentsThatAreNotFiniteFindNothing) {
     std::vector<Result> results;
   };
   const Case cases[] = {
-      {2.1, 0.0, all},   {2.1, -0.0, all},  {2.1, -kInf, all}, {kNaN, 0.0, {}},
-      {2.1, kNaN, {}},   {kInf, 0.0, {}},   {-kInf, 0.0, {}},  {2.1, kInf, {}},
-      {1e308, 0.0, {}},  {-1e308, 0.0, {}}, {std::numeric_limits<double>::max(), -kInf, {}},
+      {2.1, 0.0, all},
+      {2.1, -0.0, all},
+      {2.1, -kInf, all},
+      {kNaN, 0.0, {}},
+      {2.1, kNaN, {}},
+      {kInf, 0.0, {}},
+      {-kInf, 0.0, {}},
+      {2.1, kInf, {}},
+      {1e308, 0.0, {}},
+      {-1e308, 0.0, {}},
+      {std::numeric_limits<double>::max(), -kInf, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mass << " " << c.threshold);
@@ -150,8 +161,8 @@ TEST_F(BadInterferenceFiles, AnInterferencePathOf255CharactersOpens) {
     SCOPED_TRACE(length);
     const std::string name = std::string(length - folder.size() - 1 - 4, 'i') + ".ils";
     dir.Write(name, "100.0 50 Entry\n");
-    const std::string settings = "[Setup]\nLibrpath=" + folder + "\nKalvorname=light.els\nIntfLibrname=" + name +
-                                 "\n[interference]\n000=H\n";
+    const std::string settings =
+        "[Setup]\nLibrpath=" + folder + "\nKalvorname=light.els\nIntfLibrname=" + name + "\n[interference]\n000=H\n";
     SetEnvironment("KALVO_SETTINGS", dir.Write("kalvo.ini", settings).string());
     const List list = NewList();
     ASSERT_EQ(KalvoReadElements(list.get(), nullptr), 1);

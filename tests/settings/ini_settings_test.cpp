@@ -33,7 +33,11 @@ TEST(IniSettings, Lookups) {
       "no equals sign\n"
       "[SETUP]\n"
       "IntfLibrname=interfer.ils\n";
-  struct Case { const char* section; const char* key; std::optional<std::string> value; };
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<std::string> value;
+  };
   const Case cases[] = {
       {"Setup", "Librpath", "/opt/kalvo/data"},
       {"setup", "LIBRPATH", "/opt/kalvo/data"},
@@ -52,7 +56,9 @@ TEST(IniSettings, Lookups) {
 }
 
 TEST(IniSettings, ValuesAreUtf8AndComeOutAsUtf16) {
-  const std::string text = "[S]\nk=\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\nbad=a\xFF" "b\n";
+  const std::string text =
+      "[S]\nk=\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\nbad=a\xFF"
+      "b\n";
   const auto value = kalvo::FindIniValue(text, W("S"), W("k"));
   ASSERT_TRUE(value);
   EXPECT_EQ(*value, (kalvo_test::WString{0x00E9, 0x20AC, 0xD83D, 0xDE00}));

@@ -71,7 +71,8 @@ TEST(LibrarySettings, ComponentEntriesInKeyOrderUpToTheFirstGap) {
 
 TEST(LibrarySettings, AnIniFileOnAGivenPath) {
   kalvo_test::TempDir dir;
-  const auto path = dir.Write("my.ini", "[Setup]\r\nLibrpath = /opt/data\r\nKalvorname=elements.els\r\n[interference]\n000=Fe\n");
+  const auto path =
+      dir.Write("my.ini", "[Setup]\r\nLibrpath = /opt/data\r\nKalvorname=elements.els\r\n[interference]\n000=Fe\n");
   kalvo::IniFileSource source(kalvo_test::PathText(path));
   EXPECT_EQ(Text(kalvo::ElementsPathOf(source)), "/opt/data\\elements.els");
   ASSERT_EQ(kalvo::ComponentEntriesOf(source).size(), 1u);

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "support/test_support.hpp"
 #include "symbols/periodic_table.hpp"
 #include "symbols/symbol_code.hpp"
-#include "support/test_support.hpp"
 
 using kalvo::FoldSymbol;
 using kalvo_test::W;
 
 TEST(FoldSymbol, IgnoresCaseAndKeepsTheTwoOneLetterFormsApart) {
-  struct Case { std::uint16_t code, folded; };
+  struct Case {
+    std::uint16_t code, folded;
+  };
   const Case cases[] = {
       {0x4845, 0x6865}, {0x4865, 0x6865}, {0x6845, 0x6865}, {0x6865, 0x6865},
       {0x4800, 0x6800}, {0x0048, 0x0068}, {0x0000, 0x0000}, {0x2A2A, 0x2A2A},
@@ -25,7 +27,10 @@ TEST(PeriodicTable, NoTwoEntriesFoldAlikeAndCodesFollowTheirSymbols) {
 }
 
 TEST(SymbolFromText, TakesTwoCharactersAsWritten) {
-  struct Case { const char* text; std::uint16_t code; };
+  struct Case {
+    const char* text;
+    std::uint16_t code;
+  };
   const Case cases[] = {{"He", 0x4865}, {"he", 0x6865}, {"Hel", 0x4865}, {"H", 0x4800}, {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(kalvo::SymbolFromText(W(c.text).c_str()), c.code) << c.text;
   EXPECT_EQ(kalvo::SymbolFromText(nullptr), 0);

@@ -33,8 +33,8 @@ std::string SearchPass() {
   std::string answers;
   for (int mass = 20; mass <= 92; mass += 6) {
     for (const kalvo::InterferenceItem& item : kalvo::SearchInterferences(setup, list, mass, 0.01).Items) {
-      answers += kalvo_test::N(item.Formula) + " " + std::to_string(std::bit_cast<std::uint64_t>(item.Mass)) +
-                 " " + std::to_string(std::bit_cast<std::uint64_t>(item.Abundance)) + "\n";
+      answers += kalvo_test::N(item.Formula) + " " + std::to_string(std::bit_cast<std::uint64_t>(item.Mass)) + " " +
+                 std::to_string(std::bit_cast<std::uint64_t>(item.Abundance)) + "\n";
     }
   }
   return answers;

@@ -51,8 +51,7 @@ TEST(ConcurrentCalls, WorkOnThreadsIsTakenInTheOrderOfItsItems) {
 
 TEST(ConcurrentCalls, WorkOnThreadsStopsWithItsTakerAndPassesOnWhatAnItemThrows) {
   std::size_t taken = 0;
-  const bool whole =
-      kalvo::TakeInOrder<Room, std::string>(10000, 4, Slowly, [&](std::string) { return ++taken < 5; });
+  const bool whole = kalvo::TakeInOrder<Room, std::string>(10000, 4, Slowly, [&](std::string) { return ++taken < 5; });
   EXPECT_FALSE(whole);
   EXPECT_EQ(taken, 5u);
 

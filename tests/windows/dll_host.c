@@ -67,7 +67,7 @@ static void ResolveExportList(const wchar_t *listPath) {
 static int Same(double actual, double expected) { return actual == expected; }
 
 /* Fields read from a record's bytes at their offsets. */
-#define FIELD_READER(name, type)                              \
+#define FIELD_READER(name, type)                                \
   static type name(const unsigned char *bytes, size_t offset) { \
     type value;                                                 \
     memcpy(&value, bytes + offset, sizeof value);               \
@@ -134,10 +134,8 @@ static void CheckIsotopeQueries(KalvoList *list) {
         "hydrogen's Name in text form");
 
   check(EXPORT(KalvoFirstMass)(list, NULL, 40.0) == 1, "mass 40 without a record");
-  check(EXPORT(KalvoNextMass)(list, record) == 1 && EXPORT(KalvoIsotopeSymbol)(record) == 0x4361,
-        "Ca40 after Ar40");
-  check(EXPORT(KalvoNextMass)(list, record) == 1 && EXPORT(KalvoIsotopeSymbol)(record) == 0x4B00,
-        "K40 after Ca40");
+  check(EXPORT(KalvoNextMass)(list, record) == 1 && EXPORT(KalvoIsotopeSymbol)(record) == 0x4361, "Ca40 after Ar40");
+  check(EXPORT(KalvoNextMass)(list, record) == 1 && EXPORT(KalvoIsotopeSymbol)(record) == 0x4B00, "K40 after Ca40");
   check(EXPORT(KalvoNextMass)(list, record) == 0, "three isotopes of mass 40");
 }
 
@@ -291,8 +289,7 @@ static KalvoList *ReadList(const wchar_t *elementsPath) {
 int wmain(int argc, wchar_t **argv) {
   KalvoList *list;
   if (argc != 7) {
-    fputs("usage: kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS ANALYSIS-DLL\n",
-          stderr);
+    fputs("usage: kalvo_dll_host KALVO-DLL EXPORT-LIST ELEMENTS-FILE SETTINGS NO-FILE-SETTINGS ANALYSIS-DLL\n", stderr);
     return 2;
   }
   library = LoadLibraryW(argv[1]);

@@ -80,8 +80,9 @@ Subcommand CalibrateCommand() {
           [](CLI::App& command, Request& request) {
             AddMeasuredBlankOption(command, request.BlankFile)->required();
             command.add_option("--tune", request.TuneFile, "The measured tune solution")->type_name("FILE")->required();
-            command.add_option("--tune-values", request.TuneValuesFile,
-                               "The tune's concentrations: CSV element,value_ug_per_l")
+            command
+                .add_option("--tune-values", request.TuneValuesFile,
+                            "The tune's concentrations: CSV element,value_ug_per_l")
                 ->type_name("FILE")
                 ->required();
             AddInstrumentOption(command, request);

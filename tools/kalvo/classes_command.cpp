@@ -15,9 +15,8 @@ Subcommand ClassesCommand() {
           "that element is bound to.\n",
           [](CLI::App&, Request&) {},
           [](const Request& request, Session& session, std::ostream& out) {
-            const Document answer =
-                session.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisClasses(c, json); },
-                            session.Context());
+            const Document answer = session.Ask(
+                [](KalvoAnalysis* c, const char** json) { return KalvoAnalysisClasses(c, json); }, session.Context());
             WriteAnswer(request.Format, answer, session.Context(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};

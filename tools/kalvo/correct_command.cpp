@@ -72,8 +72,9 @@ Subcommand CorrectCommand() {
             AddAtomsOption(command, request, "correction_atoms");
             AddChargesOption(command, request);
             AddSampleOptions(command, request, true);
-            command.add_option("--ratio", options->Ratios,
-                               "Measured ratios in place of coefficients: 40Ar37Cl/40Ar35Cl=0.3200")
+            command
+                .add_option("--ratio", options->Ratios,
+                            "Measured ratios in place of coefficients: 40Ar37Cl/40Ar35Cl=0.3200")
                 ->type_name("LIST")
                 ->group("Equation");
             command.add_option("--monitor", options->Monitors, "The isotopologue to monitor an ion through: 99Ru")
@@ -82,9 +83,10 @@ Subcommand CorrectCommand() {
             command.add_option("--counts", options->Counts, "Measured signals for the noise: m75=1e5,m77=2e4")
                 ->type_name("LIST")
                 ->group("Equation");
-            command.add_option("--max-chain", options->MaxChain,
-                               "Most monitor masses one chain may hold, 1 to " + DefaultText("most_chain") +
-                                   " (default " + DefaultText("max_chain") + "); the windows searched for monitors grow with it")
+            command
+                .add_option("--max-chain", options->MaxChain,
+                            "Most monitor masses one chain may hold, 1 to " + DefaultText("most_chain") + " (default " +
+                                DefaultText("max_chain") + "); the windows searched for monitors grow with it")
                 ->type_name("N")
                 ->group("Equation");
           },
@@ -105,7 +107,8 @@ Subcommand CorrectCommand() {
                 [&](KalvoAnalysis* c, const char** json) {
                   return KalvoAnalysisCorrect(c, target.c_str(), text(request.Components), nullptr,
                                               text(options->Ratios), text(options->Monitors), text(options->Counts),
-                                              text(request.InterferenceFile), threshold, resolution, atoms, text(request.Charges), json);
+                                              text(request.InterferenceFile), threshold, resolution, atoms,
+                                              text(request.Charges), json);
                 },
                 session.Elements());
             session.Warn(answer.Value["warnings"]);

@@ -29,9 +29,9 @@ Subcommand ElementCommand() {
 Subcommand TableCommand() {
   return {"table", "The periodic table of the library", "", [](CLI::App&, Request&) {},
           [](const Request& request, Session& session, std::ostream& out) {
-            const Document answer = session.Ask(
-                [](KalvoAnalysis* c, const char** json) { return KalvoAnalysisPeriodicTable(c, json); },
-                session.Context());
+            const Document answer =
+                session.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisPeriodicTable(c, json); },
+                            session.Context());
             WriteAnswer(request.Format, answer, session.Context(), session.Utf8Output(), out);
             return ExitStatus::kSuccess;
           }};

@@ -7,9 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "listing_options.hpp"
 #include "output.hpp"
 #include "picture_file.hpp"
-#include "listing_options.hpp"
 #include "sample_options.hpp"
 #include "search_options.hpp"
 #include "session.hpp"
@@ -96,8 +96,8 @@ std::string Details() {
     for (const Json& known : classes) width = std::max(width, known["name"].get<std::string>().size());
     for (const Json& known : classes) {
       const std::string name = known["name"];
-      text += "  " + name + std::string(width + 2 - name.size(), ' ') + known["definition"].get<std::string>() +
-              ": " + known["example"].get<std::string>() + "\n";
+      text += "  " + name + std::string(width + 2 - name.size(), ' ') + known["definition"].get<std::string>() + ": " +
+              known["example"].get<std::string>() + "\n";
     }
   }
   KalvoAnalysisDestroy(context);
@@ -126,8 +126,7 @@ std::string Details() {
 }  // namespace
 
 Subcommand InterferencesCommand() {
-  return {"interferences", "What else shows up within 0.2 u of a mass, an isotope or an element",
-          Details(),
+  return {"interferences", "What else shows up within 0.2 u of a mass, an isotope or an element", Details(),
           [](CLI::App& command, Request& request) {
             command.add_option("TARGET", request.Arguments, "Mass in u (56.0), isotope (56Fe) or element (Fe)")
                 ->type_name("");
@@ -140,22 +139,27 @@ Subcommand InterferencesCommand() {
             AddInterferenceFileOption(command, request);
             AddResolutionOption(command, request, Resolution::kOptional);
             AddInstrumentOption(command, request);
-            command.add_option("--tolerance", request.Tolerance,
-                               "Share of the target's signal a row may leave and count as separated, in % "
-                               "(default " + DefaultText("tolerance_percent") + ")")
+            command
+                .add_option("--tolerance", request.Tolerance,
+                            "Share of the target's signal a row may leave and count as separated, in % "
+                            "(default " +
+                                DefaultText("tolerance_percent") + ")")
                 ->type_name("PERCENT")
                 ->group("Peaks");
-            command.add_option("--abundance-sensitivity", request.AbundanceSensitivity,
-                               "Signal one mass unit beside a peak per its own: 1e-6, or 1e-6,1e-7 for below,above "
-                               "(default: the instrument's, data/peaks.ini)")
+            command
+                .add_option("--abundance-sensitivity", request.AbundanceSensitivity,
+                            "Signal one mass unit beside a peak per its own: 1e-6, or 1e-6,1e-7 for below,above "
+                            "(default: the instrument's, data/peaks.ini)")
                 ->type_name("A")
                 ->group("Peaks");
-            command.add_option("--peak-file", request.PeakFile,
-                               "Peak constants in the form of data/peaks.ini instead of the bundled ones")
+            command
+                .add_option("--peak-file", request.PeakFile,
+                            "Peak constants in the form of data/peaks.ini instead of the bundled ones")
                 ->type_name("FILE")
                 ->group("Peaks");
-            command.add_flag("--whole-window", request.WholeWindow,
-                             "Pictures span the whole window, not only the masses their peaks occupy")
+            command
+                .add_flag("--whole-window", request.WholeWindow,
+                          "Pictures span the whole window, not only the masses their peaks occupy")
                 ->group("Peaks");
             AddAtomsOption(command, request, "atoms");
             AddChargesOption(command, request);
@@ -207,7 +211,8 @@ Subcommand InterferencesCommand() {
             // target, in the form asked for.
             // A table for a terminal narrower than it is written again a row
             // at a time, from the kept answer's table document.
-            const bool toTerminal = request.Format == OutputFormat::kTable && TableWidth() && !PicturesToOutput(request.PlotFile);
+            const bool toTerminal =
+                request.Format == OutputFormat::kTable && TableWidth() && !PicturesToOutput(request.PlotFile);
             const int32_t flags = (request.PlotFile || toTerminal ? KALVO_ANALYSIS_KEEP_ANSWER : 0) |
                                   (byPrediction ? KALVO_ANALYSIS_SORT_PREDICTED : 0) |
                                   (session.Utf8Output() ? KALVO_ANALYSIS_RAISED_TEXT : 0);
@@ -226,7 +231,10 @@ Subcommand InterferencesCommand() {
                                                          resolution, atoms, charges, AnswerFormatOf(request.Format),
                                                          flags, write, user);
                 },
-                session.Elements(), PicturesToOutput(request.PlotFile) ? discarded : toTerminal ? screen : out);
+                session.Elements(),
+                PicturesToOutput(request.PlotFile) ? discarded
+                : toTerminal                       ? screen
+                                                   : out);
             if (toTerminal) {
               const char* table = nullptr;
               if (WidestLine(screen.str()) <= *TableWidth() ||

@@ -3,9 +3,10 @@
 namespace kalvo::tool {
 
 void AddListingOptions(CLI::App& command, Request& request) {
-  command.add_flag("--every-combination", request.EveryCombination,
-                   "List every combination of the components, not only the ions that form; a column\n"
-                   "names the template each row fits (none where it fits none)")
+  command
+      .add_flag("--every-combination", request.EveryCombination,
+                "List every combination of the components, not only the ions that form; a column\n"
+                "names the template each row fits (none where it fits none)")
       ->group("Search");
   command
       .add_option("--templates", request.TemplatesFile,

@@ -66,7 +66,8 @@ std::string CellText(const Json& cell, bool raised) {
 std::vector<Column> ColumnsOf(const Json& columns) {
   std::vector<Column> made;
   for (const Json& column : columns) {
-    made.push_back({column.value("title", ""), column.value("numeric", false), column.value("for", "everyone") != "programs"});
+    made.push_back(
+        {column.value("title", ""), column.value("numeric", false), column.value("for", "everyone") != "programs"});
   }
   return made;
 }
@@ -149,7 +150,8 @@ void WriteTableDocument(const Json& document, bool raised, std::ostream& out) {
     if (!firstSection) out << '\n';
     firstSection = false;
     for (const Json& line : section["lines"]) out << line.get<std::string>() << '\n';
-    for (const Json& paragraph : section.value("before", Json::array())) WriteWrapped(paragraph.get<std::string>(), out);
+    for (const Json& paragraph : section.value("before", Json::array()))
+      WriteWrapped(paragraph.get<std::string>(), out);
     if (section["rows"].empty()) {
       if (section.value("when_empty", "") != "") out << section["when_empty"].get<std::string>() << '\n';
     } else {

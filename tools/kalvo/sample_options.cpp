@@ -13,8 +13,9 @@ const char* TextOf(const std::optional<std::string>& value) { return value ? val
 void AddTuneOption(CLI::App& command, Request& request) {
   command
       .add_option("--tune", request.Tune,
-                  "The tune report's ratios: " + DefaultText("tune") + " (the defaults), and any element's own\n"
-                  "such as Nd++/Nd+=0.02 or LaO/La=0.015")
+                  "The tune report's ratios: " + DefaultText("tune") +
+                      " (the defaults), and any element's own\n"
+                      "such as Nd++/Nd+=0.02 or LaO/La=0.015")
       ->type_name("LIST")
       ->group("Sample");
 }
@@ -34,7 +35,8 @@ void AddSampleOptions(CLI::App& command, Request& request, bool instrument) {
                   "times the analyte's concentration, none is 1)")
       ->type_name("LIST")
       ->group("Sample");
-  command.add_option("--analyte", request.Analyte, "The analyte's concentration (default " + DefaultText("analyte") + ")")
+  command
+      .add_option("--analyte", request.Analyte, "The analyte's concentration (default " + DefaultText("analyte") + ")")
       ->type_name("CONC")
       ->group("Sample");
   AddTuneOption(command, request);

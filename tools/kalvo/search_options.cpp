@@ -17,7 +17,8 @@ void AddComponentsOption(CLI::App& command, Request& request) {
   command
       .add_option("--components", request.Components,
                   "Elements to combine, each with an optional minimum abundance in percent,\n"
-                  "such as Ar,O:0.1 (default " + DefaultText("components") + ")")
+                  "such as Ar,O:0.1 (default " +
+                      DefaultText("components") + ")")
       ->type_name("LIST")
       ->group("Search");
 }
@@ -59,7 +60,8 @@ void AddInstrumentOption(CLI::App& command, Request& request) {
       .add_option("--instrument", request.Instrument,
                   "quadrupole (dm: a peak's width at 10 % height; Gaussian peaks) or\n"
                   "sector-field (dm: two equal peaks with a 10 % valley; flat-topped peaks);\n"
-                  "default " + DefaultText("instrument") + "; it sets the peaks, the blank and the sensitivity")
+                  "default " +
+                      DefaultText("instrument") + "; it sets the peaks, the blank and the sensitivity")
       ->type_name("KIND")
       ->group("Instrument");
 }
@@ -68,7 +70,8 @@ void AddThreadsOption(CLI::App& command, Request& request) {
   command
       .add_option("--threads", request.Threads,
                   "Threads to answer many targets on, the answer the same: 0 (the default) one a\n"
-                  "processor, up to " + DefaultText("processor_threads") + "; 1 this one alone")
+                  "processor, up to " +
+                      DefaultText("processor_threads") + "; 1 this one alone")
       ->type_name("N")
       ->group("Search");
 }

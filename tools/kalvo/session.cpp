@@ -78,8 +78,7 @@ void Session::UseConstants(const Request& request) {
   } else {
     return;
   }
-  Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisReadConstants(c, path.c_str(), json); },
-      Context_);
+  Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisReadConstants(c, path.c_str(), json); }, Context_);
 }
 
 Session::~Session() = default;
@@ -125,9 +124,8 @@ KalvoAnalysis* Session::Elements() {
     for (const std::filesystem::path& folder : Candidates_) looked += (looked.empty() ? "" : ", ") + Utf8Path(folder);
     throw DataError("bundled data not found (looked in " + looked + "); name an elements file with --elements");
   }
-  const Document read =
-      Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisReadElements(c, path.c_str(), json); },
-          Context_);
+  const Document read = Ask(
+      [&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisReadElements(c, path.c_str(), json); }, Context_);
   Warn(read.Value["warnings"]);
   Read_ = true;
   return Context_;
@@ -154,9 +152,12 @@ int32_t KALVO_ANALYSIS_CALL WriteToStream(void* user, const char* text, size_t s
 
 int32_t AnswerFormatOf(OutputFormat format) {
   switch (format) {
-    case OutputFormat::kJson: return KALVO_ANALYSIS_FORMAT_JSON;
-    case OutputFormat::kCsv: return KALVO_ANALYSIS_FORMAT_CSV;
-    case OutputFormat::kTable: break;
+    case OutputFormat::kJson:
+      return KALVO_ANALYSIS_FORMAT_JSON;
+    case OutputFormat::kCsv:
+      return KALVO_ANALYSIS_FORMAT_CSV;
+    case OutputFormat::kTable:
+      break;
   }
   return KALVO_ANALYSIS_FORMAT_TEXT;
 }
@@ -184,9 +185,8 @@ const Json& LayerDefaults() {
   static const Json defaults = [] {
     KalvoAnalysis* context = nullptr;
     if (KalvoAnalysisCreate(&context) != KALVO_ANALYSIS_OK) throw DataError("out of memory");
-    const std::unique_ptr<KalvoAnalysis, void (*)(KalvoAnalysis*)> owner(context, [](KalvoAnalysis* c) {
-      KalvoAnalysisDestroy(c);
-    });
+    const std::unique_ptr<KalvoAnalysis, void (*)(KalvoAnalysis*)> owner(
+        context, [](KalvoAnalysis* c) { KalvoAnalysisDestroy(c); });
     const char* json = nullptr;
     if (KalvoAnalysisDefaults(context, &json) != KALVO_ANALYSIS_OK) throw DataError(KalvoAnalysisLastError(context));
     return Json::parse(json);

@@ -85,18 +85,21 @@ std::string ReadFileBytes(const std::string& path, const char* what, std::size_t
   if (status.type() == std::filesystem::file_type::not_found) {
     throw DataError("cannot open " + named + ": no such file or directory");
   }
-  if (status.type() == std::filesystem::file_type::directory) throw DataError("cannot open " + named + ": is a directory");
+  if (status.type() == std::filesystem::file_type::directory)
+    throw DataError("cannot open " + named + ": is a directory");
   errno = 0;
   std::ifstream file(name, std::ios::binary);
   if (!file) {
-    throw DataError("cannot open " + named + ": " + (errno == EACCES || errno == EPERM ? "permission denied" : "it does not open"));
+    throw DataError("cannot open " + named + ": " +
+                    (errno == EACCES || errno == EPERM ? "permission denied" : "it does not open"));
   }
   std::string text;
   char chunk[4096];
   while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
     const auto got = static_cast<std::size_t>(file.gcount());
     if (got > limit - text.size()) {
-      throw DataError("the " + named + " is longer than " + SizeText(limit) + ", more than such a file holds; it is not read");
+      throw DataError("the " + named + " is longer than " + SizeText(limit) +
+                      ", more than such a file holds; it is not read");
     }
     text.append(chunk, got);
   }
@@ -107,7 +110,8 @@ std::string ReadFileBytes(const std::string& path, const char* what, std::size_t
 std::string ReadTextFile(const std::string& path, const char* what, std::size_t limit) {
   std::string text = ReadFileBytes(path, what, limit);
   if (const std::size_t line = FirstLineNotUtf8(text)) {
-    throw DataError(std::string(what) + " " + ShownText(path) + ":" + std::to_string(line) + ": not UTF-8; the file is not read");
+    throw DataError(std::string(what) + " " + ShownText(path) + ":" + std::to_string(line) +
+                    ": not UTF-8; the file is not read");
   }
   return text;
 }

@@ -17,9 +17,9 @@ namespace {
 // The subcommands, in the order of kalvo --help.
 std::vector<Subcommand> Subcommands() {
   return {
-      IsotopesCommand(), IsotopeCommand(), MainCommand(), MassCommand(),   ElementCommand(),
-      TableCommand(),    ClassesCommand(),  InterferencesCommand(), ChooseCommand(), CorrectCommand(),
-      FormulaCommand(),  ExplainCommand(),  CheckCommand(),    VersionCommand(), CalibrateCommand(),
+      IsotopesCommand(), IsotopeCommand(), MainCommand(),          MassCommand(),    ElementCommand(),
+      TableCommand(),    ClassesCommand(), InterferencesCommand(), ChooseCommand(),  CorrectCommand(),
+      FormulaCommand(),  ExplainCommand(), CheckCommand(),         VersionCommand(), CalibrateCommand(),
   };
 }
 
@@ -63,7 +63,8 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[a.size()][b.size()];
@@ -166,9 +167,12 @@ std::optional<std::string> UnknownOptionMessage(const std::vector<std::string>& 
 // rather than looked for under another name.
 void CheckPathsAreUtf8(const Request& request) {
   const std::pair<const char*, const std::optional<std::string>*> named[] = {
-      {"elements file", &request.ElementsFile},       {"settings file", &request.SettingsFile},
-      {"constants file", &request.ConstantsFile},     {"interference file", &request.InterferenceFile},
-      {"peak file", &request.PeakFile},               {"blank file", &request.BlankFile},
+      {"elements file", &request.ElementsFile},
+      {"settings file", &request.SettingsFile},
+      {"constants file", &request.ConstantsFile},
+      {"interference file", &request.InterferenceFile},
+      {"peak file", &request.PeakFile},
+      {"blank file", &request.BlankFile},
       {"signal data folder", &request.SignalData},
   };
   const auto check = [](const char* what, const std::string& path) {

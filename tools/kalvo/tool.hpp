@@ -73,23 +73,23 @@ struct Request {
   std::optional<std::string> TuneFile;
   std::optional<std::string> TuneValuesFile;
   std::optional<std::string> OutputFile;  // -o PROFILE
-  std::optional<std::string> Absent;  // --absent Kr,Pd
-  std::optional<std::string> Sort;  // "mass" or "predicted"
+  std::optional<std::string> Absent;      // --absent Kr,Pd
+  std::optional<std::string> Sort;        // "mass" or "predicted"
   std::optional<std::string> TargetsFile;
   bool AllIsotopes = false;
   std::optional<std::string> PlotFile;  // --plot
   std::optional<std::string> Threads;   // --threads N
   // Which ions are listed.
-  bool EveryCombination = false;           // --every-combination
+  bool EveryCombination = false;             // --every-combination
   std::optional<std::string> TemplatesFile;  // --templates FILE
-  std::optional<std::string> MaxRows;   // --max-rows N
+  std::optional<std::string> MaxRows;        // --max-rows N
 };
 
 // What the tool gets from its platform's entry point.
 struct Invocation {
-  std::vector<std::string> Arguments;            // UTF-8, without the program name
-  std::string ExecutablePath;                    // UTF-8; may be empty
-  std::optional<std::string> SettingsVariable;   // KALVO_SETTINGS, when set and not empty
+  std::vector<std::string> Arguments;           // UTF-8, without the program name
+  std::string ExecutablePath;                   // UTF-8; may be empty
+  std::optional<std::string> SettingsVariable;  // KALVO_SETTINGS, when set and not empty
   // The width tables fit in: COLUMNS when set, else the terminal's when the
   // output is one; none (tables as wide as they are) for files and pipes.
   std::optional<std::size_t> TerminalColumns;

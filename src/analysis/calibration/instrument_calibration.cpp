@@ -54,8 +54,9 @@ class Calibrator {
     Result_.Profile.Kind = In_.Kind;
     MeasureSensitivity();
     if (Result_.Sensitivity.empty()) {
-      return BadArgument("the tune gives no sensitivity: no element of the tune values has an isotope its "
-                         "measurement reads above the blank");
+      return BadArgument(
+          "the tune gives no sensitivity: no element of the tune values has an isotope its "
+          "measurement reads above the blank");
     }
     Calibrated_ = std::make_unique<SignalData>(WithProfile(*In_.Data, Result_.Profile));
     MeasureBlank();
@@ -74,8 +75,9 @@ class Calibrator {
 
   std::optional<IsotopeRef> MainIsotope(const std::string& symbol) const {
     const std::vector<IsotopeRef>& isotopes = IsotopesOf(symbol);
-    const auto main = std::max_element(isotopes.begin(), isotopes.end(),
-                                       [](const IsotopeRef& a, const IsotopeRef& b) { return a.Abundance < b.Abundance; });
+    const auto main = std::max_element(isotopes.begin(), isotopes.end(), [](const IsotopeRef& a, const IsotopeRef& b) {
+      return a.Abundance < b.Abundance;
+    });
     if (main == isotopes.end()) return std::nullopt;
     return *main;
   }
@@ -142,7 +144,8 @@ class Calibrator {
     for (const auto& [symbol, concentration] : Tune_) {
       std::vector<IsotopeRef> isotopes = IsotopesOf(symbol);
       if (isotopes.empty()) {
-        Result_.Warnings.push_back(symbol + " of the tune values has no isotope of natural abundance in the "
+        Result_.Warnings.push_back(symbol +
+                                   " of the tune values has no isotope of natural abundance in the "
                                    "elements file: no sensitivity from it");
         continue;
       }
@@ -150,7 +153,9 @@ class Calibrator {
                        [](const IsotopeRef& a, const IsotopeRef& b) { return a.Abundance > b.Abundance; });
       const std::set<double> strict = Reached(symbol, true);
       const std::set<double> loose = Reached(symbol, false);
-      const auto measured = [&](const IsotopeRef& isotope) { return In_.TuneSpectrum->At(isotope.MassNumber).has_value(); };
+      const auto measured = [&](const IsotopeRef& isotope) {
+        return In_.TuneSpectrum->At(isotope.MassNumber).has_value();
+      };
       const IsotopeRef* chosen = nullptr;
       for (const IsotopeRef& isotope : isotopes) {
         if (measured(isotope) && strict.count(isotope.MassNumber) == 0 && plasma.count(isotope.MassNumber) == 0) {
@@ -163,8 +168,8 @@ class Calibrator {
           if (measured(isotope) && loose.count(isotope.MassNumber) == 0) {
             chosen = &isotope;
             Result_.Warnings.push_back("every measured isotope of " + symbol +
-                                       " shares its mass with an ion the tune or the plasma forms; " +
-                                       isotope.Label() + " is taken, free of the tune's other isotopes");
+                                       " shares its mass with an ion the tune or the plasma forms; " + isotope.Label() +
+                                       " is taken, free of the tune's other isotopes");
             break;
           }
         }
@@ -176,8 +181,10 @@ class Calibrator {
       }
       const std::optional<Net> net = NetAt(chosen->MassNumber, chosen->Label());
       if (!net || !(net->Cps > kCountingErrors * net->Error) || !(net->Cps > 0.0)) {
-        Result_.Warnings.push_back(chosen->Label() + " of the tune does not stand above the blank: no sensitivity "
-                                   "from " + symbol);
+        Result_.Warnings.push_back(chosen->Label() +
+                                   " of the tune does not stand above the blank: no sensitivity "
+                                   "from " +
+                                   symbol);
         continue;
       }
       // The model's own signal of the isotope at the bundled sensitivity,
@@ -260,7 +267,8 @@ class Calibrator {
         }
       }
       const double level = RoundedSignificant(cps * share / (ion->Abundance * response.At(ion->Mass)), kProfileDigits);
-      Result_.BlankLevels.push_back({species.Species, ion->MassNumber, RoundedSignificant(cps * share, kProfileDigits), level});
+      Result_.BlankLevels.push_back(
+          {species.Species, ion->MassNumber, RoundedSignificant(cps * share, kProfileDigits), level});
       Result_.Profile.PlasmaBlank.Species.push_back({species.Species, species.Atoms, species.MainIon, level});
     }
   }
@@ -276,7 +284,8 @@ class Calibrator {
     }
     std::set<double> reached = Reached(symbol, false);
     if (reached.count(mz) != 0) {
-      Result_.Warnings.push_back("m/z " + MzFigure(mz) + " holds an isotope of another element of the tune: no " + what);
+      Result_.Warnings.push_back("m/z " + MzFigure(mz) + " holds an isotope of another element of the tune: no " +
+                                 what);
       return std::nullopt;
     }
     const std::optional<Net> net = NetAt(mz, std::string(ion.Class->Name));
@@ -287,8 +296,7 @@ class Calibrator {
     const std::optional<Net> base = NetAt(reference->second.MassNumber, reference->second.Label());
     const SignalModel model = ModelOf(symbol, true, sample);
     const double predicted = model.Predict(ion).Cps;
-    const double referencePredicted =
-        model.AnalyteCps({symbol, reference->second.Mass, reference->second.Abundance});
+    const double referencePredicted = model.AnalyteCps({symbol, reference->second.Mass, reference->second.Abundance});
     if (!base || !(base->Cps > 0.0) || !(predicted > 0.0) || !(referencePredicted > 0.0)) return std::nullopt;
     return RoundedSignificant(std::max(net->Cps, 0.0) / predicted / (base->Cps / referencePredicted), kProfileDigits);
   }
@@ -352,8 +360,9 @@ class Calibrator {
       }
     }
     if (best == nullptr) {
-      Result_.Warnings.push_back("no peak of the tune has both neighbours measured and free of the tune's ions: "
-                                 "no abundance sensitivity");
+      Result_.Warnings.push_back(
+          "no peak of the tune has both neighbours measured and free of the tune's ions: "
+          "no abundance sensitivity");
       return;
     }
     const std::optional<Net> peak = NetAt(best->MassNumber, best->Label());
@@ -392,7 +401,7 @@ class Calibrator {
   std::map<std::string, std::vector<IsotopeRef>> Isotopes_;
   std::map<std::string, std::pair<double, double>> Sums_;
   std::map<std::string, double> Weights_;
-  std::map<std::string, double> Tune_;  // ug/L by symbol
+  std::map<std::string, double> Tune_;            // ug/L by symbol
   std::map<std::string, IsotopeRef> References_;  // the isotope each sensitivity is of
   double CountingTime_ = 1.0;
   double DarkNoise_ = 0.0;
@@ -426,7 +435,8 @@ MeasuredSpectrum SpectrumOf(const Measurement& measurement, std::vector<std::str
         ++count;
       }
     }
-    if (count > 0) spectrum.Readings.push_back({static_cast<double>(channels[i]->Mz), sum / static_cast<double>(count)});
+    if (count > 0)
+      spectrum.Readings.push_back({static_cast<double>(channels[i]->Mz), sum / static_cast<double>(count)});
   }
   return spectrum;
 }
@@ -515,10 +525,14 @@ Outcome<std::string> CalibrationDocument(const Calibration& calibration, const s
   json.Key("blank_levels").BeginArray();
   for (const BlankLevel& level : calibration.BlankLevels) {
     json.BeginObject(JsonWriter::Layout::kOneLine)
-        .Key("species").String(level.Species)
-        .Key("mz").Integer(level.Mz)
-        .Key("cps").Number(level.Cps)
-        .Key("bec_ug_per_l").Number(level.UgPerL)
+        .Key("species")
+        .String(level.Species)
+        .Key("mz")
+        .Integer(level.Mz)
+        .Key("cps")
+        .Number(level.Cps)
+        .Key("bec_ug_per_l")
+        .Number(level.UgPerL)
         .EndObject();
   }
   json.EndArray();
@@ -527,9 +541,12 @@ Outcome<std::string> CalibrationDocument(const Calibration& calibration, const s
   json.Key("sensitivity").BeginArray();
   for (const SensitivityReading& point : calibration.Sensitivity) {
     json.BeginObject(JsonWriter::Layout::kOneLine)
-        .Key("mz").Integer(point.Mz)
-        .Key("isotope").String(point.Isotope)
-        .Key("cps_per_ug_per_l").Number(point.CpsPerUgPerL)
+        .Key("mz")
+        .Integer(point.Mz)
+        .Key("isotope")
+        .String(point.Isotope)
+        .Key("cps_per_ug_per_l")
+        .Number(point.CpsPerUgPerL)
         .EndObject();
   }
   json.EndArray();

@@ -68,8 +68,8 @@ struct CalibrationInput {
 
 struct BlankLevel {
   std::string Species;
-  int Mz = 0;         // of its main ion
-  double Cps = 0.0;   // measured there, less the dark noise
+  int Mz = 0;        // of its main ion
+  double Cps = 0.0;  // measured there, less the dark noise
   double UgPerL = 0.0;
 };
 

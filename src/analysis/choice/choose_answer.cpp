@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/argument_text.hpp"
 #include "analysis/names/ion_classes.hpp"
 
 namespace kalvo::analysis {
@@ -53,8 +53,9 @@ std::string VerdictOf(const ChooseAnswer& answer, double resolution) {
   const IsotopeAssessment& ranking = chosen.Ranking;
   const std::string isotope = chosen.Answer.Of.Text;
   const std::string power = "R " + ShortestNumber(resolution);
-  std::string text = answer.Isotopes.size() == 1 ? isotope + " is the only isotope of " + answer.Of.Symbol + "; at " + power
-                                                 : isotope + " has the least bias at " + power;
+  std::string text = answer.Isotopes.size() == 1
+                         ? isotope + " is the only isotope of " + answer.Of.Symbol + "; at " + power
+                         : isotope + " has the least bias at " + power;
   if (!std::isfinite(ranking.Precision)) return text + ", though it gives no signal at the analyte's concentration.";
   if (!(ranking.Bias > 0.0)) {
     return text + ": nothing left in its window adds to it; counting precision " + Percent(ranking.Precision) + ".";
@@ -63,7 +64,8 @@ std::string VerdictOf(const ChooseAnswer& answer, double resolution) {
           Percent(ranking.BiasHigh) + ")";
   if (ranking.Worst) {
     const InterferenceRow& worst = chosen.Answer.Rows[*ranking.Worst];
-    text += ", most of it " + worst.Notation + (worst.Predicted ? " (" + BasisText(*worst.Predicted) + ")" : std::string());
+    text +=
+        ", most of it " + worst.Notation + (worst.Predicted ? " (" + BasisText(*worst.Predicted) + ")" : std::string());
   }
   text += "; counting precision " + Percent(ranking.Precision) + ".";
   if (answer.Rivals.empty()) return text;
@@ -89,7 +91,8 @@ Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text, std:
       return BadArgument("formation: " + Quoted(entry) + " is not CLASS=FACTOR");
     }
     std::string name = LowerAscii(Trimmed(entry.substr(0, equals)));
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
     const IonClass* known = ClassNamed(name);
     if (known == nullptr) {
       return BadArgument("formation: " + Quoted(Trimmed(entry.substr(0, equals))) + " is no class (" +
@@ -98,8 +101,9 @@ Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text, std:
     // A factor the model would never use is refused, not taken in silence.
     if (!TakesCallerFactor(*known)) {
       return BadArgument("formation: " + name + " has no formation ratio to replace (" +
-                         (known->Forms == Formation::kBlank ? "its ions come from the blank: --blank takes a measured one"
-                                                            : "its ions are the element's own") +
+                         (known->Forms == Formation::kBlank
+                              ? "its ions come from the blank: --blank takes a measured one"
+                              : "its ions are the element's own") +
                          "); the classes that have one: " + ClassNamesText());
     }
     const std::string_view number = Trimmed(entry.substr(equals + 1));
@@ -111,7 +115,8 @@ Outcome<std::vector<FormationFactor>> ParseFormation(std::string_view text, std:
       return BadArgument("formation: the factor of " + name + " is above " + ShortestNumber(kLargestFormationFactor) +
                          ": " + Quoted(number));
     }
-    if (std::any_of(factors.begin(), factors.end(), [&](const FormationFactor& other) { return other.Class == name; })) {
+    if (std::any_of(factors.begin(), factors.end(),
+                    [&](const FormationFactor& other) { return other.Class == name; })) {
       warnings.push_back(NamedTwiceWarning("formation factor of", name));
       continue;
     }

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/choice/isotope_choice.hpp"
 #include "analysis/files/element_data.hpp"
 #include "analysis/interferences/interference_answer.hpp"
-#include "analysis/choice/isotope_choice.hpp"
-#include "common/outcome.hpp"
 #include "analysis/signal/sample.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

@@ -85,9 +85,8 @@ IsotopeChoice ChooseIsotope(const std::vector<ChoiceIsotope>& isotopes, const Ch
       choice.Rivals.push_back(i);
     }
   }
-  std::stable_sort(choice.Rivals.begin(), choice.Rivals.end(), [&](std::size_t a, std::size_t b) {
-    return choice.Isotopes[a].Figure < choice.Isotopes[b].Figure;
-  });
+  std::stable_sort(choice.Rivals.begin(), choice.Rivals.end(),
+                   [&](std::size_t a, std::size_t b) { return choice.Isotopes[a].Figure < choice.Isotopes[b].Figure; });
   return choice;
 }
 

@@ -166,7 +166,8 @@ class Search {
       std::array<std::uint32_t, kMostAtoms> positions{};
       ComposeFrom(group, n, 0, 0, 0.0, 1.0, 1.0, 0, positions);
       std::vector<Composition>& byMass = group.ByMass[static_cast<std::size_t>(n)];
-      std::sort(byMass.begin(), byMass.end(), [](const Composition& a, const Composition& b) { return a.Mass < b.Mass; });
+      std::sort(byMass.begin(), byMass.end(),
+                [](const Composition& a, const Composition& b) { return a.Mass < b.Mass; });
       std::vector<std::uint32_t>& byAbundance = group.ByAbundance[static_cast<std::size_t>(n)];
       byAbundance.resize(byMass.size());
       for (std::size_t i = 0; i < byMass.size(); ++i) byAbundance[i] = static_cast<std::uint32_t>(i);
@@ -181,7 +182,8 @@ class Search {
                    std::uint32_t run, std::array<std::uint32_t, kMostAtoms>& positions) {
     if (depth >= n || depth >= kMostAtoms) {
       const double abundance = product * orderings;
-      if (MayReach(abundance, Floor_)) group.ByMass[static_cast<std::size_t>(n)].push_back({positions, mass, abundance});
+      if (MayReach(abundance, Floor_))
+        group.ByMass[static_cast<std::size_t>(n)].push_back({positions, mass, abundance});
       return;
     }
     const int left = n - depth - 1;

@@ -59,7 +59,8 @@ constexpr double kNoiseRoom = 1.1;
 StepSearch Searcher::Find(const Family& family, const std::string& notation, HalfMass at, double shareAt,
                           double weight) {
   const FamilyIsotopologues& isotopologues = World_.Isotopologues(family);
-  if (!(shareAt > 0.0)) return {std::nullopt, "the elements file has no isotopologue of " + family.Text() + " at " + MassLabel(at)};
+  if (!(shareAt > 0.0))
+    return {std::nullopt, "the elements file has no isotopologue of " + family.Text() + " at " + MassLabel(at)};
   struct Candidate {
     HalfMass Mass = 0;
     double Share = 0.0;
@@ -70,8 +71,8 @@ StepSearch Searcher::Find(const Family& family, const std::string& notation, Hal
     if (mass != at && share > 0.0) candidates.push_back({mass, share, 0.0});
   }
   if (candidates.empty()) {
-    return {std::nullopt, notation + (family.AtomCount() == 1 ? " has one isotope only"
-                                                               : " has one isotopologue only") +
+    return {std::nullopt, notation +
+                              (family.AtomCount() == 1 ? " has one isotope only" : " has one isotopologue only") +
                               ": no other mass shows how much of it there is"};
   }
   if (const std::optional<HalfMass> named = World_.Monitor(family)) {
@@ -85,7 +86,8 @@ StepSearch Searcher::Find(const Family& family, const std::string& notation, Hal
     return std::find(Masses_.begin(), Masses_.end(), candidate.Mass) != Masses_.end();
   });
   if (candidates.empty()) {
-    return {std::nullopt, "every other mass of " + family.Text() + " is already measured for something else in this chain"};
+    return {std::nullopt,
+            "every other mass of " + family.Text() + " is already measured for something else in this chain"};
   }
   if (static_cast<int>(Path_.size()) >= Limits_.Depth) {
     return {std::nullopt, "the chain would need more than " + std::to_string(Limits_.Depth) +
@@ -104,13 +106,13 @@ StepSearch Searcher::Find(const Family& family, const std::string& notation, Hal
 
   struct Made {
     CorrectionStep Step;
-    int Strict = 0;   // a whole mass for a doubly charged ion that has half masses: refused where a half mass will do
-    int Soft = 0;     // an isobar of an element the sample holds, a plasma species or anything else that matters there
+    int Strict = 0;  // a whole mass for a doubly charged ion that has half masses: refused where a half mass will do
+    int Soft = 0;    // an isobar of an element the sample holds, a plasma species or anything else that matters there
     double Variance = 0.0;  // what the step adds to the target's estimate
   };
   std::vector<Made> made;
   int bestStrict = std::numeric_limits<int>::max();
-  double least = std::numeric_limits<double>::infinity();  // of the made ones of the best strict tier
+  double least = std::numeric_limits<double>::infinity();      // of the made ones of the best strict tier
   double quietFree = std::numeric_limits<double>::infinity();  // of those with nothing else to correct
   std::vector<std::string> reasons;
   for (const Candidate& candidate : candidates) {
@@ -157,8 +159,8 @@ StepSearch Searcher::Find(const Family& family, const std::string& notation, Hal
     for (const Presence& present : beside) {
       // Below the tolerance in the target's estimate: the chain stops here.
       if (!matters(present)) continue;
-      const auto ancestor = std::find_if(Path_.begin(), Path_.end(),
-                                         [&](const PathEntry& entry) { return entry.Of.SameAs(present.Of); });
+      const auto ancestor =
+          std::find_if(Path_.begin(), Path_.end(), [&](const PathEntry& entry) { return entry.Of.SameAs(present.Of); });
       if (ancestor != Path_.end()) {
         const FamilyIsotopologues& theirs = World_.Isotopologues(present.Of);
         const double factor = theirs.Share(mass) / theirs.Share(ancestor->At);
@@ -180,7 +182,8 @@ StepSearch Searcher::Find(const Family& family, const std::string& notation, Hal
         return {std::nullopt, "the windows the question may search ran out"};
       }
       if (!inner.Step) {
-        failure = MassLabel(mass) + " also carries " + present.Notation + ", which cannot be subtracted: " + inner.Reason;
+        failure =
+            MassLabel(mass) + " also carries " + present.Notation + ", which cannot be subtracted: " + inner.Reason;
         break;
       }
       step.Inside.push_back(std::move(*inner.Step));
@@ -197,7 +200,8 @@ StepSearch Searcher::Find(const Family& family, const std::string& notation, Hal
       continue;
     }
     double variance = 0.0;
-    for (const auto& [measuredMass, c] : *combination) variance += weight * weight * c * c * World_.Signal(measuredMass);
+    for (const auto& [measuredMass, c] : *combination)
+      variance += weight * weight * c * c * World_.Signal(measuredMass);
     if (strict < bestStrict) {
       least = std::numeric_limits<double>::infinity();
       quietFree = std::numeric_limits<double>::infinity();
@@ -252,8 +256,8 @@ StepSearch FindStep(CorrectionWorld& world, const Family& family, const std::str
 }
 
 bool HasLoops(const CorrectionStep& step) {
-  return !step.Loops.empty() ||
-         std::any_of(step.Inside.begin(), step.Inside.end(), [](const CorrectionStep& inner) { return HasLoops(inner); });
+  return !step.Loops.empty() || std::any_of(step.Inside.begin(), step.Inside.end(),
+                                            [](const CorrectionStep& inner) { return HasLoops(inner); });
 }
 
 std::optional<MassCombination> Solve(const CorrectionStep& root) {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/interferences/number_rules.hpp"
 #include "analysis/corrections/isotopologues.hpp"
+#include "analysis/interferences/number_rules.hpp"
 
 namespace kalvo::analysis {
 
@@ -76,8 +76,8 @@ class CorrectionWorld {
 // its share there, as a multiple of what the step above subtracts.
 struct LoopTerm {
   Family Of;
-  std::size_t Up = 0;     // how many steps above this one its estimate is made
-  double Factor = 0.0;    // its share at this monitor over its share where that step subtracts it
+  std::size_t Up = 0;   // how many steps above this one its estimate is made
+  double Factor = 0.0;  // its share at this monitor over its share where that step subtracts it
 };
 
 // One subtraction: the family's signal at `At`, estimated from the monitor

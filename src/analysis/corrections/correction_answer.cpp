@@ -5,11 +5,11 @@
 #include <memory>
 #include <set>
 
+#include "analysis/figures/figures.hpp"
+#include "analysis/interferences/row_separation.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "analysis/names/element_names.hpp"
-#include "analysis/figures/figures.hpp"
 #include "analysis/names/isotope_names.hpp"
-#include "analysis/interferences/row_separation.hpp"
 #include "analysis/peaks/separation.hpp"
 #include "analysis/signal/predicted_signal.hpp"
 
@@ -55,8 +55,6 @@ RowAt RowOf(const InterferenceRow& row, const std::optional<Separation>& separat
   return at;
 }
 
-
-
 // A family present at a mass, with its rows there.
 struct Found {
   Presence Present;
@@ -71,15 +69,16 @@ struct Found {
 const IonClass* ClassOf(const Isotopologue& isotopologue) {
   std::vector<FormulaIsotope> isotopes;
   for (const IsotopologueAtom& atom : isotopologue.Atoms) isotopes.push_back(atom.Isotope);
-  const InterferenceRow row = RowOfIon(std::move(isotopes), isotopologue.Charge, isotopologue.Mass,
-                                       isotopologue.Share * 100.0, "components");
+  const InterferenceRow row =
+      RowOfIon(std::move(isotopes), isotopologue.Charge, isotopologue.Mass, isotopologue.Share * 100.0, "components");
   return row.Class;
 }
 
 // The isotopologue as an ion the signal model predicts.
 Ion IonOf(const Isotopologue& isotopologue, const IonClass* ionClass) {
   Ion ion;
-  for (const IsotopologueAtom& atom : isotopologue.Atoms) ion.Atoms.push_back({atom.Isotope.Symbol, atom.Isotope.MassNumber});
+  for (const IsotopologueAtom& atom : isotopologue.Atoms)
+    ion.Atoms.push_back({atom.Isotope.Symbol, atom.Isotope.MassNumber});
   ion.Charge = isotopologue.Charge;
   ion.Mass = isotopologue.Mass * isotopologue.Charge;
   ion.Abundance = isotopologue.Share;
@@ -218,9 +217,8 @@ class RowWorld final : public CorrectionWorld {
     if (!resolution) return found.Present.Share;
     double share = 0.0;
     for (const Isotopologue* isotopologue : Isotopologues(found.Present.Of).At(mass)) {
-      const auto row = std::find_if(found.Rows.begin(), found.Rows.end(), [&](const RowAt& r) {
-        return std::fabs(r.Mass - isotopologue->Mass) < 1e-6;
-      });
+      const auto row = std::find_if(found.Rows.begin(), found.Rows.end(),
+                                    [&](const RowAt& r) { return std::fabs(r.Mass - isotopologue->Mass) < 1e-6; });
       bool separated = false;
       if (row != found.Rows.end() && row->Kind) {
         separated = *row->Kind == Verdict::kSeparated;
@@ -289,8 +287,7 @@ class RowWorld final : public CorrectionWorld {
   }
 
   double Tolerated() override {
-    const double tolerance =
-        Query_.Search.Peaks ? Query_.Search.Peaks->TolerancePercent : kDefaultTolerancePercent;
+    const double tolerance = Query_.Search.Peaks ? Query_.Search.Peaks->TolerancePercent : kDefaultTolerancePercent;
     return tolerance / 100.0 * Target_.Signal.value_or(0.0);
   }
 
@@ -369,8 +366,8 @@ void Subtract(MassCombination& from, const MassCombination& what) {
 }
 
 void CollectFamilies(const CorrectionStep& step, RowWorld& world, std::vector<FamilyIsotopologues>& families) {
-  const bool known = std::any_of(families.begin(), families.end(),
-                                 [&](const FamilyIsotopologues& f) { return f.Of.SameAs(step.Of); });
+  const bool known =
+      std::any_of(families.begin(), families.end(), [&](const FamilyIsotopologues& f) { return f.Of.SameAs(step.Of); });
   if (!known) families.push_back(world.Isotopologues(step.Of));
   for (const CorrectionStep& inner : step.Inside) CollectFamilies(inner, world, families);
 }
@@ -426,7 +423,8 @@ Outcome<std::vector<std::pair<Family, HalfMass>>> ParseMonitors(std::string_view
   for (std::string_view entry : *entries) {
     const std::optional<Named> named = NamedIsotopologue(entry);
     if (!named) return BadArgument("monitor: " + Quoted(entry) + " does not name an ion as 99Ru or 143Nd++");
-    if (std::any_of(monitors.begin(), monitors.end(), [&](const auto& other) { return other.first.SameAs(named->Of); })) {
+    if (std::any_of(monitors.begin(), monitors.end(),
+                    [&](const auto& other) { return other.first.SameAs(named->Of); })) {
       warnings.push_back(NamedTwiceWarning("monitor of", named->Of.Text()));
       continue;
     }

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/corrections/correction_algebra.hpp"
 #include "analysis/files/element_data.hpp"
 #include "analysis/interferences/interference_answer.hpp"
-#include "analysis/corrections/correction_algebra.hpp"
 #include "common/outcome.hpp"
 
 namespace kalvo::analysis {
@@ -39,11 +39,11 @@ inline constexpr int WindowBudgetFor(int maxChain) { return kWindowsPerChainMass
 
 struct CorrectionQuery {
   InterferenceQuery Search;
-  std::vector<std::string> Plasma;       // symbols of the plasma's elements among the components
-  std::vector<Element> Absent;           // elements the sample does not hold
+  std::vector<std::string> Plasma;  // symbols of the plasma's elements among the components
+  std::vector<Element> Absent;      // elements the sample does not hold
   std::vector<MeasuredRatio> Ratios;
   std::vector<std::pair<Family, HalfMass>> Monitors;  // named by the user
-  std::map<HalfMass, double> Counts;     // measured signals, counts
+  std::map<HalfMass, double> Counts;                  // measured signals, counts
   int Atoms = kDefaultCorrectionAtoms;
   int MaxChain = kDefaultMaxChain;
   int WindowBudget = WindowBudgetFor(kDefaultMaxChain);
@@ -70,7 +70,7 @@ struct CorrectionTerm {
   // window, percent of the target's signal.
   double LeftPercent = 0.0;
   std::optional<CorrectionStep> Step;
-  std::string Reason;        // when there is no step
+  std::string Reason;           // when there is no step
   MassCombination Combination;  // the target's mass minus this term alone
   double Noise = 0.0;
 };
@@ -82,8 +82,8 @@ struct CorrectionAnswer {
   MassCombination Combination;        // the whole equation
   std::vector<HalfMass> Added;        // the masses beyond the target's
   double Noise = 1.0;
-  bool Solved = false;                // a loop made the nested form inexact
-  std::string Text;                   // "m75 − 3.127 × (m77 − 0.8617 × m82)"
+  bool Solved = false;  // a loop made the nested form inexact
+  std::string Text;     // "m75 − 3.127 × (m77 − 0.8617 × m82)"
   std::string Ascii;
   std::vector<std::string> Warnings;
   // The family shares behind every coefficient, for the provenance.

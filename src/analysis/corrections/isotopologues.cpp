@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "analysis/names/element_names.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/element_names.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -102,8 +102,8 @@ Family FamilyOf(const Formula& formula) {
   std::vector<FormulaIsotope> elements;
   std::vector<FamilyPart> counted;
   for (const FormulaIsotope& isotope : formula.Isotopes) {
-    auto part = std::find_if(counted.begin(), counted.end(),
-                             [&](const FamilyPart& p) { return p.Symbol == isotope.Symbol; });
+    auto part =
+        std::find_if(counted.begin(), counted.end(), [&](const FamilyPart& p) { return p.Symbol == isotope.Symbol; });
     if (part == counted.end()) {
       counted.push_back({isotope.Symbol, 1});
       elements.push_back({isotope.Symbol, 0, isotope.AtomicNumber});
@@ -114,8 +114,8 @@ Family FamilyOf(const Formula& formula) {
   Family family;
   family.Charge = formula.Charge;
   for (FormulaIsotope& element : SpelledFormula(std::move(elements), formula.Charge).Isotopes) {
-    const auto part = std::find_if(counted.begin(), counted.end(),
-                                   [&](const FamilyPart& p) { return p.Symbol == element.Symbol; });
+    const auto part =
+        std::find_if(counted.begin(), counted.end(), [&](const FamilyPart& p) { return p.Symbol == element.Symbol; });
     family.Parts.push_back(*part);
   }
   return family;
@@ -165,7 +165,8 @@ FamilyIsotopologues IsotopologuesOf(const Family& family, const ElementData& dat
     for (int j = 1; j <= k; ++j) count *= (n + j - 1) / j;
   }
   if (count > kMostIsotopologues) return result;
-  for (std::size_t i = 0; i < family.Parts.size(); ++i) choices.push_back(ChoicesOf(isotopes[i], family.Parts[i].Count));
+  for (std::size_t i = 0; i < family.Parts.size(); ++i)
+    choices.push_back(ChoicesOf(isotopes[i], family.Parts[i].Count));
 
   std::vector<std::size_t> index(family.Parts.size(), 0);
   while (true) {
@@ -179,7 +180,8 @@ FamilyIsotopologues IsotopologuesOf(const Family& family, const ElementData& dat
       share *= choice.Product * choice.Orderings;
       orderings *= choice.Orderings;
       for (const IsotopeFacts* isotope : choice.Isotopes) {
-        isotopologue.Atoms.push_back({{isotope->Of.Symbol, isotope->MassNumber, isotope->Of.Number}, isotope->AbundancePercent});
+        isotopologue.Atoms.push_back(
+            {{isotope->Of.Symbol, isotope->MassNumber, isotope->Of.Number}, isotope->AbundancePercent});
         massNumbers += isotope->MassNumber;
         mass += isotope->Mass;
       }

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "analysis/interferences/row_separation.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/documents/templates_document.hpp"
+#include "analysis/interferences/row_separation.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -168,8 +168,9 @@ std::string AbundanceText(const IsotopeFacts& isotope) {
   }
   char text[512];
   const int length = std::snprintf(text, sizeof text, "%.*f", isotope.AbundancePlaces, isotope.AbundancePercent);
-  return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
-                                                                       : ShortestNumber(isotope.AbundancePercent);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof text
+             ? std::string(text, static_cast<std::size_t>(length))
+             : ShortestNumber(isotope.AbundancePercent);
 }
 
 Outcome<std::string> ElementDocument(const Element& element) {
@@ -189,7 +190,7 @@ Outcome<std::string> PeriodicTableDocument() {
 }
 
 Outcome<std::string> IsotopesOfElementDocument(const ElementData& data, const Element& element,
-                                      const std::vector<IsotopeFacts>& isotopes) {
+                                               const std::vector<IsotopeFacts>& isotopes) {
   JsonWriter json;
   json.BeginObject();
   json.Key("elements_file").String(data.Path());
@@ -281,7 +282,7 @@ InterferencesDocumentStream::InterferencesDocumentStream(const ElementData& data
 bool InterferencesDocumentStream::Target(const TargetAnswer& answer) { return Put(TargetPiece(answer, Targets_)); }
 
 InterferencesDocumentStream::Piece InterferencesDocumentStream::TargetPiece(const TargetAnswer& answer,
-                                                                          std::size_t index) const {
+                                                                            std::size_t index) const {
   JsonWriter json = FirstTarget_.ElementWriter(index);
   // Room for the whole target, so that its text is not copied as it grows.
   json.Reserve(kTargetBytes + (WithRows_ ? answer.Rows.size() * kRowBytes : 0));
@@ -349,9 +350,9 @@ Outcome<std::string> ClassesDocument() {
   return json.Finish();
 }
 
-
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
-                                           const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings) {
+                                           const std::vector<TargetAnswer>& answers,
+                                           const std::vector<Finding>& warnings) {
   std::size_t rowCount = 0;
   for (const TargetAnswer& answer : answers) rowCount += answer.Rows.size();
   std::string text;

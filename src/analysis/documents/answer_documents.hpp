@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/files/element_data.hpp"
-#include "analysis/files/finding.hpp"
-#include "analysis/interferences/interference_answer.hpp"
-#include "analysis/files/physical_constants.hpp"
-#include "analysis/files/settings_facts.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/text_sink.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/files/finding.hpp"
+#include "analysis/files/physical_constants.hpp"
+#include "analysis/files/settings_facts.hpp"
+#include "analysis/interferences/interference_answer.hpp"
 
 namespace kalvo::analysis {
 
@@ -21,7 +21,7 @@ Outcome<std::string> PeriodicTableDocument();
 
 // {"elements_file", "element", "isotopes": [...]}
 Outcome<std::string> IsotopesOfElementDocument(const ElementData& data, const Element& element,
-                                      const std::vector<IsotopeFacts>& isotopes);
+                                               const std::vector<IsotopeFacts>& isotopes);
 // {"elements_file", "mass_number", "isotopes": [...]}
 Outcome<std::string> IsotopesOfMassDocument(const ElementData& data, int massNumber,
                                             const std::vector<IsotopeFacts>& isotopes);
@@ -46,7 +46,8 @@ Outcome<std::string> ClassesDocument();
 
 // The search's configuration, then {"targets": [{"target", "interferences"}]}.
 Outcome<std::string> InterferencesDocument(const ElementData& data, const InterferenceQuery& query,
-                                           const std::vector<TargetAnswer>& answers, const std::vector<Finding>& warnings);
+                                           const std::vector<TargetAnswer>& answers,
+                                           const std::vector<Finding>& warnings);
 
 // {"instrument", "resolution_definition", "tolerance_percent",
 // "abundance_sensitivity": {"low", "high"}, "peak_file", "peak_note"}: the
@@ -89,7 +90,7 @@ class InterferencesDocumentStream {
   // The writer of a target, as Json_ stands before the first: what each
   // piece starts from.
   JsonWriter FirstTarget_;
-  std::size_t Targets_ = 0;  // put so far
+  std::size_t Targets_ = 0;       // put so far
   std::optional<Error> Problem_;  // of a piece
   TextSink Sink_;
 };

@@ -1,8 +1,8 @@
 #include "analysis/documents/choice_document.hpp"
 
-#include "analysis/figures/figures.hpp"
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/sample_document.hpp"
+#include "analysis/figures/figures.hpp"
 #include "analysis/peaks/separation.hpp"
 
 namespace kalvo::analysis {
@@ -36,8 +36,8 @@ void WriteInterference(JsonWriter& json, const IsotopeWindow& window, std::size_
   json.EndObject();
 }
 
-void WriteOneOf(JsonWriter& json, const char* key, const std::optional<std::size_t>& index,
-                const IsotopeWindow& window, const SampleSignal& sample) {
+void WriteOneOf(JsonWriter& json, const char* key, const std::optional<std::size_t>& index, const IsotopeWindow& window,
+                const SampleSignal& sample) {
   json.Key(key);
   if (index) {
     WriteInterference(json, window, *index, sample);
@@ -80,7 +80,7 @@ void WriteIsotope(JsonWriter& json, const IsotopeWindow& window, const SampleSig
 }  // namespace
 
 Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& query, const ChooseAnswer& answer,
-                           const std::vector<Finding>& warnings) {
+                                    const std::vector<Finding>& warnings) {
   JsonWriter json;
   json.BeginObject();
   json.Key("elements_file").String(data.Path());
@@ -114,8 +114,9 @@ Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& 
   for (const IsotopeWindow& window : answer.Isotopes) WriteIsotope(json, window, sample);
   json.EndArray();
   json.Key("recommended")
-      .OptionalString(answer.Recommended ? std::optional<std::string>(answer.Isotopes[*answer.Recommended].Answer.Of.Text)
-                                         : std::nullopt);
+      .OptionalString(answer.Recommended
+                          ? std::optional<std::string>(answer.Isotopes[*answer.Recommended].Answer.Of.Text)
+                          : std::nullopt);
   json.Key("rivals").BeginArray();
   for (std::size_t rival : answer.Rivals) json.String(answer.Isotopes[rival].Answer.Of.Text);
   json.EndArray();

@@ -15,13 +15,14 @@ inline constexpr const char* kChooseNote =
     "window, over the isotope's own signal; the precision is what its counts allow; the figure puts the two "
     "together and the lowest is recommended. Ions made of the analyte's own element with plasma atoms are "
     "calibrated with it and bias nothing. The predictions are orders of magnitude (see each one's range): a "
-    "measured blank, the tune report's ratios and the matrix's real concentrations make them yours. Left out: collision and reaction cells, blank subtraction and corrections, matrix suppression, "
+    "measured blank, the tune report's ratios and the matrix's real concentrations make them yours. Left out: "
+    "collision and reaction cells, blank subtraction and corrections, matrix suppression, "
     "contamination.";
 
 // {"elements_file", "interference_file", "element", "resolution",
 // "threshold_percent", "window", "components", "sample", "formation",
 // "warnings", "isotopes": [...], "recommended", "verdict", "note"}
 Outcome<std::string> ChoiceDocument(const ElementData& data, const ChooseQuery& query, const ChooseAnswer& answer,
-                           const std::vector<Finding>& warnings);
+                                    const std::vector<Finding>& warnings);
 
 }  // namespace kalvo::analysis

@@ -4,8 +4,8 @@
 
 #include "analysis/documents/json_writer.hpp"
 #include "analysis/documents/sample_document.hpp"
-#include "analysis/peaks/separation.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/peaks/separation.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -49,8 +49,8 @@ void WriteStep(JsonWriter& json, const CorrectionAnswer& answer, const Correctio
   json.Key("coefficient").Number(CorrectionFigure(step.Coefficient));
   json.Key("from_abundances").Number(FromAbundances(answer, step));
   json.Key("source").String(step.Measured != nullptr ? "measured ratio" : "isotopologue abundances");
-  json.Key("measured_ratio").OptionalString(step.Measured != nullptr ? std::optional<std::string>(step.Measured->Text)
-                                                                      : std::nullopt);
+  json.Key("measured_ratio")
+      .OptionalString(step.Measured != nullptr ? std::optional<std::string>(step.Measured->Text) : std::nullopt);
   json.Key("numerator");
   WriteShares(json, family, step.At);
   json.Key("denominator");
@@ -130,8 +130,8 @@ Outcome<std::string> CorrectionDocument(const ElementData& data, const Correctio
   json.Key("resolution").OptionalNumber(query.Search.Resolution);
   json.Key("threshold_percent").Number(query.Search.ThresholdPercent);
   json.Key("atoms").Integer(query.Atoms);
-  json.Key("tolerance_percent").Number(query.Search.Peaks ? query.Search.Peaks->TolerancePercent
-                                                           : kDefaultTolerancePercent);
+  json.Key("tolerance_percent")
+      .Number(query.Search.Peaks ? query.Search.Peaks->TolerancePercent : kDefaultTolerancePercent);
   json.Key("max_chain").Integer(query.MaxChain);
   json.Key("window_budget").Integer(query.WindowBudget);
   json.Key("windows_searched").Integer(answer.WindowsSearched);
@@ -187,10 +187,11 @@ Outcome<std::string> CorrectionDocument(const ElementData& data, const Correctio
     json.Key("made").Bool(term.Step.has_value());
     json.Key("reason").OptionalString(term.Step ? std::nullopt : std::optional<std::string>(term.Reason));
     json.Key("text").OptionalString(term.Step ? std::optional<std::string>(StepText(*term.Step, true)) : std::nullopt);
-    json.Key("ascii").OptionalString(term.Step ? std::optional<std::string>(StepText(*term.Step, false)) : std::nullopt);
-    json.Key("equation").String(term.Step && !HasLoops(*term.Step)
-                                    ? MassLabel(answer.At) + " \u2212 " + StepText(*term.Step, true)
-                                    : CombinationText(term.Combination, answer.At, true));
+    json.Key("ascii").OptionalString(term.Step ? std::optional<std::string>(StepText(*term.Step, false))
+                                               : std::nullopt);
+    json.Key("equation")
+        .String(term.Step && !HasLoops(*term.Step) ? MassLabel(answer.At) + " \u2212 " + StepText(*term.Step, true)
+                                                   : CombinationText(term.Combination, answer.At, true));
     WriteCombination(json, term.Combination, answer.At);
     json.Key("noise_amplification").Number(CorrectionFigure(term.Noise));
     json.Key("steps").BeginArray();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/files/finding.hpp"
 #include "analysis/corrections/correction_answer.hpp"
+#include "analysis/files/finding.hpp"
 
 namespace kalvo::analysis {
 

@@ -29,11 +29,21 @@ void AppendEscaped(std::string& out, std::string_view text) {
   const std::string valid = EncodeUtf8(DecodeUtf8(text));
   for (const char c : valid) {
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           static constexpr char kHex[] = "0123456789abcdef";
@@ -153,9 +163,7 @@ JsonWriter& JsonWriter::Null() {
   return *this;
 }
 
-JsonWriter& JsonWriter::OptionalNumber(const std::optional<double>& value) {
-  return value ? Number(*value) : Null();
-}
+JsonWriter& JsonWriter::OptionalNumber(const std::optional<double>& value) { return value ? Number(*value) : Null(); }
 
 JsonWriter& JsonWriter::OptionalString(const std::optional<std::string>& value) {
   return value ? String(*value) : Null();

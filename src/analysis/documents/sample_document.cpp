@@ -25,7 +25,8 @@ TuneFigures TuneOf(const SampleSignal& sample) {
     const auto found = ratios.find(symbol);
     return found == ratios.end() ? fallback : found->second;
   };
-  return {own(conditions.Tune.Oxide, "Ce", constants.TuneCeO), own(conditions.Tune.DoublyCharged, "Ba", constants.TuneBa2)};
+  return {own(conditions.Tune.Oxide, "Ce", constants.TuneCeO),
+          own(conditions.Tune.DoublyCharged, "Ba", constants.TuneBa2)};
 }
 
 std::string ProfileLine(const SampleSignal& sample) { return ProfileLine(sample.ProfileName); }
@@ -65,8 +66,8 @@ void WriteSample(JsonWriter& json, const SampleSignal& sample) {
   WriteRatios(json, "oxide", conditions.Tune.Oxide);
   WriteRatios(json, "doubly_charged", conditions.Tune.DoublyCharged);
   json.EndObject();
-  json.Key("blank_file").OptionalString(sample.UserBlank ? std::optional<std::string>(sample.UserBlank->Path)
-                                                         : std::nullopt);
+  json.Key("blank_file")
+      .OptionalString(sample.UserBlank ? std::optional<std::string>(sample.UserBlank->Path) : std::nullopt);
   json.Key("signal_data").String(sample.DataInUse().Folder());
   json.EndObject();
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/interferences/row_prediction.hpp"
 #include "analysis/documents/json_writer.hpp"
+#include "analysis/interferences/row_prediction.hpp"
 
 namespace kalvo::analysis {
 

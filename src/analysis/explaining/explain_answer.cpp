@@ -51,8 +51,9 @@ Outcome<InternalStandard> ParseInternalStandard(std::string_view text) {
   // with a digit after it.
   const std::optional<double> value = ParseNumber(amount.substr(0, digits));
   const std::string unit = LowerAscii(Trimmed(std::string_view(amount).substr(digits)));
-  static const std::map<std::string, double> kUnits = {
-      {"ug/g", 1.0}, {"\xC2\xB5g/g", 1.0}, {"mg/kg", 1.0}, {"ppm", 1.0}, {"mg/g", 1e3}, {"%", 1e4}, {"wt%", 1e4}, {"g/g", 1e6}};
+  static const std::map<std::string, double> kUnits = {{"ug/g", 1.0}, {"\xC2\xB5g/g", 1.0}, {"mg/kg", 1.0},
+                                                       {"ppm", 1.0},  {"mg/g", 1e3},        {"%", 1e4},
+                                                       {"wt%", 1e4},  {"g/g", 1e6}};
   const auto factor = kUnits.find(unit);
   if (!value || factor == kUnits.end()) return BadArgument(form + " (units: ug/g, mg/kg, ppm, mg/g, %)");
   if (!(*value > 0.0)) return BadArgument("internal standard: the content is not above 0");
@@ -112,7 +113,8 @@ Fit FitIntensities(MeasuredIntensities intensities, const std::vector<Element>& 
   for (std::size_t r = 0; r < rows.size(); ++r) rowOf[rows[r].Mz] = r;
   DenseMatrix a{rows.size(), fit.Columns.size(), std::vector<double>(rows.size() * fit.Columns.size(), 0.0)};
   for (std::size_t j = 0; j < fit.Columns.size(); ++j) {
-    for (const ColumnEntry& entry : fit.Columns[j].Entries) a.At(rowOf.at(entry.Mz), j) += entry.Cps / rows[rowOf.at(entry.Mz)].Sigma;
+    for (const ColumnEntry& entry : fit.Columns[j].Entries)
+      a.At(rowOf.at(entry.Mz), j) += entry.Cps / rows[rowOf.at(entry.Mz)].Sigma;
   }
   std::vector<double> b(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) b[r] = rows[r].Cps / rows[r].Sigma;
@@ -213,11 +215,13 @@ std::map<int, double> ModelIntensities(const ColumnSetting& setting, const std::
   for (const auto& [symbol, amount] : ugPerL) {
     const std::optional<Element> element = ElementOfSymbol(symbol);
     if (!element) continue;
-    for (const ColumnEntry& entry : ElementColumn(setting, *element, masses).Entries) out[entry.Mz] += amount * entry.Cps;
+    for (const ColumnEntry& entry : ElementColumn(setting, *element, masses).Entries)
+      out[entry.Mz] += amount * entry.Cps;
   }
   if (plasmaScale > 0.0) {
     for (const BlankSpecies& species : setting.PlasmaBlank->Species) {
-      for (const ColumnEntry& entry : PlasmaColumn(setting, species, masses).Entries) out[entry.Mz] += plasmaScale * entry.Cps;
+      for (const ColumnEntry& entry : PlasmaColumn(setting, species, masses).Entries)
+        out[entry.Mz] += plasmaScale * entry.Cps;
     }
   }
   return out;
@@ -237,7 +241,8 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
   if (!question.SignalTime.empty()) {
     Outcome<std::vector<TimeWindow>> signal = ParseTimeWindows(question.SignalTime, "signal time");
     if (!signal) return signal.Failure();
-    if (signal->size() != 1) return BadArgument("signal time: one window FROM:TO, not " + std::to_string(signal->size()));
+    if (signal->size() != 1)
+      return BadArgument("signal time: one window FROM:TO, not " + std::to_string(signal->size()));
     windows.Signal = signal->front();
   }
   if (!question.BlankTime.empty()) {
@@ -255,8 +260,10 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
     internal = *parsed;
   }
   const bool calibrated = !question.StandardMaterial.empty();
-  if (calibrated && question.Standard == nullptr) return BadArgument("a standard material is named but no standard measurement read (role STANDARD)");
-  if (calibrated && question.References == nullptr) return BadArgument("a standard material is named but no reference values set");
+  if (calibrated && question.Standard == nullptr)
+    return BadArgument("a standard material is named but no standard measurement read (role STANDARD)");
+  if (calibrated && question.References == nullptr)
+    return BadArgument("a standard material is named but no reference values set");
 
   Outcome<MeasuredIntensities> measured = IntensitiesOf(sample, windows);
   if (!measured) return measured.Failure();
@@ -269,8 +276,8 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
       if (HasIsotopeOn(setting, element, masses)) {
         elements.push_back(element);
       } else {
-        answer.Flags.push_back({"not quantifiable", 0, element.Symbol,
-                                element.Symbol + ": none of its isotopes was measured"});
+        answer.Flags.push_back(
+            {"not quantifiable", 0, element.Symbol, element.Symbol + ": none of its isotopes was measured"});
       }
     }
   } else {
@@ -309,7 +316,8 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
     for (const ReferenceValue& value : *question.References) {
       if (LowerAscii(value.Material) == LowerAscii(question.StandardMaterial)) reference[value.Element] = value.UgPerG;
     }
-    if (reference.empty()) return BadArgument("the reference values name no material " + Quoted(question.StandardMaterial));
+    if (reference.empty())
+      return BadArgument("the reference values name no material " + Quoted(question.StandardMaterial));
   }
 
   // Per element: its fitted amount and the masses it rests on.
@@ -347,12 +355,16 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
         }
         const double aIsStd = standard->X[*isStd];
         const double aIsUnk = fit.X[*internalColumn];
-        if (!(aIsStd > 0.0) || !(aIsUnk > 0.0)) return BadArgument("the internal standard " + internal->Isotope.Label() + " gave no signal to scale by");
-        const double isRel = Quadrature(relative(standard->Sigma[*isStd], aIsStd), relative(fit.Sigma[*internalColumn], aIsUnk));
+        if (!(aIsStd > 0.0) || !(aIsUnk > 0.0))
+          return BadArgument("the internal standard " + internal->Isotope.Label() + " gave no signal to scale by");
+        const double isRel =
+            Quadrature(relative(standard->Sigma[*isStd], aIsStd), relative(fit.Sigma[*internalColumn], aIsUnk));
         if (known != reference.end() && own && standard->X[*own] > 0.0) {
-          value = known->second * (fit.X[j] / standard->X[*own]) * (internal->UgPerG / isKnown->second) * (aIsStd / aIsUnk);
+          value =
+              known->second * (fit.X[j] / standard->X[*own]) * (internal->UgPerG / isKnown->second) * (aIsStd / aIsUnk);
           rel = std::sqrt(rel * rel + std::pow(relative(standard->Sigma[*own], standard->X[*own]), 2) + isRel * isRel);
-          amount.Basis = "calibrated on " + question.StandardMaterial + ", internal standard " + internal->Isotope.Label();
+          amount.Basis =
+              "calibrated on " + question.StandardMaterial + ", internal standard " + internal->Isotope.Label();
         } else {
           // No reference value: the model's sensitivity relative to the
           // internal standard, whose yield the standard calibrates.
@@ -376,7 +388,8 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
       } else {
         amount.Flags.push_back("no reference value");
         answer.Flags.push_back({"no reference value", 0, column.Source,
-                                column.Source + ": " + question.StandardMaterial + " has no reference value for it; left in ug/L by the model's sensitivity"});
+                                column.Source + ": " + question.StandardMaterial +
+                                    " has no reference value for it; left in ug/L by the model's sensitivity"});
         amount.Unit = "ug/L";
         amount.Basis = "the model's sensitivity";
       }
@@ -403,8 +416,8 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
     amount.High = value * (1.0 + 2.0 * rel);
     if (!(fit.X[j] > 3.0 * fit.Sigma[j]) && column.Source != (internal ? internal->Isotope.Of.Symbol : "")) {
       amount.Flags.push_back("not detected");
-      answer.Flags.push_back({"not detected", 0, column.Source,
-                              column.Source + ": not above three times its uncertainty"});
+      answer.Flags.push_back(
+          {"not detected", 0, column.Source, column.Source + ": not above three times its uncertainty"});
     }
     if (quantifying.empty() && fit.X[j] > 0.0) {
       amount.Flags.push_back("not quantifiable");
@@ -416,8 +429,9 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
                    Percent(OwnShare(*mass, column.Source));
         }
       }
-      answer.Flags.push_back({"not quantifiable", 0, column.Source,
-                              column.Source + ": none of its isotopes is free enough to quantify it (its share: " + where + ")"});
+      answer.Flags.push_back(
+          {"not quantifiable", 0, column.Source,
+           column.Source + ": none of its isotopes is free enough to quantify it (its share: " + where + ")"});
     }
     // Isotope ratios against the natural ones.
     if (quantifying.size() >= 2) {
@@ -447,11 +461,11 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
         }
       }
       mass.Flags.push_back("unexplained");
-      answer.Flags.push_back({"unexplained", mass.Mz, "",
-                              "m/z " + std::to_string(mass.Mz) + ": " + Sig(mass.Measured, 3) +
-                                  " counts/s measured, " + Sig(mass.Explained, 3) +
-                                  " explained: a missing element or interference" +
-                                  (hint.empty() ? std::string() : " (isotopes not among the candidates: " + hint + ")")});
+      answer.Flags.push_back(
+          {"unexplained", mass.Mz, "",
+           "m/z " + std::to_string(mass.Mz) + ": " + Sig(mass.Measured, 3) + " counts/s measured, " +
+               Sig(mass.Explained, 3) + " explained: a missing element or interference" +
+               (hint.empty() ? std::string() : " (isotopes not among the candidates: " + hint + ")")});
     }
     for (ElementAmount& amount : answer.Elements) {
       if (std::find(amount.Isotopes.begin(), amount.Isotopes.end(), std::to_string(mass.Mz) + amount.Symbol) ==
@@ -467,18 +481,21 @@ Outcome<ExplainAnswer> Explain(const ExplainQuestion& question, const ColumnSett
                    contributor.Source + ", " + Percent(contributor.Share) + " of the signal)";
       }
       if (carried.empty()) continue;
-      if (std::find(mass.Flags.begin(), mass.Flags.end(), "corrected") == mass.Flags.end()) mass.Flags.push_back("corrected");
-      if (std::find(amount.Flags.begin(), amount.Flags.end(), "corrected") == amount.Flags.end()) amount.Flags.push_back("corrected");
-      answer.Flags.push_back({"corrected", mass.Mz, amount.Symbol,
-                              std::to_string(mass.Mz) + amount.Symbol + " carries " + carried + ", taken off by the fit"});
+      if (std::find(mass.Flags.begin(), mass.Flags.end(), "corrected") == mass.Flags.end())
+        mass.Flags.push_back("corrected");
+      if (std::find(amount.Flags.begin(), amount.Flags.end(), "corrected") == amount.Flags.end())
+        amount.Flags.push_back("corrected");
+      answer.Flags.push_back(
+          {"corrected", mass.Mz, amount.Symbol,
+           std::to_string(mass.Mz) + amount.Symbol + " carries " + carried + ", taken off by the fit"});
     }
   }
   answer.Masses = std::move(fit.Masses);
   answer.Note = calibrated ? "contents in ug/g, calibrated through " + question.StandardMaterial +
                                  (internal ? " with the internal standard " + internal->Isotope.Label() : std::string())
-              : internal ? "contents in ug/g by ion beam ratios to " + internal->Isotope.Label() +
-                               " and the elements file's relative sensitivity factors"
-                         : "amounts in ug/L by the model's sensitivity: estimates within a factor of a few";
+                : internal ? "contents in ug/g by ion beam ratios to " + internal->Isotope.Label() +
+                                 " and the elements file's relative sensitivity factors"
+                           : "amounts in ug/L by the model's sensitivity: estimates within a factor of a few";
   return answer;
 }
 

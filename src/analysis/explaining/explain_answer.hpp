@@ -52,12 +52,12 @@ struct ExplainQuestion {
   const Measurement* Sample = nullptr;
   const Measurement* Blank = nullptr;
   const Measurement* Standard = nullptr;
-  std::string Candidates;         // "Li,Mg"; "": every element the data speak for
-  std::string BlankTime;          // "0:15,130:160"; "": found (or the blank measurement)
-  std::string SignalTime;         // "20:120"; "": found
-  std::string StandardMaterial;   // "": no calibration
+  std::string Candidates;        // "Li,Mg"; "": every element the data speak for
+  std::string BlankTime;         // "0:15,130:160"; "": found (or the blank measurement)
+  std::string SignalTime;        // "20:120"; "": found
+  std::string StandardMaterial;  // "": no calibration
   const std::vector<ReferenceValue>* References = nullptr;
-  std::string InternalStandard;   // "29Si=230460ug/g"; "": none
+  std::string InternalStandard;  // "29Si=230460ug/g"; "": none
 };
 
 struct ElementAmount {
@@ -68,9 +68,9 @@ struct ElementAmount {
   std::string Unit;
   std::vector<std::string> Isotopes;  // the masses it rests on: "57Fe"
   std::vector<std::string> Flags;
-  double Fitted = 0.0;       // ug/L by the model's sensitivity
+  double Fitted = 0.0;  // ug/L by the model's sensitivity
   double FittedSigma = 0.0;
-  std::string Basis;         // how the value was reached
+  std::string Basis;  // how the value was reached
 };
 
 struct MassContributor {
@@ -93,8 +93,9 @@ struct MassAnswer {
 };
 
 struct ExplainFlag {
-  std::string Kind;  // "unexplained", "isotope ratio", "not quantifiable", "corrected", "not detected", "no reference value"
-  int Mz = 0;        // 0: about an element
+  std::string
+      Kind;    // "unexplained", "isotope ratio", "not quantifiable", "corrected", "not detected", "no reference value"
+  int Mz = 0;  // 0: about an element
   std::string Element;
   std::string Message;
 };

@@ -28,7 +28,8 @@ std::string ExplainPicture(const ExplainAnswer& answer) {
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + SvgNumber(kWidth, 0) + "\" height=\"" +
                     SvgNumber(height, 0) + "\" viewBox=\"0 0 " + SvgNumber(kWidth, 0) + " " + SvgNumber(height, 0) +
                     "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n<text x=\"" + SvgNumber(kLeft) + "\" y=\"20\" font-size=\"14\">";
+  svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n<text x=\"" + SvgNumber(kLeft) +
+         "\" y=\"20\" font-size=\"14\">";
   AppendEscaped(svg, "What " + answer.Sample + " holds: measured (grey) against the fit by contributor");
   svg += "</text>\n";
   const std::size_t n = answer.Masses.size();
@@ -64,11 +65,11 @@ std::string ExplainPicture(const ExplainAnswer& answer) {
       const double part = whole * contributor.Share;
       if (part <= 0.0) continue;
       const std::size_t colour = colourOf.emplace(contributor.Source, colourOf.size()).first->second;
-      svg += "<rect class=\"fitted\" x=\"" + SvgNumber(x + 0.5 * slot) + "\" width=\"" + SvgNumber(0.4 * slot) + "\" y=\"" +
-             SvgNumber(base - part) + "\" height=\"" + SvgNumber(part) + "\" fill=\"" +
+      svg += "<rect class=\"fitted\" x=\"" + SvgNumber(x + 0.5 * slot) + "\" width=\"" + SvgNumber(0.4 * slot) +
+             "\" y=\"" + SvgNumber(base - part) + "\" height=\"" + SvgNumber(part) + "\" fill=\"" +
              kColours[colour % (sizeof kColours / sizeof kColours[0])] + "\"><title>";
-      AppendEscaped(svg, contributor.Ion + " (" + contributor.Class + " of " + contributor.Source + "): " +
-                             SvgNumber(contributor.Cps, 0) + " counts/s");
+      AppendEscaped(svg, contributor.Ion + " (" + contributor.Class + " of " + contributor.Source +
+                             "): " + SvgNumber(contributor.Cps, 0) + " counts/s");
       svg += "</title></rect>\n";
       base -= part;
     }
@@ -80,9 +81,9 @@ std::string ExplainPicture(const ExplainAnswer& answer) {
     const double zero = kTop + kBarsHeight + kGap + kResidualHeight / 2;
     const double sigmas = mass.Sigma > 0.0 ? std::clamp(mass.Residual / mass.Sigma, -kMostSigmas, kMostSigmas) : 0.0;
     const double length = sigmas / kMostSigmas * kResidualHeight / 2;
-    svg += "<rect class=\"residual\" x=\"" + SvgNumber(x + 0.25 * slot) + "\" width=\"" + SvgNumber(0.5 * slot) + "\" y=\"" +
-           SvgNumber(length > 0 ? zero - length : zero) + "\" height=\"" + SvgNumber(std::fabs(length)) + "\" fill=\"" +
-           (std::fabs(sigmas) > 3.0 ? "#e15759" : "#777") + "\"/>\n";
+    svg += "<rect class=\"residual\" x=\"" + SvgNumber(x + 0.25 * slot) + "\" width=\"" + SvgNumber(0.5 * slot) +
+           "\" y=\"" + SvgNumber(length > 0 ? zero - length : zero) + "\" height=\"" + SvgNumber(std::fabs(length)) +
+           "\" fill=\"" + (std::fabs(sigmas) > 3.0 ? "#e15759" : "#777") + "\"/>\n";
   }
   const double zero = kTop + kBarsHeight + kGap + kResidualHeight / 2;
   svg += "<line x1=\"" + SvgNumber(kLeft) + "\" x2=\"" + SvgNumber(kWidth - kRight) + "\" y1=\"" + SvgNumber(zero) +

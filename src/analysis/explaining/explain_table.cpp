@@ -23,7 +23,9 @@ std::string Joined(const std::vector<std::string>& items, const char* none) {
   return text.empty() ? none : text;
 }
 
-std::string WindowText(const TimeWindow& window) { return ShortestNumber(window.From) + ":" + ShortestNumber(window.To); }
+std::string WindowText(const TimeWindow& window) {
+  return ShortestNumber(window.From) + ":" + ShortestNumber(window.To);
+}
 
 }  // namespace
 
@@ -78,9 +80,17 @@ std::vector<TableSection> ExplainSections(const ExplainAnswer& answer) {
       }
       parts.push_back(contributor.Ion + " " + SignificantText(100.0 * contributor.Share, kShareDigits) + " %");
     }
-    masses.Rows.push_back({TextOf("mass"), {mass.Channel, static_cast<std::int64_t>(mass.Mz)}, Empty(), Empty(), Empty(),
-                           Empty(), NumberOf(mass.Measured), NumberOf(mass.Explained), NumberOf(mass.Residual),
-                           TextOf(Joined(parts, "nothing")), TextOf(Joined(mass.Flags, ""))});
+    masses.Rows.push_back({TextOf("mass"),
+                           {mass.Channel, static_cast<std::int64_t>(mass.Mz)},
+                           Empty(),
+                           Empty(),
+                           Empty(),
+                           Empty(),
+                           NumberOf(mass.Measured),
+                           NumberOf(mass.Explained),
+                           NumberOf(mass.Residual),
+                           TextOf(Joined(parts, "nothing")),
+                           TextOf(Joined(mass.Flags, ""))});
     masses.Marked.push_back(!mass.Flags.empty());
   }
   masses.WhenEmpty = "No mass measured.";

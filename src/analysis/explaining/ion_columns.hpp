@@ -35,7 +35,7 @@ struct IonColumn {
   std::string Source;  // the element's symbol, or the plasma species ("ArO")
   bool Plasma = false;
   std::vector<ColumnEntry> Entries;  // only those on a measured mass
-  double BeamCps = 0.0;  // the element's isotopes over all masses, measured or not: its ion beam
+  double BeamCps = 0.0;              // the element's isotopes over all masses, measured or not: its ion beam
 };
 
 // What the columns are made with.

@@ -16,9 +16,7 @@ double Quadrature(double a, double b) { return std::sqrt(a * a + b * b); }
 
 // Counting statistics of a rate measured for `seconds`: one count at least,
 // so that a mass of no counts still weighs.
-double CountingSigma(double cps, double seconds) {
-  return std::sqrt(std::max(cps, 0.0) * seconds + 1.0) / seconds;
-}
+double CountingSigma(double cps, double seconds) { return std::sqrt(std::max(cps, 0.0) * seconds + 1.0) / seconds; }
 
 // One intensity a nominal m/z of a spectrum.
 std::map<int, double> SpectrumIntensities(const Measurement& spectrum) {
@@ -28,11 +26,13 @@ std::map<int, double> SpectrumIntensities(const Measurement& spectrum) {
     return byMass;
   }
   std::vector<SpectrumPoint> points = spectrum.Points;
-  std::stable_sort(points.begin(), points.end(), [](const SpectrumPoint& a, const SpectrumPoint& b) { return a.Mz < b.Mz; });
+  std::stable_sort(points.begin(), points.end(),
+                   [](const SpectrumPoint& a, const SpectrumPoint& b) { return a.Mz < b.Mz; });
   for (std::size_t i = 0; i < points.size(); ++i) {
     // The m/z a point spans: half-way to each neighbour (an end point
     // takes its one neighbour's half twice).
-    const double left = i > 0 ? points[i].Mz - points[i - 1].Mz : (i + 1 < points.size() ? points[i + 1].Mz - points[i].Mz : 1.0);
+    const double left =
+        i > 0 ? points[i].Mz - points[i - 1].Mz : (i + 1 < points.size() ? points[i + 1].Mz - points[i].Mz : 1.0);
     const double right = i + 1 < points.size() ? points[i + 1].Mz - points[i].Mz : left;
     byMass[static_cast<int>(std::lround(points[i].Mz))] += points[i].Cps * 0.5 * (left + right);
   }
@@ -53,7 +53,8 @@ Moments MomentsOf(const std::vector<double>& values) {
   if (values.size() < 2) return moments;
   double squares = 0.0;
   for (double v : values) squares += (v - moments.Mean) * (v - moments.Mean);
-  moments.StandardError = std::sqrt(squares / static_cast<double>(values.size() - 1) / static_cast<double>(values.size()));
+  moments.StandardError =
+      std::sqrt(squares / static_cast<double>(values.size() - 1) / static_cast<double>(values.size()));
   return moments;
 }
 
@@ -68,7 +69,9 @@ Outcome<Done> FindWindows(const Measurement& run, MeasuredIntensities& found) {
     for (double v : run.Rows[r]) sums[r] += v;
   }
   const std::size_t head = std::max<std::size_t>(3, n / 20);
-  if (n < 3 * head) return BadArgument(run.Name + ": too few rows (" + std::to_string(n) + ") to find a blank and a signal in; give the windows");
+  if (n < 3 * head)
+    return BadArgument(run.Name + ": too few rows (" + std::to_string(n) +
+                       ") to find a blank and a signal in; give the windows");
   std::vector<double> start(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(head));
   std::sort(start.begin(), start.end());
   const double blank = start[head / 2];
@@ -77,7 +80,8 @@ Outcome<Done> FindWindows(const Measurement& run, MeasuredIntensities& found) {
   const double plateau = sorted[std::min(n - 1, n * 9 / 10)];
   if (!(plateau > 2.0 * std::max(blank, 0.0)) || !(plateau > blank)) {
     return BadArgument(run.Name + ": the summed signal never rises well above its start (" + std::to_string(blank) +
-                       " counts/s at the start, " + std::to_string(plateau) + " at its 90th percentile); give the windows");
+                       " counts/s at the start, " + std::to_string(plateau) +
+                       " at its 90th percentile); give the windows");
   }
   // The rise: the first row above the start's scatter (five robust
   // standard deviations) or a fiftieth of the way to the plateau.
@@ -109,7 +113,8 @@ Outcome<Done> FindWindows(const Measurement& run, MeasuredIntensities& found) {
   std::size_t fall = last + 1;
   while (fall < n && sums[fall] > risen) ++fall;
   if (fall + trim + 3 <= n) found.BlankWindows.push_back({run.Times[fall + trim], run.Times[n - 1]});
-  if (found.BlankWindows.empty()) return BadArgument(run.Name + ": no blank before or after the signal; give the windows or a blank");
+  if (found.BlankWindows.empty())
+    return BadArgument(run.Name + ": no blank before or after the signal; give the windows or a blank");
   found.FoundWindows = true;
   return Done{};
 }
@@ -122,8 +127,10 @@ Outcome<std::vector<TimeWindow>> ParseTimeWindows(std::string_view text, std::st
   std::vector<TimeWindow> windows;
   for (std::string_view entry : *entries) {
     const std::size_t colon = entry.find(':');
-    const std::optional<double> from = colon == std::string_view::npos ? std::nullopt : ParseNumber(Trimmed(entry.substr(0, colon)));
-    const std::optional<double> to = colon == std::string_view::npos ? std::nullopt : ParseNumber(Trimmed(entry.substr(colon + 1)));
+    const std::optional<double> from =
+        colon == std::string_view::npos ? std::nullopt : ParseNumber(Trimmed(entry.substr(0, colon)));
+    const std::optional<double> to =
+        colon == std::string_view::npos ? std::nullopt : ParseNumber(Trimmed(entry.substr(colon + 1)));
     if (!from || !to || !(*to > *from)) {
       return BadArgument(std::string(what) + ": " + Quoted(entry) + " is not a window FROM:TO with TO after FROM");
     }
@@ -143,14 +150,15 @@ Outcome<MeasuredIntensities> IntensitiesOf(const Measurement& measurement, const
     const std::vector<const MeasuredChannel*> channels = measurement.ReadChannels();
     if (!measurement.TimeResolved) {
       if (measurement.Rows.size() > 1) {
-        out.Warnings.push_back(measurement.Name + ": " + std::to_string(measurement.Rows.size()) +
-                               " samples; the first" +
-                               (measurement.RowNames.empty() ? std::string() : " (" + measurement.RowNames.front() + ")") +
-                               " is explained");
+        out.Warnings.push_back(
+            measurement.Name + ": " + std::to_string(measurement.Rows.size()) + " samples; the first" +
+            (measurement.RowNames.empty() ? std::string() : " (" + measurement.RowNames.front() + ")") +
+            " is explained");
       }
       for (std::size_t c = 0; c < channels.size(); ++c) {
         const double cps = measurement.Rows.front()[c];
-        byMass[channels[c]->Mz] = {channels[c]->Mz, channels[c]->Header, cps, CountingSigma(cps, question.CountingTime)};
+        byMass[channels[c]->Mz] = {channels[c]->Mz, channels[c]->Header, cps,
+                                   CountingSigma(cps, question.CountingTime)};
       }
     } else {
       out.Signal = question.Signal;
@@ -170,12 +178,14 @@ Outcome<MeasuredIntensities> IntensitiesOf(const Measurement& measurement, const
           const double t = measurement.Times[r];
           const double v = measurement.Rows[r][c];
           if (Within(t, *out.Signal)) signal.push_back(v);
-          if (std::any_of(out.BlankWindows.begin(), out.BlankWindows.end(), [&](const TimeWindow& w) { return Within(t, w); })) {
+          if (std::any_of(out.BlankWindows.begin(), out.BlankWindows.end(),
+                          [&](const TimeWindow& w) { return Within(t, w); })) {
             blank.push_back(v);
           }
         }
         if (signal.size() < 2) return BadArgument(measurement.Name + ": fewer than two rows in the signal window");
-        if (!out.BlankWindows.empty() && blank.size() < 2) return BadArgument(measurement.Name + ": fewer than two rows in the blank windows");
+        if (!out.BlankWindows.empty() && blank.size() < 2)
+          return BadArgument(measurement.Name + ": fewer than two rows in the blank windows");
         out.SignalRows = signal.size();
         out.BlankRows = blank.size();
         const Moments s = MomentsOf(signal);
@@ -183,13 +193,15 @@ Outcome<MeasuredIntensities> IntensitiesOf(const Measurement& measurement, const
         // A run that counted nothing still has a counting error of about
         // one count over its rows.
         const double floor = 1.0 / (question.CountingTime * static_cast<double>(signal.size()));
-        byMass[channels[c]->Mz] = {channels[c]->Mz, channels[c]->Header, s.Mean - b.Mean,
-                                   std::sqrt(s.StandardError * s.StandardError + b.StandardError * b.StandardError + floor * floor)};
+        byMass[channels[c]->Mz] = {
+            channels[c]->Mz, channels[c]->Header, s.Mean - b.Mean,
+            std::sqrt(s.StandardError * s.StandardError + b.StandardError * b.StandardError + floor * floor)};
       }
     }
   }
   if (question.Blank != nullptr) {
-    Outcome<MeasuredIntensities> blank = IntensitiesOf(*question.Blank, {std::nullopt, {}, nullptr, question.CountingTime, false});
+    Outcome<MeasuredIntensities> blank =
+        IntensitiesOf(*question.Blank, {std::nullopt, {}, nullptr, question.CountingTime, false});
     if (!blank && question.Blank->TimeResolved) {
       // A blank run has no rise: its every row is blank.
       IntensityQuestion whole;

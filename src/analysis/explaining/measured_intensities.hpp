@@ -56,11 +56,11 @@ struct MeasuredIntensities {
 };
 
 struct IntensityQuestion {
-  std::optional<TimeWindow> Signal;        // none: found
-  std::vector<TimeWindow> BlankWindows;    // none: found (or the blank measurement)
-  const Measurement* Blank = nullptr;      // a measured blank, taken off
-  double CountingTime = 1.0;               // s a mass, for counting statistics
-  bool NoBlank = false;                    // a blank run itself: nothing taken off
+  std::optional<TimeWindow> Signal;      // none: found
+  std::vector<TimeWindow> BlankWindows;  // none: found (or the blank measurement)
+  const Measurement* Blank = nullptr;    // a measured blank, taken off
+  double CountingTime = 1.0;             // s a mass, for counting statistics
+  bool NoBlank = false;                  // a blank run itself: nothing taken off
 };
 
 Outcome<MeasuredIntensities> IntensitiesOf(const Measurement& measurement, const IntensityQuestion& question);

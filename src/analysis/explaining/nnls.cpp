@@ -11,7 +11,8 @@ namespace {
 // whole normal matrix `g` (n by n) and right side `c`; false when they are
 // singular (a column dependent on the others).
 bool SolvePassive(const std::vector<double>& g, const std::vector<double>& c, std::size_t n,
-                  const std::vector<std::size_t>& passive, std::vector<double>& z, std::vector<double>* inverseDiagonal) {
+                  const std::vector<std::size_t>& passive, std::vector<double>& z,
+                  std::vector<double>* inverseDiagonal) {
   const std::size_t p = passive.size();
   std::vector<double> normal(p * p, 0.0);
   std::vector<double> right(p, 0.0);

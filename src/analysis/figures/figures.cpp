@@ -5,8 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "common/decimal_number.hpp"
@@ -60,9 +60,10 @@ int TenExponent(double magnitude) {
   constexpr double kMargin = 1e-12;
   const int exponent = TenExponentNear(magnitude);
   if (exponent < -kExactTens || exponent >= kExactTens) return static_cast<int>(std::floor(std::log10(magnitude)));
-  const double below = exponent >= 0 ? kTens[static_cast<std::size_t>(exponent)] : kTenths[static_cast<std::size_t>(-exponent)];
-  const double above =
-      exponent + 1 >= 0 ? kTens[static_cast<std::size_t>(exponent + 1)] : kTenths[static_cast<std::size_t>(-exponent - 1)];
+  const double below =
+      exponent >= 0 ? kTens[static_cast<std::size_t>(exponent)] : kTenths[static_cast<std::size_t>(-exponent)];
+  const double above = exponent + 1 >= 0 ? kTens[static_cast<std::size_t>(exponent + 1)]
+                                         : kTenths[static_cast<std::size_t>(-exponent - 1)];
   if (magnitude < below * (1.0 + kMargin) || magnitude > above * (1.0 - kMargin)) {
     return static_cast<int>(std::floor(std::log10(magnitude)));
   }
@@ -153,7 +154,8 @@ char* WriteShortest(char* first, double value) {
     const int places = kSureDigits - 1 - TenExponentNear(magnitude);
     if (places >= 0 && places <= kExactTens) {
       const double count = std::round(magnitude * kTens[static_cast<std::size_t>(places)]);
-      if (count >= kLeastSureCount && count < kSureCount && count / kTens[static_cast<std::size_t>(places)] == magnitude) {
+      if (count >= kLeastSureCount && count < kSureCount &&
+          count / kTens[static_cast<std::size_t>(places)] == magnitude) {
         // The 15 digits, two halves of 7 and 8 in 32-bit arithmetic, then
         // their trailing zeros dropped.
         char text[kSureDigits];
@@ -190,7 +192,7 @@ struct Wide {
 // a * b for a below 2^53 and b below 2^32.
 Wide Product(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t low = (a & 0xFFFFFFFFu) * b;  // below 2^64
-  const std::uint64_t high = (a >> 32) * b;          // below 2^53
+  const std::uint64_t high = (a >> 32) * b;         // below 2^53
   Wide product;
   product.Low = low + (high << 32);
   product.High = (high >> 32) + (product.Low < low ? 1u : 0u);
@@ -219,7 +221,7 @@ std::optional<std::uint64_t> FixedCount(double value, std::uint64_t scale) {
   }
   if (shift <= 0) return std::nullopt;
   const Wide product = Product(mantissa, scale);  // below 2^83
-  if (shift >= 84) return 0;  // below 1/2: no tie either
+  if (shift >= 84) return 0;                      // below 1/2: no tie either
   // Quotient and remainder of product / 2^shift.
   std::uint64_t quotient = 0;
   bool above = false;  // the remainder beyond half

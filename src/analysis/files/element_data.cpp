@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/argument_text.hpp"
 #include "common/utf8_encoding.hpp"
 #include "elements/elements_read_report.hpp"
 #include "platform/file_contents.hpp"
@@ -104,9 +104,12 @@ Outcome<std::string> ReadWholeFile(std::string_view path, std::string_view what,
   if (!file) return CannotOpen(path, what, errno);
   std::string text;
   switch (platform::ReadContents(file.get(), limit, text)) {
-    case platform::ReadEnd::kWhole: return text;
-    case platform::ReadEnd::kTooLong: return TooLong(path, what, limit);
-    case platform::ReadEnd::kFailed: break;
+    case platform::ReadEnd::kWhole:
+      return text;
+    case platform::ReadEnd::kTooLong:
+      return TooLong(path, what, limit);
+    case platform::ReadEnd::kFailed:
+      break;
   }
   return CannotRead(path, what, errno);
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/names/element_names.hpp"
 #include "analysis/files/finding.hpp"
+#include "analysis/names/element_names.hpp"
 #include "analysis/names/isotope_names.hpp"
 #include "common/outcome.hpp"
 #include "elements/element_list.hpp"
@@ -24,8 +24,8 @@ struct IsotopeFacts {
   double AbundancePercent = 0.0;  // as read
   int AbundancePlaces = -1;       // decimal places as written
   double Rsf = 1.0;
-  SymbolCode Code = 0;            // the record's symbol code
-  std::uint16_t Sequence = 0;     // the list's count of insertions when it was stored, from 1
+  SymbolCode Code = 0;         // the record's symbol code
+  std::uint16_t Sequence = 0;  // the list's count of insertions when it was stored, from 1
   std::string Label() const { return std::to_string(MassNumber) + Of.Symbol; }
 };
 
@@ -50,8 +50,8 @@ class ElementData;
 // of the file.
 struct ElementReading {
   std::unique_ptr<ElementData> Data;
-  std::optional<Finding> End;    // where and why the data end before the file does
-  std::vector<Finding> Skipped;  // each record skipped for its mass
+  std::optional<Finding> End;            // where and why the data end before the file does
+  std::vector<Finding> Skipped;          // each record skipped for its mass
   std::vector<std::size_t> StoredLines;  // the line of each stored record, by sequence number
 
   // The line an isotope was read from; none when unknown.
@@ -68,7 +68,6 @@ Outcome<ElementReading> ReadElementsFile(std::string_view path);
 
 class ElementData {
  public:
-
   const std::string& Path() const { return Path_; }
   const ElementList& List() const { return List_; }
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <map>
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
 #include "analysis/files/settings_facts.hpp"
+#include "analysis/names/argument_text.hpp"
 #include "common/utf8_encoding.hpp"
 #include "interference/interference_file.hpp"
 #include "platform/file_limits.hpp"
@@ -58,8 +58,8 @@ void ElementsFindings(FileFindings& out, const ElementReading& reading) {
       out.Findings.push_back({out.File, line, "the symbol " + Quoted(isotope.Of.Symbol) + " names no element"});
     }
     if (isotope.Mass < 0) {
-      out.Findings.push_back({out.File, line, isotope.Of.Symbol + " has a negative mass, " +
-                                                  ShortestNumber(isotope.Mass) + " u"});
+      out.Findings.push_back(
+          {out.File, line, isotope.Of.Symbol + " has a negative mass, " + ShortestNumber(isotope.Mass) + " u"});
     }
     if (seen[{folded, isotope.MassNumber}]++ == 1) {
       out.Findings.push_back({out.File, line, isotope.Label() + " is listed again"});
@@ -73,9 +73,9 @@ void ElementsFindings(FileFindings& out, const ElementReading& reading) {
   });
   for (const auto& [code, sum] : sums) {
     if (std::fabs(sum.Percent - 100.0) > kAbundanceSumTolerance) {
-      out.Findings.push_back({out.File, std::nullopt, "the abundances of " + sum.Symbol + " add up to " +
-                                                          ShortestNumber(RoundedSignificant(sum.Percent, 10)) +
-                                                          " %, not 100 %"});
+      out.Findings.push_back({out.File, std::nullopt,
+                              "the abundances of " + sum.Symbol + " add up to " +
+                                  ShortestNumber(RoundedSignificant(sum.Percent, 10)) + " %, not 100 %"});
     }
   }
 }
@@ -109,9 +109,8 @@ void InterferenceFindings(FileFindings& out, const std::vector<IntfPiece>& piece
 void SettingsFindings(FileFindings& out, const SettingsFacts& facts) {
   out.Findings = facts.IgnoredKeys;
   out.Findings.insert(out.Findings.end(), facts.Warnings.begin(), facts.Warnings.end());
-  std::stable_sort(out.Findings.begin(), out.Findings.end(), [](const Finding& a, const Finding& b) {
-    return a.Line.value_or(0) < b.Line.value_or(0);
-  });
+  std::stable_sort(out.Findings.begin(), out.Findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.Line.value_or(0) < b.Line.value_or(0); });
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 namespace kalvo::analysis {
 
 struct Finding {
-  std::string File;               // empty when about no file
-  std::optional<long> Line;       // from 1
+  std::string File;          // empty when about no file
+  std::optional<long> Line;  // from 1
   std::string Message;
 };
 

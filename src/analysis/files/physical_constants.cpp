@@ -5,8 +5,8 @@
 #include "analysis/files/element_data.hpp"
 #include "analysis/names/argument_text.hpp"
 #include "common/decimal_number.hpp"
-#include "platform/file_limits.hpp"
 #include "common/utf8_encoding.hpp"
+#include "platform/file_limits.hpp"
 #include "settings/ini_settings.hpp"
 
 namespace kalvo::analysis {

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "analysis/names/argument_text.hpp"
-#include "analysis/files/element_data.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/files/settings_snapshot.hpp"
+#include "analysis/names/argument_text.hpp"
 #include "common/utf8_encoding.hpp"
 #include "platform/file_limits.hpp"
 #include "platform/platform.hpp"
@@ -42,14 +42,16 @@ std::vector<Finding> IgnoredKeys(const std::string& path, const std::vector<IniE
     }
     const std::pair<std::string, std::string> name{LowerAscii(*entry.Section), LowerAscii(entry.Key)};
     if (!seen.insert(name).second) {
-      ignored.push_back({path, line, "[" + *entry.Section + "] " + entry.Key +
-                                         " is set again; the library reads the first line that sets it"});
+      ignored.push_back(
+          {path, line,
+           "[" + *entry.Section + "] " + entry.Key + " is set again; the library reads the first line that sets it"});
     } else if (read.count(name) == 0) {
       const bool entryAfterGap = name.first == components;
-      ignored.push_back({path, line, "[" + *entry.Section + "] " + entry.Key +
-                                         (entryAfterGap ? " is not read: component entries are read from 000 up "
-                                                          "to the first missing number"
-                                                        : " is a key the library does not read")});
+      ignored.push_back({path, line,
+                         "[" + *entry.Section + "] " + entry.Key +
+                             (entryAfterGap ? " is not read: component entries are read from 000 up "
+                                              "to the first missing number"
+                                            : " is a key the library does not read")});
     }
   }
   return ignored;
@@ -70,20 +72,23 @@ std::vector<ComponentChoice> ComponentsOf(SettingsSnapshot& source, const std::v
     std::string where = "[";
     where.append(kComponentSection.Text).append("] ").append(key).append(": ");
     if (!element) {
-      facts.Warnings.push_back({facts.Path, line, where + Quoted(symbol) + " names no element; the entry adds no "
-                                                                         "component"});
+      facts.Warnings.push_back({facts.Path, line,
+                                where + Quoted(symbol) +
+                                    " names no element; the entry adds no "
+                                    "component"});
       continue;
     }
     WChar raw[kSettingRoom] = {};
     LookUpSetting(source, SettingNameText(kComponentSection).c_str(), DecodeUtf8(key).c_str(), raw);
     const bool hasMinimum = WStringView(raw).find(WChar(',')) != WStringView::npos;
     if (hasMinimum && !entry.MinAbundance) {
-      facts.Warnings.push_back({facts.Path, line, where + "the minimum abundance of " + element->Symbol +
-                                                      " is not a number; the search's threshold is used instead"});
+      facts.Warnings.push_back({facts.Path, line,
+                                where + "the minimum abundance of " + element->Symbol +
+                                    " is not a number; the search's threshold is used instead"});
     } else if (entry.MinAbundance && !IsPercentage(*entry.MinAbundance)) {
-      facts.Warnings.push_back({facts.Path, line, where + "the minimum abundance of " + element->Symbol + " (" +
-                                                      ShortestNumber(*entry.MinAbundance) +
-                                                      ") is not a percentage from 0 to 100"});
+      facts.Warnings.push_back({facts.Path, line,
+                                where + "the minimum abundance of " + element->Symbol + " (" +
+                                    ShortestNumber(*entry.MinAbundance) + ") is not a percentage from 0 to 100"});
     }
     choices.push_back({*element, entry.MinAbundance});
     lines.push_back(line);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/names/components.hpp"
 #include "analysis/files/finding.hpp"
+#include "analysis/names/components.hpp"
 #include "common/outcome.hpp"
 
 namespace kalvo::analysis {

@@ -29,9 +29,9 @@ struct IonTemplate {
   enum class PlasmaRule { kExactly, kBlankSpecies, kAny };
   PlasmaRule Rule = PlasmaRule::kExactly;
   std::array<std::uint8_t, kPlasmaAtoms.size()> Plasma{};  // in the order of kPlasmaAtoms
-  std::optional<std::size_t> SampleAtoms;  // none: any number
-  std::string PlasmaText;  // as the file writes it: "OH", "", "blank", "any"
-  std::string Example;     // "40Ca16O1H at 57Fe"
+  std::optional<std::size_t> SampleAtoms;                  // none: any number
+  std::string PlasmaText;                                  // as the file writes it: "OH", "", "blank", "any"
+  std::string Example;                                     // "40Ca16O1H at 57Fe"
   std::string Source;
 };
 

@@ -37,7 +37,7 @@ struct Part {
   std::vector<IsotopeFacts> Isotopes;  // in ascending mass number
   std::vector<double> Fractions;       // of 1
   std::int64_t Atoms = 0;
-  bool Varies = false;                 // natural: its isotopes vary
+  bool Varies = false;  // natural: its isotopes vary
 };
 
 // How a part's atoms fall on its isotopes.
@@ -126,8 +126,8 @@ std::vector<std::int64_t> ModeOf(const Part& part) {
     given += counts[i];
   }
   // What rounding down left goes to the most abundant isotope.
-  const std::size_t main = static_cast<std::size_t>(
-      std::max_element(part.Fractions.begin(), part.Fractions.end()) - part.Fractions.begin());
+  const std::size_t main =
+      static_cast<std::size_t>(std::max_element(part.Fractions.begin(), part.Fractions.end()) - part.Fractions.begin());
   counts[main] += part.Atoms - given;
   for (;;) {
     double best = 1.0;
@@ -155,7 +155,8 @@ std::vector<std::int64_t> ModeOf(const Part& part) {
 std::string IsotopeLabel(const IsotopeFacts& isotope) { return std::to_string(isotope.MassNumber) + isotope.Of.Symbol; }
 
 // An isotopologue of these parts' shares, its figures computed.
-FormulaIsotopologue IsotopologueOf(const std::vector<Part>& parts, const std::vector<const std::vector<std::int64_t>*>& shares,
+FormulaIsotopologue IsotopologueOf(const std::vector<Part>& parts,
+                                   const std::vector<const std::vector<std::int64_t>*>& shares,
                                    const FormulaQuery& query, double fraction) {
   FormulaIsotopologue made;
   made.Charge = query.Formula.Charge;
@@ -341,8 +342,9 @@ Outcome<FormulaAnswer> AnswerFormula(const ElementData& data, const FormulaQuery
   std::size_t steps = 0;
   std::vector<std::vector<Share>> shares(parts.size());
   const auto tooLong = [&] {
-    return BadArgument(std::string("the isotope pattern of ") + formula.Text() + " holds too many isotopologues of at least " +
-                       ShortestNumber(query.ThresholdPercent) + " % to list; raise the threshold");
+    return BadArgument(std::string("the isotope pattern of ") + formula.Text() +
+                       " holds too many isotopologues of at least " + ShortestNumber(query.ThresholdPercent) +
+                       " % to list; raise the threshold");
   };
   for (std::size_t p = 0; p < parts.size(); ++p) {
     if (!parts[p].Varies) {
@@ -385,11 +387,13 @@ Outcome<FormulaAnswer> AnswerFormula(const ElementData& data, const FormulaQuery
   if (!withinSteps) return tooLong();
   // What the logarithms let through by a hair is held to the threshold by
   // the figure shown.
-  std::erase_if(answer.Pattern, [&](const FormulaIsotopologue& row) { return row.AbundancePercent < query.ThresholdPercent; });
-  std::sort(answer.Pattern.begin(), answer.Pattern.end(), [](const FormulaIsotopologue& a, const FormulaIsotopologue& b) {
-    if (a.Mass != b.Mass) return a.Mass < b.Mass;
-    return a.AbundancePercent > b.AbundancePercent;
-  });
+  std::erase_if(answer.Pattern,
+                [&](const FormulaIsotopologue& row) { return row.AbundancePercent < query.ThresholdPercent; });
+  std::sort(answer.Pattern.begin(), answer.Pattern.end(),
+            [](const FormulaIsotopologue& a, const FormulaIsotopologue& b) {
+              if (a.Mass != b.Mass) return a.Mass < b.Mass;
+              return a.AbundancePercent > b.AbundancePercent;
+            });
   double sum = 0.0;
   for (std::size_t i = 0; i < answer.Pattern.size(); ++i) {
     sum += answer.Pattern[i].AbundancePercent;

@@ -38,8 +38,8 @@ struct IsotopologueAtoms {
 struct FormulaIsotopologue {
   std::vector<IsotopologueAtoms> Atoms;  // in the notation's order
   int Charge = 1;
-  double Mass = 0.0;           // the atoms' masses, u (the whole ion's, not over its charge)
-  std::optional<double> Mz;    // (mass - z me) / |z|
+  double Mass = 0.0;             // the atoms' masses, u (the whole ion's, not over its charge)
+  std::optional<double> Mz;      // (mass - z me) / |z|
   std::int64_t NominalMass = 0;  // the sum of the mass numbers
   // Of a formula of isotopes: the isotopologue's natural abundance among
   // the molecules of its elements (as the interference tables give it);

@@ -46,7 +46,8 @@ std::string ShownFormula(const FormulaIsotopologue& isotopologue, bool raised) {
 }
 
 std::string MzText(const FormulaIsotopologue& isotopologue) {
-  return isotopologue.Mz ? std::string("m/z ") + FixedText(*isotopologue.Mz, kMassPlaces) : "no m/z (no constants file)";
+  return isotopologue.Mz ? std::string("m/z ") + FixedText(*isotopologue.Mz, kMassPlaces)
+                         : "no m/z (no constants file)";
 }
 
 std::string ChargeWords(int charge) {
@@ -145,16 +146,20 @@ TableSection FormulaSection(const FormulaQuery& query, const FormulaAnswer& answ
     section.Lines.push_back(std::string("average mass ") + FixedText(answer.AverageMass, kMassPlaces) +
                             " u; most abundant isotopologue " + ShownFormula(answer.MostAbundant, raised) + ", " +
                             SignificantText(answer.MostAbundant.AbundancePercent, kAbundanceDigits) + " %");
-    section.Lines.push_back(std::string("isotope pattern: the isotopologues of at least ") + ShortestNumber(query.ThresholdPercent) +
-                            " %, " + SignificantText(answer.PatternPercent, kAbundanceDigits) + " % of the molecules");
+    section.Lines.push_back(std::string("isotope pattern: the isotopologues of at least ") +
+                            ShortestNumber(query.ThresholdPercent) + " %, " +
+                            SignificantText(answer.PatternPercent, kAbundanceDigits) + " % of the molecules");
     for (const FormulaIsotopologue& row : answer.Pattern) section.Rows.push_back(RowOf(row, raised));
     section.Chosen = answer.MostAbundantRow;
     section.WhenEmpty = std::string("none reaches ") + ShortestNumber(query.ThresholdPercent) + " %";
   }
   section.Marked.assign(section.Rows.size(), false);
-  std::string note = "Masses and abundances from the elements file; the mass is the atoms' (the whole ion's, not "
-                     "over its charge); m/z is (mass - z me)/|z|";
-  note += query.ElectronMass ? std::string(", me ") + ShortestNumber(*query.ElectronMass) + " u from the constants file." : ".";
+  std::string note =
+      "Masses and abundances from the elements file; the mass is the atoms' (the whole ion's, not "
+      "over its charge); m/z is (mass - z me)/|z|";
+  note += query.ElectronMass
+              ? std::string(", me ") + ShortestNumber(*query.ElectronMass) + " u from the constants file."
+              : ".";
   note += formula.Isotopic()
               ? " The abundance is the isotopologue's among the molecules of its elements, as the interference "
                 "tables give it."

@@ -27,7 +27,8 @@ ComponentIsotopes IsotopesOfComponents(const ElementData& data, const std::vecto
     };
     isotopes.erase(std::unique(isotopes.begin(), isotopes.end(), same), isotopes.end());
     if (component.MinimumPercent) {
-      std::erase_if(isotopes, [&](const IsotopeFacts& i) { return !(*component.MinimumPercent <= i.AbundancePercent); });
+      std::erase_if(isotopes,
+                    [&](const IsotopeFacts& i) { return !(*component.MinimumPercent <= i.AbundancePercent); });
     }
     SearchElement element;
     // The plasma's own atoms form no doubly charged ions worth a row.

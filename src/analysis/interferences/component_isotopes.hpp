@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "analysis/files/element_data.hpp"
 #include "analysis/combinations/combination_search.hpp"
+#include "analysis/files/element_data.hpp"
 #include "analysis/interferences/library_naming.hpp"
 #include "analysis/names/components.hpp"
 

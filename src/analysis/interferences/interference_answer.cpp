@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "analysis/interferences/component_isotopes.hpp"
-#include "common/utf8_encoding.hpp"
 #include "analysis/interferences/row_separation.hpp"
 #include "analysis/interferences/tail_rows.hpp"
+#include "common/utf8_encoding.hpp"
 #include "interference/interference_file_cache.hpp"
 #include "interference/interference_search.hpp"
 
@@ -19,7 +19,8 @@ namespace kalvo::analysis {
 namespace {
 
 bool SameIsotope(SymbolCode codeA, double massA, SymbolCode codeB, double massB) {
-  return FoldSymbol(codeA) == FoldSymbol(codeB) && std::bit_cast<std::uint64_t>(massA) == std::bit_cast<std::uint64_t>(massB);
+  return FoldSymbol(codeA) == FoldSymbol(codeB) &&
+         std::bit_cast<std::uint64_t>(massA) == std::bit_cast<std::uint64_t>(massB);
 }
 
 void Measure(InterferenceRow& row, const Target& target, const InterferenceQuery& query) {
@@ -88,7 +89,8 @@ bool FillRowOfCombination(InterferenceRow& row, const Combination& combination, 
                           double mass, const InterferenceQuery& query) {
   std::vector<FormulaIsotope> atoms;
   atoms.reserve(static_cast<std::size_t>(combination.AtomCount));
-  for (const Atom& atom : combination.Written()) atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
+  for (const Atom& atom : combination.Written())
+    atoms.push_back(FormulaIsotopeOf(isotopes.Facts[atom.Element][atom.Isotope]));
   row.Written = SpelledFormula(std::move(atoms), combination.Charge);
   row.Class = &ClassOf(row.Written);
   row.Source = "components";
@@ -112,8 +114,8 @@ bool SameComponents(const std::vector<ComponentChoice>& a, const std::vector<Com
 bool InAnywhere(const KeptIsotopes& kept, const CombinationQuery& window) {
   if (!kept.Anywhere) return false;
   const CombinationsAnywhere& anywhere = *kept.Anywhere;
-  return AtomLimit(window) == anywhere.MaxAtoms &&
-         window.SinglyCharged == anywhere.SinglyCharged && window.DoublyCharged == anywhere.DoublyCharged &&
+  return AtomLimit(window) == anywhere.MaxAtoms && window.SinglyCharged == anywhere.SinglyCharged &&
+         window.DoublyCharged == anywhere.DoublyCharged &&
          std::bit_cast<std::uint64_t>(window.MinAbundance) == std::bit_cast<std::uint64_t>(anywhere.MinAbundance) &&
          !std::isnan(window.LowMass) && !std::isnan(window.HighMass);
 }
@@ -146,7 +148,8 @@ InterferenceRow RowOfIon(std::vector<FormulaIsotope> isotopes, int charge, doubl
 Outcome<std::vector<Target>> ResolveTargets(const ElementData& data, const std::vector<std::string>& texts) {
   std::vector<Target> targets;
   const auto addIsotopes = [&](const std::vector<IsotopeFacts>& isotopes) {
-    for (const IsotopeFacts& isotope : isotopes) targets.push_back({isotope.Label(), isotope.Mass, isotope, isotope.AbundancePercent});
+    for (const IsotopeFacts& isotope : isotopes)
+      targets.push_back({isotope.Label(), isotope.Mass, isotope, isotope.AbundancePercent});
   };
   if (texts.empty()) addIsotopes(data.AllIsotopes());
   for (const std::string& text : texts) {
@@ -319,10 +322,11 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   // A combination's row has its mass as a figure, an isotope alone its own.
   std::vector<double> rowMasses;
   rowMasses.reserve(found.size());
-  for (const Combination& c : found) rowMasses.push_back(c.AtomCount == 1 && c.Charge == 1 ? c.Mass : MassFigure(c.Mass));
+  for (const Combination& c : found)
+    rowMasses.push_back(c.AtomCount == 1 && c.Charge == 1 ? c.Mass : MassFigure(c.Mass));
   const auto number = [](const InterferenceRow& row) { return !std::isnan(row.Mass); };
-  bool merged = std::all_of(fileRows.begin(), fileRows.end(), number) &&
-                std::all_of(besides.begin(), besides.end(), number);
+  bool merged =
+      std::all_of(fileRows.begin(), fileRows.end(), number) && std::all_of(besides.begin(), besides.end(), number);
   for (std::size_t i = 1; merged && i < rowMasses.size(); ++i) merged = !(rowMasses[i] < rowMasses[i - 1]);
   rows.reserve(fileRows.size() + found.size() + besides.size());
   std::size_t nextFile = 0;
@@ -375,9 +379,8 @@ void UnweighedAnswer(const ElementData& data, const InterferenceQuery& query, co
   for (InterferenceRow& row : rows) Measure(row, target, query);
   if (query.Predict) PredictRows(*query.Predict, TransmissionOf(query), answer);
   if (query.SortByPrediction) {
-    std::stable_sort(answer.Rows.begin(), answer.Rows.end(), [](const InterferenceRow& a, const InterferenceRow& b) {
-      return a.Signal > b.Signal;
-    });
+    std::stable_sort(answer.Rows.begin(), answer.Rows.end(),
+                     [](const InterferenceRow& a, const InterferenceRow& b) { return a.Signal > b.Signal; });
   }
 }
 

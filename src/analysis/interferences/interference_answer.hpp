@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "analysis/combinations/combination_search.hpp"
+#include "analysis/figures/figures.hpp"
+#include "analysis/files/element_data.hpp"
+#include "analysis/forming/forming_rule.hpp"
 #include "analysis/interferences/component_isotopes.hpp"
 #include "analysis/interferences/row_prediction.hpp"
 #include "analysis/names/components.hpp"
-#include "analysis/files/element_data.hpp"
-#include "analysis/forming/forming_rule.hpp"
-#include "analysis/figures/figures.hpp"
 #include "analysis/names/ion_classes.hpp"
 #include "analysis/names/notation.hpp"
-#include "common/outcome.hpp"
 #include "analysis/peaks/separation.hpp"
+#include "common/outcome.hpp"
 #include "interference/search_window.hpp"
 
 namespace kalvo::analysis {
@@ -34,9 +34,9 @@ struct InterferenceQuery {
   std::vector<ComponentChoice> Components;
   std::optional<std::string> InterferencePath;  // none: no file entries
   double ThresholdPercent = kDefaultThresholdPercent;
-  std::optional<double> Resolution;             // the instrument's R, as Peaks defines it
-  std::optional<double> ElectronMass;           // u; none: no m/z
-  int MaxAtoms = kDefaultAtoms;                 // atoms of a combination, 1 to kMostAtoms
+  std::optional<double> Resolution;    // the instrument's R, as Peaks defines it
+  std::optional<double> ElectronMass;  // u; none: no m/z
+  int MaxAtoms = kDefaultAtoms;        // atoms of a combination, 1 to kMostAtoms
   // The charges asked for: ions of charge 1 (isobars, combinations, file
   // entries) and of charge 2 (doubly charged isotopes and polyatomics).
   bool SinglyCharged = true;
@@ -105,8 +105,8 @@ CombinationQuery CombinationsIn(const InterferenceQuery& query, const ComponentI
 
 // A target with its mass: an isotope of the elements file, or a mass.
 struct Target {
-  std::string Text;                    // as the caller named it
-  double Mass = 0.0;                   // u
+  std::string Text;   // as the caller named it
+  double Mass = 0.0;  // u
   std::optional<IsotopeFacts> Isotope;
   // What its peak is weighed by, in the unit of its rows' Signal: its
   // abundance in percent, or with a sample its predicted signal; none for
@@ -127,7 +127,7 @@ struct InterferenceRow {
   // The one spelling ("35Cl40Ar"); a file entry that does not read as the
   // file writes it.
   std::string Notation;
-  Formula Written;             // its isotopes; none for a file entry that does not read
+  Formula Written;  // its isotopes; none for a file entry that does not read
   // The library's own text ("Ar40O16"); none for an isotope that only the
   // elements file puts in the window.
   std::optional<std::string> LibraryFormula;
@@ -143,12 +143,12 @@ struct InterferenceRow {
   // The plain product that the library's search gives the combination
   // (KalvoInterferenceAbundance); none where the library does not list it.
   std::optional<double> LibraryAbundancePercent;
-  int Orderings = 1;           // distinct orderings of a combination's isotopes
+  int Orderings = 1;  // distinct orderings of a combination's isotopes
   const IonClass* Class = nullptr;
   // "file", "components", or "elements" (an isotope of the elements file,
   // singly or doubly charged).
   std::string Source;
-  int IsotopeCount = 0;        // 0 for a file entry
+  int IsotopeCount = 0;  // 0 for a file entry
   Distance Away;
   // What its peak is weighed by: its abundance in percent, or with a
   // sample its predicted signal in counts per second.
@@ -158,7 +158,7 @@ struct InterferenceRow {
   // query's resolution.
   NeededResolution Needs;
   std::optional<Separation> Separated;  // with a resolution
-  std::optional<bool> Resolved;  // with a resolution: what it leaves is below the tolerance
+  std::optional<bool> Resolved;         // with a resolution: what it leaves is below the tolerance
   // Beside the window: weighed for the tail it reaches the target with.
   bool Tail = false;
   // The template it fits, of the query's rule (which outlives the row);

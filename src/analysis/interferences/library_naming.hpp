@@ -29,8 +29,8 @@
 namespace kalvo::analysis {
 
 struct LibraryNaming {
-  std::string Formula;      // UTF-8
-  double Abundance = 0.0;   // the plain product, a fraction of 1
+  std::string Formula;     // UTF-8
+  double Abundance = 0.0;  // the plain product, a fraction of 1
 };
 
 // The library's components of a question's component list, every isotope

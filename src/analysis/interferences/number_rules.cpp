@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "analysis/interferences/answer_threads.hpp"
 #include "analysis/combinations/combination_search.hpp"
-#include "analysis/names/components.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/interferences/answer_threads.hpp"
+#include "analysis/names/components.hpp"
 #include "analysis/names/isotope_names.hpp"
 #include "analysis/peaks/peak_data.hpp"
 
@@ -27,9 +27,10 @@ const std::array<NumberRule, 9>& Rules() {
       {"abundance sensitivity", "a fraction from 0 to " + ShortestNumber(kMostAbundanceSensitivity), 0.0,
        kMostAbundanceSensitivity, true, true, false, false},
       // The threads a streamed answer of many targets is made on.
-      {"threads", "a whole number from 0 (one a processor, up to " + std::to_string(kMostProcessorThreads) +
-                      ") to " + std::to_string(kMostWorkThreads), 0.0,
-       static_cast<double>(kMostWorkThreads), true, true, true, false},
+      {"threads",
+       "a whole number from 0 (one a processor, up to " + std::to_string(kMostProcessorThreads) + ") to " +
+           std::to_string(kMostWorkThreads),
+       0.0, static_cast<double>(kMostWorkThreads), true, true, true, false},
       // The rows an interference answer may hold; beyond any answer's
       // rows, and a whole number a double holds exactly.
       {"max rows", "a whole number from 1 to 1e15", 1.0, 1e15, true, true, true, false},

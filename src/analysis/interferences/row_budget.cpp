@@ -107,7 +107,8 @@ std::size_t CountTargetRows(const ElementData& data, const InterferenceQuery& qu
       const double half = isotope.Mass / 2.0;
       if (isotope.Of.Number < kLeastAtomicNumberTwiceCharged || !reaches(isotope)) continue;
       if (!(half >= window.LowMass && half <= window.HighMass)) continue;
-      const std::string notation = SpelledFormula({{isotope.Of.Symbol, isotope.MassNumber, isotope.Of.Number}}, 2).Text();
+      const std::string notation =
+          SpelledFormula({{isotope.Of.Symbol, isotope.MassNumber, isotope.Of.Number}}, 2).Text();
       if (std::find(doublyChargedFileEntries.begin(), doublyChargedFileEntries.end(), notation) ==
           doublyChargedFileEntries.end()) {
         ++rows;
@@ -142,7 +143,8 @@ std::optional<Error> RefuseOverBudget(const ElementData& data, const Interferenc
   if (TakeInOrder<NoState, std::size_t>(targets.size(), threads, count, add)) return std::nullopt;
   std::string message = "the search would make more than ";
   message.append(CountText(most)).append(" rows, the budget of rows (max rows)");
-  if (targets.size() > 1 && largest > most) message.append("; ").append(targets[heaviest].Text).append(" alone makes more");
+  if (targets.size() > 1 && largest > most)
+    message.append("; ").append(targets[heaviest].Text).append(" alone makes more");
   message.append("; ask for fewer atoms");
   if (query.MaxAtoms > 1) message.append(" (below ").append(std::to_string(query.MaxAtoms)).append(")");
   message.append(", components or targets, or a higher max rows");

@@ -26,9 +26,7 @@ struct SampleSignal {
   std::map<std::string, double> AtomicWeights;
 
   const SignalData& DataInUse() const { return Data ? *Data : SignalData::Bundled(); }
-  const Blank& BlankInUse() const {
-    return UserBlank ? *UserBlank : DataInUse().Of(Conditions.Kind).PlasmaBlank;
-  }
+  const Blank& BlankInUse() const { return UserBlank ? *UserBlank : DataInUse().Of(Conditions.Kind).PlasmaBlank; }
 };
 
 // Fills each row's prediction and signal, and the target's signal when it

@@ -101,7 +101,8 @@ std::string TimeUnitOf(std::string_view cell) {
   const std::size_t open = cell.find_first_of("[(");
   if (open == std::string_view::npos) return "s";
   const std::size_t close = cell.find_first_of("])", open);
-  std::string unit(TrimmedCell(cell.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1)));
+  std::string unit(
+      TrimmedCell(cell.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1)));
   std::string lower;
   for (char c : unit) lower += static_cast<char>(IsUpperCase(c) ? c - 'A' + 'a' : c);
   if (lower == "sec" || lower == "s" || lower == "seconds" || lower.empty()) return "s";
@@ -126,9 +127,7 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
-bool LooksLikeChannel(const MeasuredChannel& channel) {
-  return channel.Isotope.has_value();
-}
+bool LooksLikeChannel(const MeasuredChannel& channel) { return channel.Isotope.has_value(); }
 
 Outcome<Measurement> ReadTable(std::string_view name, const std::vector<Line>& lines, std::size_t header,
                                char separator) {
@@ -200,7 +199,8 @@ Outcome<Measurement> ReadTable(std::string_view name, const std::vector<Line>& l
       if (!channel.Read && !isTime) continue;
       const std::optional<double> value = NumberOf(cells[c], separator);
       if (!value) {
-        return BadArgument(At(name, lines[i].Number) + (cells[c].empty() ? std::string("an empty cell") : Shown(cells[c]) + " is not a number") +
+        return BadArgument(At(name, lines[i].Number) +
+                           (cells[c].empty() ? std::string("an empty cell") : Shown(cells[c]) + " is not a number") +
                            " in the column " + Quoted(channel.Header.empty() ? std::to_string(c + 1) : channel.Header));
       }
       if (isTime) {
@@ -300,7 +300,8 @@ MeasuredChannel ReadChannelHeader(std::string_view given) {
     std::size_t digits = after.find_first_not_of("0123456789");
     productMz = WholeNumber(after.substr(0, digits));
     if (digits != std::string::npos) {
-      if (std::optional<Element> element = ElementOfSymbol(after.substr(digits)); element && after.size() - digits <= 2) {
+      if (std::optional<Element> element = ElementOfSymbol(after.substr(digits));
+          element && after.size() - digits <= 2) {
         isotope = IsotopeName{*q1, *element};
       }
     }
@@ -341,7 +342,9 @@ Outcome<Measurement> ReadMeasurement(std::string_view name, std::string_view tex
       for (std::string_view cell : cells) channel = channel || LooksLikeChannel(ReadChannelHeader(cell));
       if (channel) {
         Outcome<Measurement> table = ReadTable(name, lines, i, separator);
-        if (table && seen > 0) table->Warnings.insert(table->Warnings.begin(), std::to_string(seen) + " lines before the header passed over");
+        if (table && seen > 0)
+          table->Warnings.insert(table->Warnings.begin(),
+                                 std::to_string(seen) + " lines before the header passed over");
         return table;
       }
       if (cells.size() == 2 && NumberOf(cells[0], separator) && NumberOf(cells[1], separator)) {
@@ -358,7 +361,8 @@ Outcome<Measurement> ReadMeasurement(std::string_view name, std::string_view tex
       }
     }
     if (++seen > kMostPreambleLines) {
-      return BadArgument(At(name, lines[i].Number) + "no header of isotopes and no two columns of numbers in the first " +
+      return BadArgument(At(name, lines[i].Number) +
+                         "no header of isotopes and no two columns of numbers in the first " +
                          std::to_string(kMostPreambleLines) + " lines");
     }
   }

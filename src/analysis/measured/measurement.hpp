@@ -43,7 +43,7 @@ struct MeasuredChannel {
   std::optional<IsotopeName> Isotope;  // what it names, when it names one
   int Mz = 0;                          // the nominal m/z it was measured at (0: none)
   bool Read = false;
-  std::string Reason;                  // why it is not read (empty when read)
+  std::string Reason;  // why it is not read (empty when read)
 };
 
 struct SpectrumPoint {
@@ -60,10 +60,10 @@ struct Measurement {
   // read), and per row the values of the read columns in their order.
   std::vector<MeasuredChannel> Channels;
   bool TimeResolved = false;
-  std::string TimeUnit;                    // "s" unless the header says otherwise
-  std::vector<double> Times;               // a row each, when time-resolved
-  std::vector<std::string> RowNames;       // a row each, when a text column names the samples
-  std::vector<std::vector<double>> Rows;   // a row each, a value a read channel
+  std::string TimeUnit;                   // "s" unless the header says otherwise
+  std::vector<double> Times;              // a row each, when time-resolved
+  std::vector<std::string> RowNames;      // a row each, when a text column names the samples
+  std::vector<std::vector<double>> Rows;  // a row each, a value a read channel
   // Spectrum: its points in the order read, and whether it is a profile.
   std::vector<SpectrumPoint> Points;
   bool Profile = false;

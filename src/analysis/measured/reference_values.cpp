@@ -41,7 +41,8 @@ Outcome<std::vector<ReferenceValue>> ReadReferenceValues(std::string_view name, 
     if (Trimmed(line).empty() || Trimmed(line).front() == '#') continue;
     const std::string at = std::string(name) + ", line " + std::to_string(number) + ": ";
     const std::vector<std::string_view> fields = Fields(line);
-    if (fields.size() > kMostColumns) return BadArgument(at + "more than the " + std::to_string(kMostColumns) + " columns a table may have");
+    if (fields.size() > kMostColumns)
+      return BadArgument(at + "more than the " + std::to_string(kMostColumns) + " columns a table may have");
     if (!material) {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string key = LowerAscii(fields[i]);
@@ -56,12 +57,14 @@ Outcome<std::vector<ReferenceValue>> ReadReferenceValues(std::string_view name, 
       continue;
     }
     if (fields.size() > columns) return BadArgument(at + "more cells than the header's " + std::to_string(columns));
-    if (values.size() == kMostRows) return BadArgument(at + "more than the " + std::to_string(kMostRows) + " rows a table may have");
+    if (values.size() == kMostRows)
+      return BadArgument(at + "more than the " + std::to_string(kMostRows) + " rows a table may have");
     const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
     const std::optional<Element> symbol = ElementOfSymbol(field(*element));
     if (!symbol) return BadArgument(at + Quoted(field(*element)) + " is no element symbol");
     const std::optional<double> amount = ParseNumber(field(*value));
-    if (!amount || !(*amount > 0.0)) return BadArgument(at + "the value " + Quoted(field(*value)) + " is not a number above 0");
+    if (!amount || !(*amount > 0.0))
+      return BadArgument(at + "the value " + Quoted(field(*value)) + " is not a number above 0");
     values.push_back({std::string(field(*material)), symbol->Symbol, *amount});
   }
   if (values.empty()) return BadArgument(std::string(name) + ": no reference values in it");

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/argument_text.hpp"
 #include "common/utf8_encoding.hpp"
 
 namespace kalvo::analysis {
@@ -68,7 +68,8 @@ ComponentList Deduplicated(std::vector<ComponentChoice> choices) {
 std::vector<ComponentEntry> EntriesOf(const std::vector<ComponentChoice>& choices) {
   std::vector<ComponentEntry> entries;
   entries.reserve(choices.size());
-  for (const ComponentChoice& choice : choices) entries.push_back({DecodeUtf8(choice.Of.Symbol), choice.MinimumPercent});
+  for (const ComponentChoice& choice : choices)
+    entries.push_back({DecodeUtf8(choice.Of.Symbol), choice.MinimumPercent});
   return entries;
 }
 

@@ -10,8 +10,8 @@
 
 #include "analysis/names/element_names.hpp"
 #include "analysis/names/plasma_atoms.hpp"
-#include "common/outcome.hpp"
 #include "analysis/names/typed_numbers.hpp"
+#include "common/outcome.hpp"
 #include "settings/library_settings.hpp"
 
 namespace kalvo::analysis {

@@ -26,9 +26,7 @@ constexpr NameSpelling kVariantNames[] = {
     {16, "sulphur"},
 };
 
-std::string TableName(const PeriodicEntry& entry) {
-  return LowerAscii(EncodeUtf8(WStringView(entry.name)));
-}
+std::string TableName(const PeriodicEntry& entry) { return LowerAscii(EncodeUtf8(WStringView(entry.name))); }
 
 std::string SymbolOf(SymbolCode tableCode) {
   std::string symbol;
@@ -59,7 +57,8 @@ std::optional<Element> ElementOfNumber(std::uint16_t number) {
 }
 
 std::optional<Element> ElementOfSymbol(std::string_view symbol) {
-  if (symbol.empty() || symbol.size() > 2 || !IsAsciiLetter(symbol[0]) || (symbol.size() == 2 && !IsAsciiLetter(symbol[1]))) {
+  if (symbol.empty() || symbol.size() > 2 || !IsAsciiLetter(symbol[0]) ||
+      (symbol.size() == 2 && !IsAsciiLetter(symbol[1]))) {
     return std::nullopt;
   }
   // The table holds one-letter symbols with the letter in the low byte.
@@ -94,8 +93,8 @@ Outcome<Element> FindElement(std::string_view text) {
     if (*number >= 1 && *number <= ElementCount() && *number == static_cast<std::uint16_t>(*number)) {
       return *ElementOfNumber(static_cast<std::uint16_t>(*number));
     }
-    return BadArgument("no element has the atomic number " + Quoted(text) + " (1 to " +
-                       std::to_string(ElementCount()) + ")");
+    return BadArgument("no element has the atomic number " + Quoted(text) + " (1 to " + std::to_string(ElementCount()) +
+                       ")");
   }
   if (std::optional<Element> element = ElementOfSymbol(text)) return *element;
   if (std::optional<Element> element = ElementOfName(text)) return *element;

@@ -38,7 +38,8 @@ class Reader {
     const char sign = At_ < Text_.size() ? Text_[At_] : '\0';
     if (sign == '+' || sign == '-') {
       while (At_ < Text_.size() && Text_[At_] == sign) ++At_, ++charge;
-      if (charge > kMostFormulaCharges) return Refuse(std::string("more than ") + std::to_string(kMostFormulaCharges) + " charges");
+      if (charge > kMostFormulaCharges)
+        return Refuse(std::string("more than ") + std::to_string(kMostFormulaCharges) + " charges");
       if (sign == '-') charge = -charge;
     }
     if (At_ != Text_.size()) {
@@ -133,7 +134,8 @@ class Reader {
     std::int64_t& held = into[key];
     held += count;
     Total_ += count;
-    if (Total_ > kMostFormulaAtoms) return Fail(std::string("more than ") + std::to_string(kMostFormulaAtoms) + " atoms");
+    if (Total_ > kMostFormulaAtoms)
+      return Fail(std::string("more than ") + std::to_string(kMostFormulaAtoms) + " atoms");
     return true;
   }
 
@@ -142,7 +144,8 @@ class Reader {
     for (;;) {
       const char c = Peek();
       if (c == '(') {
-        if (depth >= kDeepestGroup) return Fail(std::string("groups nested more than ") + std::to_string(kDeepestGroup) + " deep");
+        if (depth >= kDeepestGroup)
+          return Fail(std::string("groups nested more than ") + std::to_string(kDeepestGroup) + " deep");
         ++At_;
         AtomCounts inner;
         const std::int64_t before = Total_;
@@ -165,7 +168,8 @@ class Reader {
           if (digits.size() > kMassNumberDigits) return Fail("a mass number of more than three digits");
           massNumber = static_cast<int>(NumberOf(digits));
           if (massNumber < 1 || massNumber > kLargestMassNumber) {
-            return Fail(std::string("a mass number from 1 to ") + std::to_string(kLargestMassNumber) + ", not " + std::string(digits));
+            return Fail(std::string("a mass number from 1 to ") + std::to_string(kLargestMassNumber) + ", not " +
+                        std::string(digits));
           }
           At_ += digits.size();
         }
@@ -176,8 +180,9 @@ class Reader {
           length = IsLowerCase(Peek(1)) ? 2 : 1;
           std::string why(1, '\'');
           why.append(Text_.substr(At_, length))
-              .append("' is no element symbol (symbols are written as the periodic table writes them: Co is "
-                      "cobalt, CO carbon and oxygen)");
+              .append(
+                  "' is no element symbol (symbols are written as the periodic table writes them: Co is "
+                  "cobalt, CO carbon and oxygen)");
           return Fail(why);
         }
         At_ += length;

@@ -50,8 +50,7 @@ constexpr auto kPlasmaDefinition = [] {
 // Colours that stay apart for readers with the common colour-vision
 // deficiencies; the oxides share a family, as do the halides.
 constexpr std::array<IonClass, kRowCount> kClasses{{
-    {"doubly charged", "one atom with two charges, at half its mass", "112Cd++ at 56Fe", "#CC79A7",
-     Formation::kParent},
+    {"doubly charged", "one atom with two charges, at half its mass", "112Cd++ at 56Fe", "#CC79A7", Formation::kParent},
     {"doubly charged polyatomic", "two or more atoms with two charges, at half their mass", "138Ba16O++ at 77Se",
      "#AA4499", Formation::kParent},
     {"isobar", "one atom of another element (elemental)", "87Rb at 87Sr", "#D55E00", Formation::kIonised},
@@ -64,17 +63,13 @@ constexpr std::array<IonClass, kRowCount> kClasses{{
      Formation::kOxide},
     {"trioxide", "another element with three O as its only plasma atoms", "31P16O16O16O at 79Br", "#9E6200",
      Formation::kOxide},
-    {"hydride", "another element with H as its only plasma atoms", "54Fe1H1H at 56Fe", "#8C7E00",
-     Formation::kHydride},
-    {"nitride", "another element with N as its only plasma atoms", "40Ca14N at 54Fe", "#332288",
-     Formation::kNitride},
-    {"carbide", "another element with C as its only plasma atoms", "12C40Ca at 52Cr", "#44AA99",
-     Formation::kCarbide},
+    {"hydride", "another element with H as its only plasma atoms", "54Fe1H1H at 56Fe", "#8C7E00", Formation::kHydride},
+    {"nitride", "another element with N as its only plasma atoms", "40Ca14N at 54Fe", "#332288", Formation::kNitride},
+    {"carbide", "another element with C as its only plasma atoms", "12C40Ca at 52Cr", "#44AA99", Formation::kCarbide},
     {"chloride", "chlorine, with no plasma atom", "23Na35Cl at 58Ni", "#117733", Formation::kSampleAtoms},
     {"fluoride", "fluorine, with no Cl and no plasma atom", "19F40Ca at 59Co", "#88CCEE", Formation::kSampleAtoms},
     {"sulfide", "sulfur, with no Cl, no F and no plasma atom", "32S32S at 64Zn", "#DDCC77", Formation::kSampleAtoms},
-    {"other polyatomic", "any other ion of two or more atoms", "40Ca40Ca at 80Se", "#7F7F7F",
-     Formation::kClassFactor},
+    {"other polyatomic", "any other ion of two or more atoms", "40Ca40Ca at 80Se", "#7F7F7F", Formation::kClassFactor},
 }};
 
 // Whether an ion holds atoms of these plasma elements and of no other.
@@ -103,10 +98,14 @@ Row RowOf(const Formula& formula) {
   if (PlasmaAtomsAre(count, {kOxygen, kHydrogen})) return kHydroxide;
   if (PlasmaAtomsAre(count, {kOxygen})) {
     switch (count.Of(kOxygen)) {
-      case 1: return kOxide;
-      case 2: return kDioxide;
-      case 3: return kTrioxide;
-      default: return kOtherPolyatomic;
+      case 1:
+        return kOxide;
+      case 2:
+        return kDioxide;
+      case 3:
+        return kTrioxide;
+      default:
+        return kOtherPolyatomic;
     }
   }
   if (PlasmaAtomsAre(count, {kHydrogen})) return kHydride;
@@ -157,8 +156,10 @@ bool TakesElementFactor(const IonClass& ionClass) {
     case Formation::kArgide:
     case Formation::kHydride:
     case Formation::kNitride:
-    case Formation::kCarbide: return true;
-    default: return false;
+    case Formation::kCarbide:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -28,16 +28,16 @@ namespace kalvo::analysis {
 // blank, and one of two or more atoms of the sample by the factor of such
 // ions; these say how the others form.
 enum class Formation {
-  kBlank,          // the level the blank gives its species
-  kIonised,        // the element's own ions: its concentration, ionised
-  kParent,         // its singly charged parent, by the element's M++/M+
-  kOxide,          // MO+/M+ from the tune and the M-O bond, each further O and each H by its factor
-  kArgide,         // argon carries the charge: the argide factor of the element's atoms
-  kHydride,        // the hydride factor of the element's ions, for each H
-  kNitride,        // the nitride factor, for each N
-  kCarbide,        // the carbide factor, for each C
-  kSampleAtoms,    // of its atoms of the sample, by the rarer one's
-  kClassFactor,    // the other-polyatomic factor, for each plasma atom
+  kBlank,        // the level the blank gives its species
+  kIonised,      // the element's own ions: its concentration, ionised
+  kParent,       // its singly charged parent, by the element's M++/M+
+  kOxide,        // MO+/M+ from the tune and the M-O bond, each further O and each H by its factor
+  kArgide,       // argon carries the charge: the argide factor of the element's atoms
+  kHydride,      // the hydride factor of the element's ions, for each H
+  kNitride,      // the nitride factor, for each N
+  kCarbide,      // the carbide factor, for each C
+  kSampleAtoms,  // of its atoms of the sample, by the rarer one's
+  kClassFactor,  // the other-polyatomic factor, for each plasma atom
 };
 
 struct IonClass {

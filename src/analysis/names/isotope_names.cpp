@@ -1,7 +1,7 @@
 #include "analysis/names/isotope_names.hpp"
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/argument_text.hpp"
 #include "common/character_classes.hpp"
 
 namespace kalvo::analysis {
@@ -68,14 +68,11 @@ Outcome<IsotopeName> RequireIsotopeName(std::string_view text) {
 }
 
 const NumberRule& MassRule() {
-  static const NumberRule rule{"mass",
-                               "from " + ShortestNumber(kLowestMass) + " u to below " + ShortestNumber(kMassLimit) + " u",
-                               kLowestMass,
-                               kMassLimit,
-                               true,
-                               false,
-                               false,
-                               false};
+  static const NumberRule rule{
+      "mass",      "from " + ShortestNumber(kLowestMass) + " u to below " + ShortestNumber(kMassLimit) + " u",
+      kLowestMass, kMassLimit,
+      true,        false,
+      false,       false};
   return rule;
 }
 

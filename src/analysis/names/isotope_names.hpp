@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "analysis/names/element_names.hpp"
-#include "common/outcome.hpp"
 #include "analysis/names/typed_numbers.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 
@@ -38,10 +38,10 @@ Outcome<double> RequireMass(std::string_view text, std::string_view what);
 
 // What an interference search is asked about.
 struct TargetName {
-  std::string Text;  // as given, without white space at either end
-  std::optional<double> Mass;          // a mass in u
-  std::optional<IsotopeName> Isotope;  // one isotope
-  std::optional<Element> WholeElement; // every isotope of an element
+  std::string Text;                     // as given, without white space at either end
+  std::optional<double> Mass;           // a mass in u
+  std::optional<IsotopeName> Isotope;   // one isotope
+  std::optional<Element> WholeElement;  // every isotope of an element
 };
 // White space around the target is no part of it.
 Outcome<TargetName> ParseTarget(std::string_view text);

@@ -16,11 +16,16 @@ namespace {
 // then Ar, N, O, H.
 int GroupOf(int atomicNumber) {
   switch (atomicNumber) {
-    case kArgon: return 1;
-    case kNitrogen: return 2;
-    case kOxygen: return 3;
-    case kHydrogen: return 4;
-    default: return 0;
+    case kArgon:
+      return 1;
+    case kNitrogen:
+      return 2;
+    case kOxygen:
+      return 3;
+    case kHydrogen:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -72,8 +77,8 @@ std::string LoweredFormula(std::string_view text) {
     if (byte(i) == 0xC2 && i + 1 < text.size() && (byte(i + 1) == 0xB9 || byte(i + 1) == 0xB2 || byte(i + 1) == 0xB3)) {
       lowered.push_back(byte(i + 1) == 0xB9 ? '1' : byte(i + 1) == 0xB2 ? '2' : '3');
       i += 2;
-    } else if (byte(i) == 0xE2 && i + 2 < text.size() && byte(i + 1) == 0x81 && (byte(i + 2) == 0xB0 ||
-               (byte(i + 2) >= 0xB4 && byte(i + 2) <= 0xBB))) {
+    } else if (byte(i) == 0xE2 && i + 2 < text.size() && byte(i + 1) == 0x81 &&
+               (byte(i + 2) == 0xB0 || (byte(i + 2) >= 0xB4 && byte(i + 2) <= 0xBB))) {
       const int code = byte(i + 2) - 0xB0;  // 0 to 9 digits, 10 plus, 11 minus
       lowered.push_back(code == 10 ? '+' : code == 11 ? '-' : static_cast<char>('0' + code));
       i += 3;
@@ -90,7 +95,8 @@ Formula ReadFormula(std::string_view text) {
   while (i < text.size() && IsDigit(text[i])) {
     int massNumber = 0;
     std::size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]) && digits < 3; ++i, ++digits) massNumber = massNumber * 10 + (text[i] - '0');
+    for (; i < text.size() && IsDigit(text[i]) && digits < 3; ++i, ++digits)
+      massNumber = massNumber * 10 + (text[i] - '0');
     if (i >= text.size() || !IsUpperCase(text[i])) return {};
     std::string symbol(1, text[i++]);
     if (i < text.size() && IsLowerCase(text[i])) symbol.push_back(text[i++]);

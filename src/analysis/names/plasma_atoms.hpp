@@ -60,7 +60,8 @@ struct PlasmaText {
 
 constexpr std::size_t PlasmaTextSize(std::string_view separator) {
   std::size_t size = 1;
-  for (std::size_t i = 0; i < kPlasmaAtoms.size(); ++i) size += kPlasmaAtoms[i].Symbol.size() + (i > 0 ? separator.size() : 0);
+  for (std::size_t i = 0; i < kPlasmaAtoms.size(); ++i)
+    size += kPlasmaAtoms[i].Symbol.size() + (i > 0 ? separator.size() : 0);
   return size;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/argument_text.hpp"
 
 namespace kalvo::analysis {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/argument_text.hpp"
 #include "settings/ini_settings.hpp"
 
 namespace kalvo::analysis {
@@ -26,7 +26,8 @@ constexpr std::array<Key, 10> kKeys{{
     {"flat_top", &PeakConstants::FlatTop, 0.0, true, 1.0, false},
     {"window", &PeakConstants::Window, 0.0, false, 10.0, true},
     {"abundance_sensitivity_low", &PeakConstants::AbundanceSensitivityLow, 0.0, true, kMostAbundanceSensitivity, true},
-    {"abundance_sensitivity_high", &PeakConstants::AbundanceSensitivityHigh, 0.0, true, kMostAbundanceSensitivity, true},
+    {"abundance_sensitivity_high", &PeakConstants::AbundanceSensitivityHigh, 0.0, true, kMostAbundanceSensitivity,
+     true},
     {"tail_exponent", &PeakConstants::TailExponent, 0.0, true, 4.0, true},
     {"tail_flat_within", &PeakConstants::TailFlatWithin, 0.0, false, 1.0, true},
     {"valley_level", &PeakConstants::ValleyLevel, 0.0, false, 1.0, false},
@@ -150,8 +151,10 @@ Outcome<PeakConstants> DefaultPeakConstants(Instrument instrument) {
   static const Outcome<PeakConstants> kQuadrupole = ReadBundled(Instrument::kQuadrupole);
   static const Outcome<PeakConstants> kSectorField = ReadBundled(Instrument::kSectorField);
   switch (instrument) {
-    case Instrument::kQuadrupole: return kQuadrupole;
-    case Instrument::kSectorField: return kSectorField;
+    case Instrument::kQuadrupole:
+      return kQuadrupole;
+    case Instrument::kSectorField:
+      return kSectorField;
   }
   return ReadBundled(instrument);
 }

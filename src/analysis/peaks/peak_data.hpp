@@ -23,8 +23,8 @@
 
 #include <string_view>
 
-#include "common/outcome.hpp"
 #include "analysis/peaks/peak_model.hpp"
+#include "common/outcome.hpp"
 
 namespace kalvo::analysis {
 

@@ -88,9 +88,8 @@ TailPowers TailPowersAt(double flat, const PeakConstants& constants) {
 }  // namespace
 
 const char* ResolutionDefinition(Instrument instrument) {
-  return instrument == Instrument::kQuadrupole
-             ? "R = m/dm, dm a peak's full width at 10 % of its height"
-             : "R = m/dm, dm the distance of two equal peaks with a 10 % valley";
+  return instrument == Instrument::kQuadrupole ? "R = m/dm, dm a peak's full width at 10 % of its height"
+                                               : "R = m/dm, dm the distance of two equal peaks with a 10 % valley";
 }
 
 PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolution) : Constants_(constants) {
@@ -102,7 +101,7 @@ PeakShape::PeakShape(const PeakConstants& constants, double mass, double resolut
     // Without wings 2 sqrt(2 ln 10), made once.
     static const double kWidthAtTenthOverSigma = 2.0 * std::sqrt(2.0 * std::numbers::ln10);
     Sigma_ = dm / (Constants_.WingLevel > 0.0 ? 2.0 * std::sqrt(-2.0 * std::log(CoreLevelAtDefinition(Constants_)))
-                                                : kWidthAtTenthOverSigma);
+                                              : kWidthAtTenthOverSigma);
     Reach_ = CoreReachOf(Constants_, dm);
   } else {
     HalfBase_ = CoreReachOf(Constants_, dm);
@@ -252,10 +251,9 @@ double TailHeightBound(const PeakConstants& constants, double from, double to, d
                        double interferentMass) {
   const double offset = analyteMass - interferentMass;
   const double nearest = std::abs(offset) - WindowHalfWidthAt(constants, analyteMass, from);
-  const double sensitivity = nearest > 0.0 ? (offset < 0.0 ? constants.AbundanceSensitivityLow
-                                                           : constants.AbundanceSensitivityHigh)
-                                           : std::max(constants.AbundanceSensitivityLow,
-                                                      constants.AbundanceSensitivityHigh);
+  const double sensitivity =
+      nearest > 0.0 ? (offset < 0.0 ? constants.AbundanceSensitivityLow : constants.AbundanceSensitivityHigh)
+                    : std::max(constants.AbundanceSensitivityLow, constants.AbundanceSensitivityHigh);
   const double reachAtTo = CoreReachOf(constants, std::abs(interferentMass) / to);
   const double flat = std::max({nearest, reachAtTo, constants.TailFlatWithin});
   return sensitivity * Power(flat, -constants.TailExponent);

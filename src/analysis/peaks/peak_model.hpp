@@ -123,9 +123,9 @@ class PeakShape {
   double TailIntegral(double to) const;  // from 0, signed
 
   PeakConstants Constants_;
-  double Sigma_ = 0.0;      // Gaussian
-  double HalfTop_ = 0.0;    // trapezoid: half the flat top
-  double HalfBase_ = 0.0;   // trapezoid: half the base
+  double Sigma_ = 0.0;     // Gaussian
+  double HalfTop_ = 0.0;   // trapezoid: half the flat top
+  double HalfBase_ = 0.0;  // trapezoid: half the base
   double Reach_ = 0.0;
   double TailFlat_ = 0.0;  // where the tail stops rising towards the peak
   double WindowHalf_ = 0.0;

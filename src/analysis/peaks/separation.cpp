@@ -320,7 +320,8 @@ std::optional<double> ResolutionFinder::HighestNotBelow(double from, const PeakS
              enough) {
     return std::nullopt;
   }
-  if (!(WindowShareBound(Model_.Constants, from, top, analyte.Mass, interferent.Mass, enough) * scale * (1.0 + kBoundMargin) <
+  if (!(WindowShareBound(Model_.Constants, from, top, analyte.Mass, interferent.Mass, enough) * scale *
+            (1.0 + kBoundMargin) <
         Model_.TolerancePercent)) {
     // Where what remains rises at most once, its highest point is looked
     // for by golden sections, and from there where it falls below.

@@ -58,7 +58,7 @@ enum class Verdict {
 const char* VerdictName(Verdict verdict);  // "separated", "within tolerance", "not separated"
 
 struct Separation {
-  double WindowShare = 0.0;     // of the interferent's signal, in the analyte's window
+  double WindowShare = 0.0;       // of the interferent's signal, in the analyte's window
   double RemainingPercent = 0.0;  // that signal over the analyte's, percent
   Verdict Kind = Verdict::kNotSeparated;
 };
@@ -101,10 +101,10 @@ class ResolutionFinder {
 
   PeakModel Model_;
   bool Tabulated_ = false;
-  std::vector<double> Offsets_;  // z = R d / m, ascending
-  std::vector<double> Shares_;   // the core's share at each
+  std::vector<double> Offsets_;                   // z = R d / m, ascending
+  std::vector<double> Shares_;                    // the core's share at each
   std::vector<std::pair<double, double>> Spans_;  // of R still to look at, kept for the next row
-  double FromRemaining_ = 0.0;  // what remains, percent, at the needed R last found
+  double FromRemaining_ = 0.0;                    // what remains, percent, at the needed R last found
 };
 // The first whole R below the tolerance by halving the range of R on a
 // logarithmic scale: many more tries of the model, the plain search that

@@ -20,8 +20,7 @@ struct Box {
 // The box of a label from its centre and baseline; descenders take a
 // fifth of its height below the baseline.
 Box BoxOf(double x, double baseline, const LabelRequest& request) {
-  return {x - request.Width / 2.0, x + request.Width / 2.0, baseline - request.Height,
-          baseline + request.Height * 0.2};
+  return {x - request.Width / 2.0, x + request.Width / 2.0, baseline - request.Height, baseline + request.Height * 0.2};
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ bool IsCharge(char c) { return c == '+' || c == '-'; }
 
 // XML 1.0 allows tab, line feed and carriage return below U+0020, and
 // nothing of U+FFFE and U+FFFF.
-bool AllowedInXml(WChar unit) { return unit >= 0x20 ? unit != 0xFFFE && unit != 0xFFFF : unit == 0x09 || unit == 0x0A || unit == 0x0D; }
+bool AllowedInXml(WChar unit) {
+  return unit >= 0x20 ? unit != 0xFFFE && unit != 0xFFFF : unit == 0x09 || unit == 0x0A || unit == 0x0D;
+}
 
 // Superscripts are this much of the text's size and sit this much of it
 // above the baseline.
@@ -58,12 +60,23 @@ void AppendEscaped(std::string& out, std::string_view text) {
   std::erase_if(units, [](WChar unit) { return !AllowedInXml(unit); });
   for (char c : EncodeUtf8(units)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
 }

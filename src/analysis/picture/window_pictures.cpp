@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "analysis/interferences/row_separation.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/interferences/row_separation.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -95,8 +95,8 @@ Picture ChoosePicture(const ChooseQuery& query, const ChooseAnswer& answer, bool
     PlotPanel panel = PanelOf(window.Answer, resolution, model, wholeWindow);
     const IsotopeAssessment& ranking = window.Ranking;
     panel.Note = Resolution(resolution) + " leaves " + std::to_string(ranking.Unresolved) + " of " +
-                 std::to_string(ranking.InWindow) + ", bias " + ShortestNumber(RoundedSignificant(ranking.Bias * 100.0, 2)) +
-                 " %";
+                 std::to_string(ranking.InWindow) + ", bias " +
+                 ShortestNumber(RoundedSignificant(ranking.Bias * 100.0, 2)) + " %";
     picture.Panels.push_back(std::move(panel));
   }
   return picture;
@@ -113,8 +113,10 @@ void LastAnswerPicture::Keep(ChooseQuery query, ChooseAnswer answer, bool wholeW
 }
 
 std::optional<std::string> LastAnswerPicture::Svg() const {
-  if (const auto* kept = std::get_if<Interferences>(&Kept_)) return InterferencesPicture(kept->Query, kept->Answers, WholeWindow_).Svg();
-  if (const auto* kept = std::get_if<Choice>(&Kept_)) return ChoosePicture(kept->Query, kept->Answer, WholeWindow_).Svg();
+  if (const auto* kept = std::get_if<Interferences>(&Kept_))
+    return InterferencesPicture(kept->Query, kept->Answers, WholeWindow_).Svg();
+  if (const auto* kept = std::get_if<Choice>(&Kept_))
+    return ChoosePicture(kept->Query, kept->Answer, WholeWindow_).Svg();
   return std::nullopt;
 }
 

@@ -143,8 +143,8 @@ Scale ScaleOf(const PlotPanel& panel, const Window& range, double highestSum, do
     const double highest = std::clamp(std::log10(largest), -20.0, 20.0);
     scale.TopLog = highest + kTopMargin;
     const int top = static_cast<int>(std::floor(scale.TopLog));
-    scale.LowDecade = std::clamp(static_cast<int>(std::floor(std::log10(smallest) + 1e-9)), top - kMostDecades,
-                                 top - kFewestDecades);
+    scale.LowDecade =
+        std::clamp(static_cast<int>(std::floor(std::log10(smallest) + 1e-9)), top - kMostDecades, top - kFewestDecades);
   }
   scale.Top = frameTop + kLabelHeadroom;
   scale.Bottom = frameBottom;
@@ -191,8 +191,8 @@ void AppendText(std::string& out, double x, double y, std::string_view text, std
 }
 
 void AppendLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view attributes) {
-  out += "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" + Number(y2) +
-         "\" ";
+  out +=
+      "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" + Number(y2) + "\" ";
   out += attributes;
   out += "/>\n";
 }
@@ -255,7 +255,9 @@ Shapes ShapesOf(const std::vector<Line>& lines, const Window& window, const Peak
   std::vector<PeakShape> peaks;
   peaks.reserve(lines.size());
   for (const Line& line : lines) peaks.emplace_back(constants, line.Mass, resolution);
-  const auto value = [&](std::size_t i, double mass) { return lines[i].Abundance * peaks[i].Height(mass - lines[i].Mass); };
+  const auto value = [&](std::size_t i, double mass) {
+    return lines[i].Abundance * peaks[i].Height(mass - lines[i].Mass);
+  };
   std::vector<double> sumMasses =
       SampleMasses(window, window.Low, window.High, std::numeric_limits<double>::infinity());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -350,8 +352,8 @@ void AppendAxes(std::string& out, const Scale& scale, double frameTop, std::stri
     }
   }
   const double middleY = (frameTop + scale.Bottom) / 2.0;
-  out += "<text transform=\"translate(" + Number(18.0) + ',' + Number(middleY) +
-         ") rotate(-90)\" text-anchor=\"middle\">";
+  out +=
+      "<text transform=\"translate(" + Number(18.0) + ',' + Number(middleY) + ") rotate(-90)\" text-anchor=\"middle\">";
   AppendEscaped(out, axis);
   out += "</text>\n";
 
@@ -402,8 +404,8 @@ void AppendLabels(std::string& out, const PlotPanel& panel, const std::vector<Li
   for (const Line* line : labelled) {
     texts.push_back(line->Label);
     bold.push_back(line->Target);
-    requests.push_back({scale.X(line->Mass), scale.Y(line->Abundance), NotationWidth(line->Label, kLabelSize),
-                        kLabelSize});
+    requests.push_back(
+        {scale.X(line->Mass), scale.Y(line->Abundance), NotationWidth(line->Label, kLabelSize), kLabelSize});
   }
   const std::vector<LabelPlace> places = PlaceLabels(requests, {scale.Left + 2.0, scale.Right - 2.0, frameTop + 2.0});
   for (std::size_t i = 0; i < places.size(); ++i) {
@@ -445,8 +447,7 @@ Drawing DrawingOf(const PlotPanel& panel) {
   if (!constants) {
     if (Outcome<PeakConstants> bundled = DefaultPeakConstants(kDefaultInstrument)) constants = *bundled;
   }
-  drawing.WithShapes =
-      constants && std::isfinite(panel.Resolution) && panel.Resolution > 0.0 && !drawing.Lines.empty();
+  drawing.WithShapes = constants && std::isfinite(panel.Resolution) && panel.Resolution > 0.0 && !drawing.Lines.empty();
   drawing.Range = RangeOf(panel, drawing.WithShapes ? &*constants : nullptr);
   if (drawing.WithShapes) {
     drawing.Curves = ShapesOf(drawing.Lines, drawing.Range, *constants, panel.Resolution);

@@ -28,8 +28,8 @@ struct PlotPeak {
 
 // One target and its window.
 struct PlotPanel {
-  std::string Title;  // left above the panel
-  std::string Note;   // right above the panel (what a resolution separates)
+  std::string Title;                   // left above the panel
+  std::string Note;                    // right above the panel (what a resolution separates)
   std::string Axis = "abundance (%)";  // what the peaks' heights are
   double TargetMass = 0.0;
   std::string TargetLabel;       // "56Fe"; empty for a bare mass

@@ -34,10 +34,10 @@ inline constexpr std::size_t kLongestProfile = 1u << 20;
 struct InstrumentProfile {
   std::string Name;  // what answers call it: the file's name
   Instrument Kind = kDefaultInstrument;
-  Blank PlasmaBlank;  // the species found; the others keep the bundled level
-  std::optional<double> CeO;  // CeO+/Ce+
-  std::optional<double> Ba2;  // Ba++/Ba+
-  Sensitivity Response;       // none of its points: the bundled curve
+  Blank PlasmaBlank;                               // the species found; the others keep the bundled level
+  std::optional<double> CeO;                       // CeO+/Ce+
+  std::optional<double> Ba2;                       // Ba++/Ba+
+  Sensitivity Response;                            // none of its points: the bundled curve
   std::optional<double> AbundanceSensitivityLow;   // at M-1 over M
   std::optional<double> AbundanceSensitivityHigh;  // at M+1 over M
 };

@@ -18,11 +18,15 @@ double Power(double base, int exponent) {
 
 SignalModel::SignalModel(const SignalData& data, const Sample& sample, const Blank& blank,
                          std::map<std::string, double> atomicWeights, std::string analyteSymbol)
-    : Data_(data), Sample_(sample), Blank_(blank), Weights_(std::move(atomicWeights)), Analyte_(std::move(analyteSymbol)) {
+    : Data_(data),
+      Sample_(sample),
+      Blank_(blank),
+      Weights_(std::move(atomicWeights)),
+      Analyte_(std::move(analyteSymbol)) {
   // The plasma's elements are those its blank is made of, in the bundled
   // blanks and in the one in use.
-  for (const Blank* source : {&blank, &data.Of(Instrument::kQuadrupole).PlasmaBlank,
-                              &data.Of(Instrument::kSectorField).PlasmaBlank}) {
+  for (const Blank* source :
+       {&blank, &data.Of(Instrument::kQuadrupole).PlasmaBlank, &data.Of(Instrument::kSectorField).PlasmaBlank}) {
     for (const BlankSpecies& species : source->Species) {
       for (const auto& [symbol, count] : species.Atoms) Plasma_.insert(symbol);
     }
@@ -117,9 +121,8 @@ Prediction SignalModel::SinglyCharged(const Ion& ion, const IonClass& ionClass) 
     return prediction;
   }
   prediction.OfAnalyte = std::all_of(sample.begin(), sample.end(), [&](const std::string& s) { return s == Analyte_; });
-  prediction.UnknownTrace = std::any_of(sample.begin(), sample.end(), [&](const std::string& s) {
-    return s != Analyte_ && Sample_.IsUnknownTrace(s);
-  });
+  prediction.UnknownTrace = std::any_of(
+      sample.begin(), sample.end(), [&](const std::string& s) { return s != Analyte_ && Sample_.IsUnknownTrace(s); });
   const std::optional<double> given = GivenFactor(ionClass);
   if (sample.size() > 1) {
     // An ion of two sample atoms forms in proportion to the rarer one, by

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "analysis/names/argument_text.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/names/argument_text.hpp"
 
 namespace kalvo::analysis {
 namespace {
@@ -48,7 +48,8 @@ Outcome<double> ParseConcentration(std::string_view text) {
     if (folded.size() <= suffix.size() || folded.compare(folded.size() - suffix.size(), suffix.size(), suffix) != 0) {
       continue;
     }
-    const std::optional<double> value = ParseNumber(Trimmed(std::string_view(folded).substr(0, folded.size() - suffix.size())));
+    const std::optional<double> value =
+        ParseNumber(Trimmed(std::string_view(folded).substr(0, folded.size() - suffix.size())));
     if (!value || !(*value >= 0.0)) break;
     if (*value * unit.UgPerL > kLargestUgPerL) {
       return BadArgument("the concentration " + Quoted(text) + " is above " + ShortestNumber(kLargestUgPerL) + " ug/L");
@@ -90,7 +91,8 @@ Outcome<std::vector<MatrixEntry>> ParseSampleMatrix(std::string_view text, std::
     const bool named = std::any_of(matrix.begin(), matrix.end(),
                                    [&](const MatrixEntry& other) { return other.Of.Number == member.Of.Number; });
     if (named) {
-      warnings.push_back("matrix element " + member.Of.Symbol + " is named more than once; it counts once, as first named");
+      warnings.push_back("matrix element " + member.Of.Symbol +
+                         " is named more than once; it counts once, as first named");
     } else {
       matrix.push_back(std::move(member));
     }

@@ -70,7 +70,8 @@ std::string Joined(std::string_view folder, std::string_view name) {
 }
 
 // Where the tables come from: a folder's files, or the texts built in.
-using TableSource = std::function<Outcome<TableFile>(const std::string& name, const std::vector<std::string>& required)>;
+using TableSource =
+    std::function<Outcome<TableFile>(const std::string& name, const std::vector<std::string>& required)>;
 
 Outcome<std::map<std::string, ElementEnergies>> ReadEnergies(const TableSource& source) {
   Outcome<TableFile> table =
@@ -87,7 +88,8 @@ Outcome<std::map<std::string, ElementEnergies>> ReadEnergies(const TableSource& 
     for (std::size_t i = 0; i < 3; ++i) {
       Outcome<std::optional<double>> value = NumberField(*table, record, columns[i], true);
       if (!value) return value.Failure();
-      if (*value && !(**value > 0.0)) return BadArgument(table->Where(record) + table->Columns[columns[i]] + " is not above 0");
+      if (*value && !(**value > 0.0))
+        return BadArgument(table->Where(record) + table->Columns[columns[i]] + " is not above 0");
       values[i] = *value;
     }
     energies[element->Symbol] = {values[0], values[1], values[2]};
@@ -176,7 +178,8 @@ Outcome<Sensitivity> ReadSensitivity(const TableSource& source, const std::strin
     if (!at) return at.Failure();
     Outcome<std::optional<double>> value = NumberField(*table, record, cps);
     if (!value) return value.Failure();
-    if (!(**at > 0.0) || !(**value > 0.0)) return BadArgument(table->Where(record) + "m/z and sensitivity must be above 0");
+    if (!(**at > 0.0) || !(**value > 0.0))
+      return BadArgument(table->Where(record) + "m/z and sensitivity must be above 0");
     if (!sensitivity.Points.empty() && !(**at > sensitivity.Points.back().Mz)) {
       return BadArgument(table->Where(record) + "m/z not above the line before");
     }
@@ -207,7 +210,8 @@ std::optional<AtomCounts> ReadSpecies(std::string_view text) {
 }
 
 const BlankSpecies* Blank::Find(const AtomCounts& atoms) const {
-  const auto found = std::find_if(Species.begin(), Species.end(), [&](const BlankSpecies& s) { return s.Atoms == atoms; });
+  const auto found =
+      std::find_if(Species.begin(), Species.end(), [&](const BlankSpecies& s) { return s.Atoms == atoms; });
   return found == Species.end() ? nullptr : &*found;
 }
 
@@ -215,8 +219,8 @@ double Sensitivity::At(double mz) const {
   if (Points.empty()) return 0.0;
   if (!(mz > Points.front().Mz)) return Points.front().CpsPerUgPerL;
   if (!(mz < Points.back().Mz)) return Points.back().CpsPerUgPerL;
-  const auto upper = std::upper_bound(Points.begin(), Points.end(), mz,
-                                      [](double m, const SensitivityPoint& p) { return m < p.Mz; });
+  const auto upper =
+      std::upper_bound(Points.begin(), Points.end(), mz, [](double m, const SensitivityPoint& p) { return m < p.Mz; });
   const SensitivityPoint& high = *upper;
   const SensitivityPoint& low = *(upper - 1);
   const double t = std::log(mz / low.Mz) / std::log(high.Mz / low.Mz);
@@ -232,11 +236,13 @@ Outcome<Blank> BlankOf(Outcome<TableFile> table) {
   blank.Path = table->Path;
   for (const TableRecord& record : table->Records) {
     const std::optional<AtomCounts> atoms = ReadSpecies(record.Fields[species]);
-    if (!atoms) return BadArgument(table->Where(record) + Quoted(record.Fields[species]) + " is no species (ArO, Ar2, CO2)");
+    if (!atoms)
+      return BadArgument(table->Where(record) + Quoted(record.Fields[species]) + " is no species (ArO, Ar2, CO2)");
     Outcome<std::optional<double>> value = NumberField(*table, record, bec);
     if (!value) return value.Failure();
     if (!(**value >= 0.0)) return BadArgument(table->Where(record) + "bec_ug_per_l is below 0");
-    if (blank.Find(*atoms) != nullptr) return BadArgument(table->Where(record) + record.Fields[species] + " is listed twice");
+    if (blank.Find(*atoms) != nullptr)
+      return BadArgument(table->Where(record) + record.Fields[species] + " is listed twice");
     blank.Species.push_back({record.Fields[species], *atoms, main ? record.Fields[*main] : std::string(), **value});
   }
   return blank;

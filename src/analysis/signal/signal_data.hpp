@@ -67,26 +67,26 @@ struct Sensitivity {
 
 // The model's constants, each read by name from constants.csv.
 struct SignalConstants {
-  double Boltzmann = 0.0;           // eV/K
-  double GasConstant = 0.0;         // kJ/(mol K)
-  double Saha = 0.0;                // cm^-3 K^-1.5
-  double PlasmaTemperature = 0.0;   // K, of the ionisation equilibrium
-  double ElectronDensity = 0.0;     // cm^-3
-  double OxideTemperature = 0.0;    // K, that scales bond energies
-  double TuneCeO = 0.0;             // CeO+/Ce+ of the default tune
-  double TuneBa2 = 0.0;             // Ba++/Ba+ of the default tune
-  double HydroxidePerOxide = 0.0;   // MOH+ over MO+
-  double DioxidePerOxide = 0.0;     // MO2+ over MO+, and each further O
-  double Hydride = 0.0;             // MH+ over M+
-  double Argide = 0.0;              // MAr+ over the element's atoms
-  double Nitride = 0.0;             // MN+ over M+
-  double Carbide = 0.0;             // MC+ over M+
-  double OtherPolyatomic = 0.0;     // any other ion of one sample atom, over M+
+  double Boltzmann = 0.0;                // eV/K
+  double GasConstant = 0.0;              // kJ/(mol K)
+  double Saha = 0.0;                     // cm^-3 K^-1.5
+  double PlasmaTemperature = 0.0;        // K, of the ionisation equilibrium
+  double ElectronDensity = 0.0;          // cm^-3
+  double OxideTemperature = 0.0;         // K, that scales bond energies
+  double TuneCeO = 0.0;                  // CeO+/Ce+ of the default tune
+  double TuneBa2 = 0.0;                  // Ba++/Ba+ of the default tune
+  double HydroxidePerOxide = 0.0;        // MOH+ over MO+
+  double DioxidePerOxide = 0.0;          // MO2+ over MO+, and each further O
+  double Hydride = 0.0;                  // MH+ over M+
+  double Argide = 0.0;                   // MAr+ over the element's atoms
+  double Nitride = 0.0;                  // MN+ over M+
+  double Carbide = 0.0;                  // MC+ over M+
+  double OtherPolyatomic = 0.0;          // any other ion of one sample atom, over M+
   double DoublyChargedPolyatomic = 0.0;  // a ++ polyatomic over its singly charged ion
-  double TwoSampleAtoms = 0.0;      // an ion of two sample atoms, over the rarer one's atoms
-  double OtherPlasmaSpecies = 0.0;  // ug/L equivalent of a plasma species the blank lacks
-  double CountingTime = 0.0;        // s per isotope
-  double DarkNoiseQuadrupole = 0.0;   // counts/s without ions
+  double TwoSampleAtoms = 0.0;           // an ion of two sample atoms, over the rarer one's atoms
+  double OtherPlasmaSpecies = 0.0;       // ug/L equivalent of a plasma species the blank lacks
+  double CountingTime = 0.0;             // s per isotope
+  double DarkNoiseQuadrupole = 0.0;      // counts/s without ions
   double DarkNoiseSectorField = 0.0;
   // The factor each kind of prediction may be off by, either way.
   double FactorBlank = 0.0;

@@ -81,10 +81,12 @@ Outcome<TableFile> ReadTableFile(std::string_view path, std::string_view what,
   if (!file) return FileError("cannot open " + named + ": " + platform::ReasonOfError(errno));
   std::string text;
   switch (platform::ReadContents(file.get(), kLongestTable, text)) {
-    case platform::ReadEnd::kWhole: break;
+    case platform::ReadEnd::kWhole:
+      break;
     case platform::ReadEnd::kTooLong:
       return FileError("the " + named + " is longer than any table of the model (4 MiB); it is not read");
-    case platform::ReadEnd::kFailed: return FileError("cannot read " + named + ": a read failed");
+    case platform::ReadEnd::kFailed:
+      return FileError("cannot read " + named + ": a read failed");
   }
   return ParseTable(text, path, required);
 }

@@ -60,9 +60,12 @@ std::string Printed(std::chars_format format, int precision, double value) {
 
 std::string_view AudienceName(Audience audience) {
   switch (audience) {
-    case Audience::kPeople: return "people";
-    case Audience::kPrograms: return "programs";
-    case Audience::kEveryone: break;
+    case Audience::kPeople:
+      return "people";
+    case Audience::kPrograms:
+      return "programs";
+    case Audience::kEveryone:
+      break;
   }
   return "everyone";
 }
@@ -143,7 +146,8 @@ namespace {
 
 void AppendParagraph(std::string& text, std::string_view paragraph) {
   std::string scratch;
-  for (const std::string& line : WrappedLines(ValidText(paragraph, scratch), kProseWidth)) text.append(line).push_back('\n');
+  for (const std::string& line : WrappedLines(ValidText(paragraph, scratch), kProseWidth))
+    text.append(line).push_back('\n');
 }
 
 void AppendLine(std::string& text, std::string_view line) {
@@ -239,8 +243,8 @@ bool WriteTextSection(const std::vector<TableColumn>& columns, const TableSectio
       [&](std::string& text) {
         return WriteTextRows(
             own, section.Rows.size(),
-            [&](std::size_t r, std::size_t i) -> std::string_view { return section.Rows[r][i].Text; },
-            section.Records, text, sink);
+            [&](std::size_t r, std::size_t i) -> std::string_view { return section.Rows[r][i].Text; }, section.Records,
+            text, sink);
       },
       sink);
 }
@@ -393,9 +397,12 @@ bool TableFormWriter::Section(const TableSection& section) {
 
 bool TableFormWriter::SectionBody(const TableSection& section, const TextSink& sink) const {
   switch (Form_) {
-    case TableForm::kCsv: return WriteCsvRows(Columns_, section, sink);
-    case TableForm::kText: return WriteTextSection(Columns_, section, sink);
-    case TableForm::kDocument: break;
+    case TableForm::kCsv:
+      return WriteCsvRows(Columns_, section, sink);
+    case TableForm::kText:
+      return WriteTextSection(Columns_, section, sink);
+    case TableForm::kDocument:
+      break;
   }
   return sink(Document_.SectionBody(section));
 }
@@ -404,18 +411,24 @@ bool TableFormWriter::PutBody(std::string_view body) {
   const bool first = First_;
   First_ = false;
   switch (Form_) {
-    case TableForm::kCsv: return (!first || WriteCsvHeader(Columns_, Sink_)) && (body.empty() || Sink_(body));
-    case TableForm::kText: return (first || Sink_("\n")) && (body.empty() || Sink_(body));
-    case TableForm::kDocument: break;
+    case TableForm::kCsv:
+      return (!first || WriteCsvHeader(Columns_, Sink_)) && (body.empty() || Sink_(body));
+    case TableForm::kText:
+      return (first || Sink_("\n")) && (body.empty() || Sink_(body));
+    case TableForm::kDocument:
+      break;
   }
   return Document_.PutBody(body);
 }
 
 bool TableFormWriter::Finish() {
   switch (Form_) {
-    case TableForm::kCsv: return !First_ || WriteCsvHeader(Columns_, Sink_);
-    case TableForm::kText: return true;
-    case TableForm::kDocument: break;
+    case TableForm::kCsv:
+      return !First_ || WriteCsvHeader(Columns_, Sink_);
+    case TableForm::kText:
+      return true;
+    case TableForm::kDocument:
+      break;
   }
   return Document_.Finish();
 }
@@ -428,8 +441,6 @@ std::string SignedFixedText(double value, int places) {
   return text;
 }
 
-std::string SignificantText(double value, int digits) {
-  return Printed(std::chars_format::general, digits, value);
-}
+std::string SignificantText(double value, int digits) { return Printed(std::chars_format::general, digits, value); }
 
 }  // namespace kalvo::analysis

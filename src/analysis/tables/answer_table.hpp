@@ -45,7 +45,7 @@ struct TableSection {
   std::vector<std::string> Lines;
   std::vector<std::string> Before;  // paragraphs between the lines and the rows
   std::vector<TableRow> Rows;
-  std::vector<bool> Marked;  // per row: worth a second look (not resolved), for a renderer to set apart
+  std::vector<bool> Marked;           // per row: worth a second look (not resolved), for a renderer to set apart
   std::optional<std::size_t> Chosen;  // the row the answer recommends, for a renderer to set apart
   std::string WhenEmpty;
   std::vector<std::string> After;  // paragraphs below the rows, each set apart by a blank line

@@ -25,8 +25,8 @@ TableSection CheckSection(const std::vector<FileFindings>& files) {
         line.append(":").append(at.Text);
       }
       section.Lines.push_back(line + ": " + finding.Message);
-      section.Rows.push_back({{file.File, file.File}, {file.Kind, file.Kind}, std::move(at),
-                              {finding.Message, finding.Message}});
+      section.Rows.push_back(
+          {{file.File, file.File}, {file.Kind, file.Kind}, std::move(at), {finding.Message, finding.Message}});
     }
   }
   return section;

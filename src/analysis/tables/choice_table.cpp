@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/interferences/row_separation.hpp"
 #include "analysis/documents/choice_document.hpp"
 #include "analysis/documents/sample_document.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/interferences/row_separation.hpp"
 #include "analysis/names/instrument.hpp"
 #include "analysis/peaks/separation.hpp"
 
@@ -62,8 +62,8 @@ std::vector<std::string> ChoiceLines(const ChooseQuery& query, const ChooseAnswe
   lines.push_back("Isotopes of " + answer.Of.Name + " (" + answer.Of.Symbol + ") at " +
                   ShortestNumber(conditions.AnalyteUgPerL) + " ug/L on a " + InstrumentName(conditions.Kind) +
                   " at R " + ShortestNumber(query.Search.Resolution.value_or(0.0)) + ", interferences within " +
-                  ShortestNumber(kWindowHalfWidth) + " u of at least " +
-                  ShortestNumber(query.Search.ThresholdPercent) + " %");
+                  ShortestNumber(kWindowHalfWidth) + " u of at least " + ShortestNumber(query.Search.ThresholdPercent) +
+                  " %");
   std::string matrix;
   for (const auto& [symbol, concentration] : conditions.MatrixUgPerL) {
     matrix += (matrix.empty() ? "" : ", ") + symbol + " " + SignificantText(concentration, kMatrixDigits) + " ug/L";
@@ -75,9 +75,9 @@ std::vector<std::string> ChoiceLines(const ChooseQuery& query, const ChooseAnswe
   } else if (sample.ProfileName) {
     blank = *sample.ProfileName;
   }
-  lines.push_back("components: " + SymbolsText(query.Search.Components) + "; matrix: " +
-                  (matrix.empty() ? "none" : matrix) + "; tune: CeO/Ce " + ShortestNumber(tune.CeO) + ", Ba++/Ba+ " +
-                  ShortestNumber(tune.Ba2) + "; blank: " + blank);
+  lines.push_back("components: " + SymbolsText(query.Search.Components) +
+                  "; matrix: " + (matrix.empty() ? "none" : matrix) + "; tune: CeO/Ce " + ShortestNumber(tune.CeO) +
+                  ", Ba++/Ba+ " + ShortestNumber(tune.Ba2) + "; blank: " + blank);
   if (!query.Formation.empty()) {
     std::string factors;
     for (const FormationFactor& factor : query.Formation) {
@@ -158,8 +158,9 @@ TableCell ApparentOf(const Prediction& predicted, const Target& target, double a
   if (!target.Signal || !(*target.Signal > 0.0)) return {"-", std::monostate{}};
   const double apparent = predicted.Cps / *target.Signal * analyteUgPerL;
   const double shown = Figure(apparent);
-  return {SignificantText(shown, kShownDigits) + " (" + SignificantText(Figure(apparent / predicted.Factor), kShownDigits) +
-              "-" + SignificantText(Figure(apparent * predicted.Factor), kShownDigits) + ")",
+  return {SignificantText(shown, kShownDigits) + " (" +
+              SignificantText(Figure(apparent / predicted.Factor), kShownDigits) + "-" +
+              SignificantText(Figure(apparent * predicted.Factor), kShownDigits) + ")",
           shown};
 }
 

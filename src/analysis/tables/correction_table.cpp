@@ -1,5 +1,5 @@
-#include "analysis/documents/sample_document.hpp"
 #include "analysis/tables/correction_table.hpp"
+#include "analysis/documents/sample_document.hpp"
 
 #include <cstdint>
 #include <string>
@@ -158,7 +158,8 @@ std::vector<TableSection> CorrectionSections(const CorrectionQuery& query, const
     std::string line = "predicted for " + ShortestNumber(sample.AnalyteUgPerL) + " ug/L of the analyte on a " +
                        InstrumentName(sample.Kind);
     std::vector<std::string> matrix;
-    for (const auto& [symbol, ugPerL] : sample.MatrixUgPerL) matrix.push_back(symbol + " " + SignificantText(ugPerL, 3) + " ug/L");
+    for (const auto& [symbol, ugPerL] : sample.MatrixUgPerL)
+      matrix.push_back(symbol + " " + SignificantText(ugPerL, 3) + " ug/L");
     line += matrix.empty() ? std::string("; no matrix") : "; matrix " + ListText(matrix);
     if (target.Signal) line += "; " + target.Text + " gives " + SignificantText(*target.Signal, 2) + " counts/s";
     asked.Lines.push_back(line);
@@ -171,16 +172,15 @@ std::vector<TableSection> CorrectionSections(const CorrectionQuery& query, const
 
   TableSection& equation = sections.emplace_back();
   equation.Lines.push_back(target.Text + " = " + answer.Text);
-  equation.Lines.push_back("masses to add: " + AddedText(answer.Combination, answer.At) + "; noise x" +
-                           SignificantText(CorrectionFigure(answer.Noise), kNoiseDigits) + " that of " +
-                           MassLabel(answer.At) + " alone (" +
-                           (answer.MeasuredSignals ? "at the counts given"
-                                                   : "counting statistics at the predicted signals") +
-                           ")");
+  equation.Lines.push_back(
+      "masses to add: " + AddedText(answer.Combination, answer.At) + "; noise x" +
+      SignificantText(CorrectionFigure(answer.Noise), kNoiseDigits) + " that of " + MassLabel(answer.At) + " alone (" +
+      (answer.MeasuredSignals ? "at the counts given" : "counting statistics at the predicted signals") + ")");
 
   TableSection& terms = sections.emplace_back();
   terms.Columns = TermColumns();
-  terms.WhenEmpty = "Nothing to correct: no interference leaves the tolerance's share of the target's predicted signal.";
+  terms.WhenEmpty =
+      "Nothing to correct: no interference leaves the tolerance's share of the target's predicted signal.";
   std::vector<std::string> unmade;
   std::vector<std::string> sources;
   for (const CorrectionTerm& term : answer.Terms) {

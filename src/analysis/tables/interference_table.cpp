@@ -1,13 +1,13 @@
-#include "analysis/documents/sample_document.hpp"
 #include "analysis/tables/interference_table.hpp"
+#include "analysis/documents/sample_document.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <variant>
 
-#include "analysis/interferences/row_separation.hpp"
 #include "analysis/figures/figures.hpp"
+#include "analysis/interferences/row_separation.hpp"
 #include "analysis/names/instrument.hpp"
 #include "analysis/peaks/peak_model.hpp"
 #include "analysis/peaks/separation.hpp"
@@ -409,8 +409,7 @@ std::vector<TableColumn> InterferenceColumns(const InterferenceQuery& query) {
   return columns;
 }
 
-TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised,
-                                 bool texts) {
+TableSection InterferenceSection(const InterferenceQuery& query, const TargetAnswer& answer, bool raised, bool texts) {
   TableSection section;
   FillInterferenceSection(query, answer, raised, texts, section);
   return section;
@@ -459,8 +458,8 @@ void FillSectionLines(const InterferenceQuery& query, const TargetAnswer& answer
   if (query.Resolution) {
     const PeakModel model = PeakModelOf(query);
     section.Lines.push_back("R " + ShortestNumber(*query.Resolution) + ", " + InstrumentName(model.Constants.Kind) +
-                            " (" + ResolutionDefinition(model.Constants.Kind) + "): " +
-                            std::to_string(answer.ResolvedCount.value_or(0)) + " of " +
+                            " (" + ResolutionDefinition(model.Constants.Kind) +
+                            "): " + std::to_string(answer.ResolvedCount.value_or(0)) + " of " +
                             std::to_string(answer.Rows.size()) + " leave below " +
                             ShortestNumber(model.TolerancePercent) + " % of the target's signal");
   }
@@ -473,8 +472,8 @@ void FillSectionLines(const InterferenceQuery& query, const TargetAnswer& answer
       line += ", which passes " + ShortestNumber(RoundedSignificant(transmission * 100.0, 2)) +
               " % of its low-resolution signal at R " + ShortestNumber(*query.Resolution);
     }
-    if (target.Signal && target.Isotope) line += "; " + target.Text + " gives " + SignificantText(*target.Signal, 2) +
-                                                 " counts/s";
+    if (target.Signal && target.Isotope)
+      line += "; " + target.Text + " gives " + SignificantText(*target.Signal, 2) + " counts/s";
     section.Lines.push_back(line + "; \"reads as\": the analyte's concentration a row alone reads as, with its range");
     section.Lines.push_back(ProfileLine(*query.Predict));
   }

@@ -10,9 +10,12 @@ namespace {
 
 std::int32_t AudienceCode(Audience audience) {
   switch (audience) {
-    case Audience::kPeople: return KALVO_ANALYSIS_AUDIENCE_PEOPLE;
-    case Audience::kPrograms: return KALVO_ANALYSIS_AUDIENCE_PROGRAMS;
-    case Audience::kEveryone: break;
+    case Audience::kPeople:
+      return KALVO_ANALYSIS_AUDIENCE_PEOPLE;
+    case Audience::kPrograms:
+      return KALVO_ANALYSIS_AUDIENCE_PROGRAMS;
+    case Audience::kEveryone:
+      break;
   }
   return KALVO_ANALYSIS_AUDIENCE_EVERYONE;
 }

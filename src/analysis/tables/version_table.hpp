@@ -14,8 +14,8 @@ namespace kalvo::analysis {
 
 // What the front end says of itself.
 struct FrontEndFacts {
-  std::string Name;                    // "kalvo tool"; "" for a front end that gives none
-  std::optional<std::string> Version;  // none: not given
+  std::string Name;                       // "kalvo tool"; "" for a front end that gives none
+  std::optional<std::string> Version;     // none: not given
   std::optional<std::string> DataFolder;  // the bundled data it found; none: not found
 };
 

@@ -1,8 +1,8 @@
 // Files off Windows: opened through the C library by their UTF-8 names.
 #include <fcntl.h>
 #include <sched.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -98,8 +98,8 @@ File OpenTextForWriting(WStringView path, std::size_t room) {
   const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return nullptr;
   struct stat status {};
-  const bool writable = fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) ||
-                                                    S_ISCHR(status.st_mode));
+  const bool writable =
+      fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
   // A disk or a socket is no text file; a regular file is cut to length 0
   // as "w" would, a FIFO or a terminal written as it is.
   const int flags = writable ? ::fcntl(fd, F_GETFL) : -1;

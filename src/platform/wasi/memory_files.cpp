@@ -161,7 +161,7 @@ std::optional<std::string> ReadSettingsFile() {
 extern "C" {
 
 __attribute__((export_name("kalvo_file_put"))) int kalvo_file_put(const char* name, std::size_t nameSize,
-                                                                   const char* data, std::size_t size) {
+                                                                  const char* data, std::size_t size) {
   if (name == nullptr || nameSize == 0 || (data == nullptr && size != 0)) return 0;
   auto contents = std::make_shared<const std::string>(data == nullptr ? std::string() : std::string(data, size));
   kalvo::platform::Store(std::string(name, nameSize), std::move(contents));
@@ -177,5 +177,4 @@ __attribute__((export_name("kalvo_file_remove"))) int kalvo_file_remove(const ch
   files.erase(found);
   return 1;
 }
-
 }

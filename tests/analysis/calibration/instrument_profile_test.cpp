@@ -11,10 +11,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <tuple>
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +33,8 @@ struct Stated {
   double AbundanceLow = 1e-6;  // at M-1 of every peak
   double AbundanceHigh = 5e-7;
   // Blank levels as the blank table states them, ug/L equivalent.
-  std::map<std::string, double> Blank = {{"ArO", 32.0}, {"Ar2", 41.0},  {"ArH", 75.0},
-                                         {"ArN", 3.2},  {"ArOH", 6.5},  {"NO", 900.0}};
+  std::map<std::string, double> Blank = {{"ArO", 32.0}, {"Ar2", 41.0}, {"ArH", 75.0},
+                                         {"ArN", 3.2},  {"ArOH", 6.5}, {"NO", 900.0}};
   // The tune, ug/L: the usual elements across the mass range, with U high
   // enough that its neighbours show the abundance sensitivity.
   std::map<std::string, double> Tune = {{"Li", 10.0}, {"Co", 10.0}, {"Y", 10.0},  {"In", 10.0},
@@ -111,8 +111,8 @@ class Synthesis {
               atoms * mass * isotope.Abundance * oxygen.Abundance * stated.CeO * Stated::Sensitivity(mass);
         }
         if (symbol == "Ba") {
-          cps[isotope.A / 2.0] += atoms * isotope.Mass * isotope.Abundance * stated.Ba2 *
-                                  Stated::Sensitivity(isotope.Mass / 2.0);
+          cps[isotope.A / 2.0] +=
+              atoms * isotope.Mass * isotope.Abundance * stated.Ba2 * Stated::Sensitivity(isotope.Mass / 2.0);
         }
       }
     }
@@ -160,7 +160,8 @@ class Calibrated : public ::testing::Test {
       EXPECT_TRUE(read.Ok()) << read.Failure().Message;
     }
     std::string values = "element,value_ug_per_l\n";
-    for (const auto& [symbol, concentration] : stated.Tune) values += symbol + "," + std::to_string(concentration) + "\n";
+    for (const auto& [symbol, concentration] : stated.Tune)
+      values += symbol + "," + std::to_string(concentration) + "\n";
     Outcome<std::string> document = context.Calibrate(values);
     EXPECT_TRUE(document.Ok()) << document.Failure().Message;
     return document ? Json::parse(*document) : Json();

@@ -16,8 +16,8 @@ namespace {
 Answer Choose(AnalysisHost& host, const char* element, double resolution, const char* matrix = nullptr,
               const char* formation = nullptr) {
   return host.Ask([&](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisChoose(context, element, nullptr, matrix, formation, nullptr,
-                               KALVO_ANALYSIS_DEFAULT_THRESHOLD, resolution, json);
+    return KalvoAnalysisChoose(context, element, nullptr, matrix, formation, nullptr, KALVO_ANALYSIS_DEFAULT_THRESHOLD,
+                               resolution, json);
   });
 }
 
@@ -42,9 +42,8 @@ void UseSample(AnalysisHost& host, const char* matrix, const char* analyte = nul
     return KalvoAnalysisSetSample(context, matrix, analyte, tune, nullptr, nullptr, json);
   });
   ASSERT_EQ(sample.Status, KALVO_ANALYSIS_OK) << sample.Error;
-  const Answer lacks = host.Ask([&](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisSetAbsent(context, absent, json);
-  });
+  const Answer lacks = host.Ask(
+      [&](KalvoAnalysis* context, const char** json) { return KalvoAnalysisSetAbsent(context, absent, json); });
   ASSERT_EQ(lacks.Status, KALVO_ANALYSIS_OK) << lacks.Error;
   const Answer peaks = host.Ask([&](KalvoAnalysis* context, const char** json) {
     return KalvoAnalysisSetInstrument(context, instrument, 0.0, nullptr, nullptr, json);
@@ -114,8 +113,9 @@ TEST(ChooseAnswers, TheIsotopesAnAnalystMeasures) {
 // the digest here holds no ruthenium (a trace of it at molybdenum's level
 // would leave 98Mo some 8 %).
 TEST(ChooseAnswers, TheIsotopesOfEpaMethod200_8InATypicalDigest) {
-  const char* digest = "Cl:2100mg/L,Na:10mg/L,Ca:10mg/L,Mg:5mg/L,S:10mg/L,Fe:1mg/L,Sn:10ug/L,La:10ug/L,"
-                       "Ce:10ug/L,Mo:10ug/L";
+  const char* digest =
+      "Cl:2100mg/L,Na:10mg/L,Ca:10mg/L,Mg:5mg/L,S:10mg/L,Fe:1mg/L,Sn:10ug/L,La:10ug/L,"
+      "Ce:10ug/L,Mo:10ug/L";
   AnalysisHost host;
   UseSample(host, digest, nullptr, nullptr, "quadrupole", "Ru");
   const struct {
@@ -123,9 +123,9 @@ TEST(ChooseAnswers, TheIsotopesOfEpaMethod200_8InATypicalDigest) {
     double Resolution;
     const char* Recommended;
   } cases[] = {
-      {"Cr", 300, "52Cr"},  {"Ni", 300, "60Ni"},  {"Cu", 300, "63Cu"},   {"Zn", 300, "66Zn"},
-      {"Se", 300, "82Se"},  {"Mo", 300, "98Mo"},  {"Cd", 300, "111Cd"},  {"Ba", 300, "137Ba"},
-      {"Pb", 300, "208Pb"}, {"Ca", 300, "44Ca"},  {"Fe", 4000, "56Fe"},
+      {"Cr", 300, "52Cr"},  {"Ni", 300, "60Ni"}, {"Cu", 300, "63Cu"},  {"Zn", 300, "66Zn"},
+      {"Se", 300, "82Se"},  {"Mo", 300, "98Mo"}, {"Cd", 300, "111Cd"}, {"Ba", 300, "137Ba"},
+      {"Pb", 300, "208Pb"}, {"Ca", 300, "44Ca"}, {"Fe", 4000, "56Fe"},
   };
   for (const auto& c : cases) {
     const Answer answer = Choose(host, c.Element, c.Resolution);
@@ -157,7 +157,8 @@ TEST(ChooseAnswers, EachIsotopeSaysItsBiasPrecisionAndWhy) {
   // The verdict says which isotope, what is left and what counting allows.
   const std::string verdict = iron.Document["verdict"];
   EXPECT_NE(verdict.find(iron.Document["recommended"].get<std::string>() + " has the least bias at R 300"),
-            std::string::npos) << verdict;
+            std::string::npos)
+      << verdict;
   EXPECT_NE(verdict.find("counting precision"), std::string::npos) << verdict;
   // 54Fe (5.8 %) sits under plasma ions, 58Fe (0.28 %) under 58Ni of a
   // trace of nickel as big as the iron, which the sample is not said to
@@ -182,9 +183,8 @@ TEST(ChooseAnswers, EachIsotopeSaysItsBiasPrecisionAndWhy) {
 TEST(ChooseAnswers, TheSampleHoldsItsMatrixLacksItsAbsentAndTracesTheRest) {
   AnalysisHost host;
   UseSample(host, "Cl:1000mg/L", "2ug/L", nullptr, "quadrupole", "Ni, nickel ,Ti");
-  const Answer again = host.Ask([](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisSetAbsent(context, "Ni,Ni", json);
-  });
+  const Answer again = host.Ask(
+      [](KalvoAnalysis* context, const char** json) { return KalvoAnalysisSetAbsent(context, "Ni,Ni", json); });
   ASSERT_EQ(again.Status, KALVO_ANALYSIS_OK) << again.Error;
   EXPECT_EQ(again.Document["sample"]["absent"], Json::parse(R"(["Ni"])"));
   EXPECT_EQ(again.Document["sample"]["unknown_trace_ug_per_l"], 2.0);
@@ -196,9 +196,8 @@ TEST(ChooseAnswers, TheSampleHoldsItsMatrixLacksItsAbsentAndTracesTheRest) {
   ASSERT_NE(nickel, nullptr);
   EXPECT_EQ((*nickel)["predicted"]["cps"], 0.0);
   EXPECT_EQ((*nickel)["predicted"]["basis"], "not in the sample");
-  const Answer forgotten = host.Ask([](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisSetAbsent(context, "", json);
-  });
+  const Answer forgotten =
+      host.Ask([](KalvoAnalysis* context, const char** json) { return KalvoAnalysisSetAbsent(context, "", json); });
   ASSERT_EQ(forgotten.Status, KALVO_ANALYSIS_OK) << forgotten.Error;
   const Answer traced = host.Interferences({"64Zn"});
   const Json* trace = RowOf(traced, "64Ni");
@@ -210,9 +209,8 @@ TEST(ChooseAnswers, TheSampleHoldsItsMatrixLacksItsAbsentAndTracesTheRest) {
   const Json* chlorine = RowOf(vanadium, "35Cl16O");
   ASSERT_NE(chlorine, nullptr);
   EXPECT_EQ((*chlorine)["predicted"]["unknown_trace"], false);
-  const Answer both = host.Ask([](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisSetAbsent(context, "Cl", json);
-  });
+  const Answer both =
+      host.Ask([](KalvoAnalysis* context, const char** json) { return KalvoAnalysisSetAbsent(context, "Cl", json); });
   EXPECT_EQ(both.Status, KALVO_ANALYSIS_BAD_ARGUMENT);
   EXPECT_NE(both.Error.find("Cl is in the matrix too"), std::string::npos) << both.Error;
   // A later sample keeps the absent elements; forgetting it forgets them.
@@ -293,8 +291,8 @@ TEST(ChooseAnswers, BadArgumentsAreRefusedWithAMessage) {
   };
   for (const auto& c : cases) {
     const Answer answer = Choose(host, c.Element, c.Resolution, c.Matrix, c.Formation);
-    EXPECT_EQ(answer.Status, c.Status) << (c.Element ? c.Element : "null") << " " << (c.Matrix ? c.Matrix : "")
-                                       << " " << (c.Formation ? c.Formation : "");
+    EXPECT_EQ(answer.Status, c.Status) << (c.Element ? c.Element : "null") << " " << (c.Matrix ? c.Matrix : "") << " "
+                                       << (c.Formation ? c.Formation : "");
     EXPECT_TRUE(answer.Document.is_null());
     EXPECT_FALSE(answer.Error.empty());
   }
@@ -422,7 +420,8 @@ TEST(ProfileAnswers, EveryAnswerSaysWhichFiguresItPredictsWith) {
   ASSERT_EQ(sector.Status, KALVO_ANALYSIS_OK);
   const Answer refused = Choose(host, "Gd", 300);
   EXPECT_EQ(refused.Status, KALVO_ANALYSIS_BAD_ARGUMENT);
-  EXPECT_NE(refused.Error.find("lab-2.csv was measured on a quadrupole instrument"), std::string::npos) << refused.Error;
+  EXPECT_NE(refused.Error.find("lab-2.csv was measured on a quadrupole instrument"), std::string::npos)
+      << refused.Error;
   EXPECT_EQ(use("lab-2.csv", &profile), KALVO_ANALYSIS_BAD_ARGUMENT);
   EXPECT_EQ(use(nullptr, nullptr), KALVO_ANALYSIS_OK);
   EXPECT_TRUE(Choose(host, "Gd", 300).Document.at("profile").is_null());
@@ -453,9 +452,9 @@ TEST(PictureAnswers, ThePictureOfTheLastAnswerLeavesItsDocument) {
 
   // Several targets: one panel each.
   const std::vector<const char*> targets{"56Fe", "75As", "80.0"};
-  ASSERT_EQ(KalvoAnalysisInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr, 0.01, 0.0,
-                                       &json),
-            KALVO_ANALYSIS_OK);
+  ASSERT_EQ(
+      KalvoAnalysisInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr, 0.01, 0.0, &json),
+      KALVO_ANALYSIS_OK);
   ASSERT_EQ(KalvoAnalysisPicture(host.Context(), &svg), KALVO_ANALYSIS_OK);
   EXPECT_EQ(Count(svg, "m/z (u)"), 3u);
   EXPECT_EQ(Count(svg, "sum of the peaks"), 0u) << "no resolution, no peak shapes";
@@ -469,7 +468,6 @@ TEST(PictureAnswers, ThePictureOfTheLastAnswerLeavesItsDocument) {
   EXPECT_EQ(Count(svg, "m/z (u)"), kMostPanels);
   EXPECT_NE(std::string(svg).find("305 targets"), std::string::npos);
   EXPECT_NE(std::string(svg).find("the first 300 drawn"), std::string::npos);
-
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ TEST(IsotopeChoice, RecommendsTheLowestFigureNotTheFreeOne) {
     double CountingTime;
     std::size_t Recommended;
   } cases[] = {
-      {1.0, 1},     // 5 % bias with 1 % precision (0.051) against 5 % precision alone
-      {100.0, 1},   // longer counting: the second's precision is 0.5 %, far below the main's bias
-      {0.01, 0},    // short counting: the second's 50 % imprecision is worse than the main's bias
+      {1.0, 1},    // 5 % bias with 1 % precision (0.051) against 5 % precision alone
+      {100.0, 1},  // longer counting: the second's precision is 0.5 %, far below the main's bias
+      {0.01, 0},   // short counting: the second's 50 % imprecision is worse than the main's bias
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseIsotope(Isotopes(), {c.CountingTime, 0.0}).Recommended, c.Recommended) << c.CountingTime;

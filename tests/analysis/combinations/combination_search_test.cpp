@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "analysis/interferences/component_isotopes.hpp"
 #include "analysis/combinations/combination_search.hpp"
 #include "analysis/combinations/reference_combinations.hpp"
+#include "analysis/interferences/component_isotopes.hpp"
 #include "analysis/names/components.hpp"
 
 namespace kalvo::analysis {
@@ -134,10 +134,14 @@ TEST(CombinationSearch, FindsExactlyWhatEveryMultisetGivesOnTheBundledData) {
     double Threshold;  // fraction
   };
   const Case cases[] = {
-      {"Ar,O,N,H,C", 4, 1e-4},           {"Ar,O,N,H,C", 5, 1e-4},
-      {"Ar,O,N,H,C", 6, 1e-3},           {"Ar,O,N,H,C,Cl,S,Na,Ca,P", 4, 1e-4},
-      {"Ar,O,N,H,C,Cl,S,Na,Ca,P", 5, 1e-3}, {"Ar:1,O,N,H,Mo,Sn,Zr,Ba,La", 4, 1e-4},
-      {"O,P,S,H", 5, 0.0},               {"Ba,Ar,O", 3, 1e-6},
+      {"Ar,O,N,H,C", 4, 1e-4},
+      {"Ar,O,N,H,C", 5, 1e-4},
+      {"Ar,O,N,H,C", 6, 1e-3},
+      {"Ar,O,N,H,C,Cl,S,Na,Ca,P", 4, 1e-4},
+      {"Ar,O,N,H,C,Cl,S,Na,Ca,P", 5, 1e-3},
+      {"Ar:1,O,N,H,Mo,Sn,Zr,Ba,La", 4, 1e-4},
+      {"O,P,S,H", 5, 0.0},
+      {"Ba,Ar,O", 3, 1e-6},
   };
   const double masses[] = {24.0, 45.0, 56.0, 64.0, 78.0, 89.0, 123.0, 140.0};
   for (const Case& c : cases) {
@@ -150,8 +154,8 @@ TEST(CombinationSearch, FindsExactlyWhatEveryMultisetGivesOnTheBundledData) {
     for (double mass : masses) {
       query.LowMass = mass - 0.2;
       query.HighMass = mass + 0.2;
-      ExpectSame(query, std::string(c.Components) + " at " + std::to_string(mass) + ", " + std::to_string(c.Atoms) +
-                            " atoms");
+      ExpectSame(query,
+                 std::string(c.Components) + " at " + std::to_string(mass) + ", " + std::to_string(c.Atoms) + " atoms");
     }
   }
 }
@@ -161,8 +165,8 @@ TEST(CombinationSearch, FindsExactlyWhatEveryMultisetGivesOnTheBundledData) {
 // and thresholds of every kind.
 TEST(CombinationSearch, FindsExactlyWhatEveryMultisetGivesOnArbitraryInputs) {
   std::mt19937_64 random(20);
-  const double odd[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1.0,
-                        1.5, 0.0, 1.0};
+  const double odd[] = {
+      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1.0, 1.5, 0.0, 1.0};
   for (int round = 0; round < 400; ++round) {
     CombinationQuery query;
     const int elements = std::uniform_int_distribution<int>(0, 5)(random);

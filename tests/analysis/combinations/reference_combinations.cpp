@@ -21,8 +21,8 @@ std::vector<Atom> UsableAtoms(const CombinationQuery& query) {
   return atoms;
 }
 
-void Extend(const CombinationQuery& query, const std::vector<Atom>& atoms, std::vector<Atom>& chosen,
-            std::size_t from, std::size_t most, std::vector<Combination>& results) {
+void Extend(const CombinationQuery& query, const std::vector<Atom>& atoms, std::vector<Atom>& chosen, std::size_t from,
+            std::size_t most, std::vector<Combination>& results) {
   if (!chosen.empty()) {
     const Combination combination = Evaluate(query, chosen, 1);
     if (Retained(query, combination)) results.push_back(combination);

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,28 +143,53 @@ TEST(CorrectionAnswers, ReproduceTheRegulatoryMethodsElementalEquations) {
     std::vector<Printed> Coefficients;
   };
   const MethodCase cases[] = {
-      {"75As", {"As", "Se", "Sr", "Ga", "Ge"}, nullptr, "1ug/L",
+      {"75As",
+       {"As", "Se", "Sr", "Ga", "Ge"},
+       nullptr,
+       "1ug/L",
        "m75 - 3.127 * (m77 - 0.8617 * (m82 - 1.008 * m83))",
        // The method's 0.815 is 77Se/82Se of older tables (7.6/9.3); today 7.60/8.82.
        {{"ClAr", "m75", "m77", 3.127, arCl, 0.001},
         {"Se", "m77", "m82", 0.815, a("77Se") / a("82Se"), 0.06},
         {"Kr", "m82", "m83", 1.008, a("82Kr") / a("83Kr"), 0.001}}},
-      {"111Cd", {"Cd", "In"}, nullptr, "1ug/L", "m111 - 1.084 * (m108 - 0.7133 * m106)",
+      {"111Cd",
+       {"Cd", "In"},
+       nullptr,
+       "1ug/L",
+       "m111 - 1.084 * (m108 - 0.7133 * m106)",
        // 95Mo/92Mo: 15.92/14.84 then, 15.84/14.649 now.
        {{"MoO", "m111", "m108", 1.073, moO, 0.011}, {"Cd", "m108", "m106", 0.712, a("108Cd") / a("106Cd"), 0.003}}},
       // 115Sn/118Sn: 0.38/24.0 then, 0.34/24.22 now.
-      {"115In", {"In", "Cd", "Te"}, nullptr, "1ug/L", "m115 - 0.01404 * m118",
+      {"115In",
+       {"In", "Cd", "Te"},
+       nullptr,
+       "1ug/L",
+       "m115 - 0.01404 * m118",
        {{"Sn", "m115", "m118", 0.016, a("115Sn") / a("118Sn"), 0.13}}},
       // The method measures ruthenium at 99, and so does the question; left
       // to choose, the answer takes 101 (below), as free and more abundant.
-      {"98Mo", {"Ru", "Pd"}, "99Ru", "1ug/L", "m98 - 0.1466 * m99", {{"Ru", "m98", "m99", 0.146, a("98Ru") / a("99Ru"), 0.005}}},
+      {"98Mo",
+       {"Ru", "Pd"},
+       "99Ru",
+       "1ug/L",
+       "m98 - 0.1466 * m99",
+       {{"Ru", "m98", "m99", 0.146, a("98Ru") / a("99Ru"), 0.005}}},
       // The method's 3.127 is 35Cl/37Cl; today's takes in 35Cl18O at 53.
       // At 10 ug/L: at 1 ug/L the blank's 40Ar12C and 36Ar16O at 52 would
       // leave more than the tolerance through the chromium step, which the
       // method's equation does not correct.
-      {"51V", {"V", "Cr", "Mn"}, nullptr, "10ug/L", "m51 - 3.107 * (m53 - 0.1134 * m52)",
+      {"51V",
+       {"V", "Cr", "Mn"},
+       nullptr,
+       "10ug/L",
+       "m51 - 3.107 * (m53 - 0.1134 * m52)",
        {{"ClO", "m51", "m53", 3.127, clO, 0.007}, {"Cr", "m53", "m52", 0.113, a("53Cr") / a("52Cr"), 0.004}}},
-      {"82Se", {"Se", "Sr"}, nullptr, "1ug/L", "m82 - 1.008 * m83", {{"Kr", "m82", "m83", 1.008, a("82Kr") / a("83Kr"), 0.001}}},
+      {"82Se",
+       {"Se", "Sr"},
+       nullptr,
+       "1ug/L",
+       "m82 - 1.008 * m83",
+       {{"Kr", "m82", "m83", 1.008, a("82Kr") / a("83Kr"), 0.001}}},
   };
   for (const MethodCase& c : cases) {
     SCOPED_TRACE(c.Target);
@@ -217,8 +242,9 @@ TEST(CorrectionAnswers, MonitorDoublyChargedRareEarthsAtAHalfMass) {
     const char* Through;
     const char* Ion;
   };
-  for (const HalfMass& c : {HalfMass{"75As", "150Nd++", "m71.5", "143Nd++"}, HalfMass{"75As", "150Sm++", "m73.5", "147Sm++"},
-                            HalfMass{"78Se", "156Gd++", "m78.5", "157Gd++"}}) {
+  for (const HalfMass& c :
+       {HalfMass{"75As", "150Nd++", "m71.5", "143Nd++"}, HalfMass{"75As", "150Sm++", "m73.5", "147Sm++"},
+        HalfMass{"78Se", "156Gd++", "m78.5", "157Gd++"}}) {
     SCOPED_TRACE(c.Interference);
     Question q{c.Target, "Ar,Cl", "Kr"};
     q.Charges = nullptr;
@@ -248,7 +274,9 @@ TEST(CorrectionAnswers, SayWhyAnEquationCannotBeMade) {
   };
   const Unmade cases[] = {
       // Thorium has one isotope: nothing shows how much 232Th++ there is.
-      {{"116Sn", "H", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, "232Th++", {"232Th++ has one isotope only"}},
+      {{"116Sn", "H", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+       "232Th++",
+       {"232Th++ has one isotope only"}},
   };
   for (const Unmade& c : cases) {
     SCOPED_TRACE(c.Interference);

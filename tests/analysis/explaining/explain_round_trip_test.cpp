@@ -120,9 +120,8 @@ class RoundTrip : public ::testing::Test {
   ColumnSetting Setting_;
 };
 
-const std::map<std::string, double> kSolution = {{"Li", 1.0}, {"Mg", 5.0},  {"Co", 0.5}, {"Zn", 2.0},
-                                                 {"Sr", 1.0}, {"Cd", 0.5},  {"Ba", 1.0}, {"Ce", 0.5},
-                                                 {"Pb", 1.0}, {"U", 0.2}};
+const std::map<std::string, double> kSolution = {{"Li", 1.0}, {"Mg", 5.0}, {"Co", 0.5}, {"Zn", 2.0}, {"Sr", 1.0},
+                                                 {"Cd", 0.5}, {"Ba", 1.0}, {"Ce", 0.5}, {"Pb", 1.0}, {"U", 0.2}};
 const char* const kCandidates = "Li,Mg,Co,Zn,Sr,Cd,Ba,Ce,Pb,U,Ni,Tl";
 
 TEST_F(RoundTrip, ASolutionExplainedBackWithinItsCountingError) {

@@ -37,9 +37,27 @@ TEST(Figures, FixedPlacesAreWhatTheGeneralFormatterWrites) {
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
     return std::string(text, written.ptr);
   };
-  const double cases[] = {0.0,    -0.0,   0.125, 0.375, 2.5,    3.5,     -2.5, 1e-7,   -1e-7,  0.5e-6, 1.5e-6,
-                          999.9999995, 55.93493554, 9.2233720368547e9, 9.3e9, 1e17, 9007199254740993.0, 1e300,
-                          5e-324, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  const double cases[] = {0.0,
+                          -0.0,
+                          0.125,
+                          0.375,
+                          2.5,
+                          3.5,
+                          -2.5,
+                          1e-7,
+                          -1e-7,
+                          0.5e-6,
+                          1.5e-6,
+                          999.9999995,
+                          55.93493554,
+                          9.2233720368547e9,
+                          9.3e9,
+                          1e17,
+                          9007199254740993.0,
+                          1e300,
+                          5e-324,
+                          std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
   for (const double value : cases) {
     for (int places = 0; places <= 12; ++places) {
       EXPECT_EQ(FixedFigureText(value, places), general(value, places)) << value << " at " << places;
@@ -77,9 +95,10 @@ TEST(Figures, ShortestTextIsWhatTheShortestFormatterWrites) {
     const double count = std::round(places >= 0 ? value * unit : value / unit);
     return places >= 0 ? count / unit : count * unit;
   };
-  std::vector<double> values = {0.0,    -0.0,     1.0,    0.1,    1e14,   1e15,   999999999999999.0, 1e-8,
-                                1.5e-5, 123456.0, 1e6,    1.2e6,  1e-5,   0.0001, 123456789012345.0, 5e-324,
-                                1e300,  -7.38,    55.957297743, 2501.54, 0.022360243, 1.0 / 3.0};
+  std::vector<double> values = {
+      0.0,    -0.0,     1.0,          0.1,     1e14,        1e15,     999999999999999.0, 1e-8,
+      1.5e-5, 123456.0, 1e6,          1.2e6,   1e-5,        0.0001,   123456789012345.0, 5e-324,
+      1e300,  -7.38,    55.957297743, 2501.54, 0.022360243, 1.0 / 3.0};
   for (int exponent = -12; exponent <= 17; ++exponent) {
     const double power = std::pow(10.0, exponent);
     for (const double near : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), 9.5 * power}) {

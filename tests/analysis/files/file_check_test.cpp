@@ -23,7 +23,8 @@ std::vector<std::pair<long, std::string>> Findings(const Answer& answer) {
 Answer Check(AnalysisHost& host, const std::filesystem::path& file, int32_t kind = KALVO_ANALYSIS_FILE_GUESS) {
   const std::string path = file.string();
   const char* paths[] = {path.c_str()};
-  return host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisCheckFiles(c, paths, 1, kind, json); });
+  return host.Ask(
+      [&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisCheckFiles(c, paths, 1, kind, json); });
 }
 
 bool Has(const std::vector<std::pair<long, std::string>>& findings, long line, const std::string& part) {
@@ -46,17 +47,17 @@ TEST(FileCheck, SettingsKeysTheLibraryIgnoresOrCannotUse) {
   AnalysisHost host;
   TempDir dir;
   const auto file = dir.Write("setup.conf",
-                              "stray=1\n"            // 1
-                              "[Setup]\n"            // 2
-                              "Librpath=/data\n"     // 3
-                              "Colour=blue\n"        // 4
-                              "librpath=/other\n"    // 5
-                              "[interference]\n"     // 6
-                              "000=Ar\n"             // 7
-                              "001=Qz\n"             // 8
-                              "002=O,abc\n"          // 9
-                              "003=N,150\n"          // 10
-                              "005=H\n");            // 11
+                              "stray=1\n"          // 1
+                              "[Setup]\n"          // 2
+                              "Librpath=/data\n"   // 3
+                              "Colour=blue\n"      // 4
+                              "librpath=/other\n"  // 5
+                              "[interference]\n"   // 6
+                              "000=Ar\n"           // 7
+                              "001=Qz\n"           // 8
+                              "002=O,abc\n"        // 9
+                              "003=N,150\n"        // 10
+                              "005=H\n");          // 11
   const Answer answer = Check(host, file, KALVO_ANALYSIS_FILE_SETTINGS);
   ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
   EXPECT_EQ(answer.Document["files"][0]["kind"], "settings");
@@ -77,11 +78,11 @@ TEST(FileCheck, InterferenceLinesOutOfOrderOrTooLong) {
   TempDir dir;
   const std::string longLine = "20.5 1.0 " + std::string(300, 'X') + "\n";
   const auto file = dir.Write("lines.ils",
-                              "10.0 5.0 A++\n"   // 1
-                              "12.0 5.0 B++\n"   // 2
-                              "11.0 5.0 C++\n"   // 3: below line 2
-                              + longLine +       // 4
-                              "30.0 1.0 D++\n");  // 5
+                              "10.0 5.0 A++\n"        // 1
+                              "12.0 5.0 B++\n"        // 2
+                              "11.0 5.0 C++\n"        // 3: below line 2
+                                  + longLine +        // 4
+                                  "30.0 1.0 D++\n");  // 5
   const Answer answer = Check(host, file);
   ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
   EXPECT_EQ(answer.Document["files"][0]["kind"], "interference");
@@ -98,10 +99,10 @@ TEST(FileCheck, ElementsRecordsThatReadButSayNothingGood) {
                               "H  1.0078250319 99.9885 1.0\n"
                               "H  2.01410177784 0.0115 1.0\n"
                               "Fe 53.9396082 5.845 1.0\n"
-                              "Fe 55.9349375 80.0 1.0\n"      // iron adds up to 86.845
-                              "Fe 55.9349375 1.0 1.0\n"       // 56Fe again
-                              "Xq 20.0 100.0 1.0\n"           // no element
-                              "Li -1e300 100.0 1.0\n");        // a mass beyond any mass number
+                              "Fe 55.9349375 80.0 1.0\n"  // iron adds up to 86.845
+                              "Fe 55.9349375 1.0 1.0\n"   // 56Fe again
+                              "Xq 20.0 100.0 1.0\n"       // no element
+                              "Li -1e300 100.0 1.0\n");   // a mass beyond any mass number
   const Answer answer = Check(host, file);
   ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
   const auto findings = Findings(answer);
@@ -192,7 +193,8 @@ TEST(FileCheck, FoldersAndEndlessFilesAreRefusedWithTheReason) {
     cases.push_back({"check", check, path, "longer than 16 MiB"});
   }
   for (const Case& c : cases) {
-    const Answer answer = host.Ask([&](KalvoAnalysis* context, const char** json) { return c.Run(context, c.Path, json); });
+    const Answer answer =
+        host.Ask([&](KalvoAnalysis* context, const char** json) { return c.Run(context, c.Path, json); });
     EXPECT_EQ(answer.Status, KALVO_ANALYSIS_FILE_ERROR) << c.What << " " << c.Path;
     EXPECT_NE(answer.Error.find(c.Message), std::string::npos) << c.What << ": " << answer.Error;
     EXPECT_NE(answer.Error.find(c.Path), std::string::npos) << answer.Error;

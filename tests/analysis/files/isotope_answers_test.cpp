@@ -14,18 +14,16 @@ struct Naming {
 
 TEST(IsotopeAnswers, AnElementIsNamedBySymbolNumberOrName) {
   AnalysisHost host;
-  const Naming cases[] = {{"Fe", "Fe"},       {"fe", "Fe"},      {"26", "Fe"},      {"iron", "Fe"},
-                          {"Iron", "Fe"},     {"chlorine", "Cl"}, {"aluminium", "Al"}, {"aluminum", "Al"},
-                          {"caesium", "Cs"},  {"cesium", "Cs"},   {"sulfur", "S"},     {"sulphur", "S"}};
+  const Naming cases[] = {{"Fe", "Fe"},      {"fe", "Fe"},       {"26", "Fe"},        {"iron", "Fe"},
+                          {"Iron", "Fe"},    {"chlorine", "Cl"}, {"aluminium", "Al"}, {"aluminum", "Al"},
+                          {"caesium", "Cs"}, {"cesium", "Cs"},   {"sulfur", "S"},     {"sulphur", "S"}};
   for (const Naming& naming : cases) {
-    const Answer element = host.Ask([&](KalvoAnalysis* c, const char** json) {
-      return KalvoAnalysisElement(c, naming.Text, json);
-    });
+    const Answer element =
+        host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisElement(c, naming.Text, json); });
     ASSERT_EQ(element.Status, KALVO_ANALYSIS_OK) << naming.Text << ": " << element.Error;
     EXPECT_EQ(element.Document["symbol"], naming.Symbol) << naming.Text;
-    const Answer isotopes = host.Ask([&](KalvoAnalysis* c, const char** json) {
-      return KalvoAnalysisIsotopes(c, naming.Text, json);
-    });
+    const Answer isotopes =
+        host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotopes(c, naming.Text, json); });
     ASSERT_EQ(isotopes.Status, KALVO_ANALYSIS_OK) << naming.Text << ": " << isotopes.Error;
     EXPECT_EQ(isotopes.Document["element"]["symbol"], naming.Symbol);
     EXPECT_FALSE(isotopes.Document["isotopes"].empty()) << naming.Text;
@@ -34,9 +32,11 @@ TEST(IsotopeAnswers, AnElementIsNamedBySymbolNumberOrName) {
 
 TEST(IsotopeAnswers, NamesAreTheIupacSpellings) {
   AnalysisHost host;
-  const Answer chlorine = host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisElement(c, "Cl", json); });
+  const Answer chlorine =
+      host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisElement(c, "Cl", json); });
   EXPECT_EQ(chlorine.Document["name"], "chlorine");
-  const Answer table = host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisPeriodicTable(c, json); });
+  const Answer table =
+      host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisPeriodicTable(c, json); });
   ASSERT_EQ(table.Document["elements"].size(), 103u);
   EXPECT_EQ(table.Document["elements"][12]["name"], "aluminium");
 }
@@ -44,7 +44,8 @@ TEST(IsotopeAnswers, NamesAreTheIupacSpellings) {
 TEST(IsotopeAnswers, AnIsotopeIsNamedInEveryCommonForm) {
   AnalysisHost host;
   for (const char* text : {"56Fe", "Fe56", "Fe-56", "iron-56", "56fe", "56-Fe"}) {
-    const Answer answer = host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotope(c, text, json); });
+    const Answer answer =
+        host.Ask([&](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotope(c, text, json); });
     ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << text << ": " << answer.Error;
     EXPECT_EQ(answer.Document["isotope"], "56Fe") << text;
     EXPECT_EQ(answer.Document["mass"], 55.93493554);
@@ -54,7 +55,8 @@ TEST(IsotopeAnswers, AnIsotopeIsNamedInEveryCommonForm) {
 
 TEST(IsotopeAnswers, IronIsotopesInFileOrderAsRecordsToo) {
   AnalysisHost host;
-  const Answer answer = host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotopes(c, "Fe", json); });
+  const Answer answer =
+      host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisIsotopes(c, "Fe", json); });
   std::vector<int> massNumbers;
   for (const Json& isotope : answer.Document["isotopes"]) massNumbers.push_back(isotope["mass_number"]);
   EXPECT_EQ(massNumbers, (std::vector<int>{54, 56, 57, 58}));
@@ -86,9 +88,11 @@ TEST(IsotopeAnswers, AnUnknownKindOfFileIsRefusedEvenWithNoFiles) {
 
 TEST(IsotopeAnswers, MainIsotopeAndNominalMass) {
   AnalysisHost host;
-  const Answer main = host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisMainIsotope(c, "17", json); });
+  const Answer main =
+      host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisMainIsotope(c, "17", json); });
   EXPECT_EQ(main.Document["isotope"], "35Cl");
-  const Answer forty = host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisNominalMass(c, "40", json); });
+  const Answer forty =
+      host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisNominalMass(c, "40", json); });
   std::vector<std::string> isotopes;
   for (const Json& isotope : forty.Document["isotopes"]) isotopes.push_back(isotope["isotope"]);
   EXPECT_EQ(isotopes, (std::vector<std::string>{"40Ar", "40Ca", "40K"}));

@@ -145,9 +145,9 @@ TEST(IonTemplates, EveryIonOfPublishedTablesIsStillFound) {
   EXPECT_EQ(found, entries);
   std::sort(classes.begin(), classes.end());
   classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
-  const std::vector<std::string> expected = {"argide", "chloride", "dioxide", "doubly charged", "hydride",
-                                             "hydroxide", "isobar", "nitride", "other polyatomic", "oxide",
-                                             "plasma", "sulfide"};
+  const std::vector<std::string> expected = {"argide",           "chloride",  "dioxide", "doubly charged",
+                                             "hydride",          "hydroxide", "isobar",  "nitride",
+                                             "other polyatomic", "oxide",     "plasma",  "sulfide"};
   EXPECT_EQ(classes, expected) << "each class of the tables is among the entries";
 }
 
@@ -155,9 +155,8 @@ TEST(IonTemplates, EveryIonOfPublishedTablesIsStillFound) {
 // says, given its elements as components.
 TEST(IonTemplates, EveryClassExampleIsListed) {
   AnalysisHost host;
-  const Answer classes = host.Ask([](KalvoAnalysis* context, const char** json) {
-    return KalvoAnalysisClasses(context, json);
-  });
+  const Answer classes =
+      host.Ask([](KalvoAnalysis* context, const char** json) { return KalvoAnalysisClasses(context, json); });
   ASSERT_EQ(classes.Status, KALVO_ANALYSIS_OK);
   const std::regex example("([0-9A-Za-z+]+) at ([0-9]+[A-Z][a-z]?)");
   const std::regex element("[0-9]+([A-Z][a-z]?)");
@@ -192,11 +191,10 @@ TEST(IonTemplates, AClassCarriesItsAtomsAlone) {
     bool Listed;
   } cases[] = {
       {"62Ni", "Ar,O,N,H,C,Ca", "44Ca16O1H1H", false}, {"60Ni", "Ar,O,N,H,C,Ca", "42Ca16O1H1H", false},
-      {"60Ni", "Ar,O,N,H,C,Ca", "44Ca16O", true},
-      {"153Eu", "Ar,O,N,H,C,Ba", "135Ba16O1H1H", false}, {"153Eu", "Ar,O,N,H,C,Ba", "137Ba16O", true},
-      {"59Co", "Ar,O,N,H,C,Ca", "43Ca16O", true},          {"57Fe", "Ar,O,N,H,C,Ca", "40Ca16O1H", true},
-      {"65Cu", "Ar,O,N,H,C,S", "32S16O16O1H", true},      {"75As", "Ar,O,N,H,C,Cl", "35Cl40Ar", true},
-      {"91Zr", "Ar,O,N,H,C,Cl", "35Cl40Ar16O", false},
+      {"60Ni", "Ar,O,N,H,C,Ca", "44Ca16O", true},      {"153Eu", "Ar,O,N,H,C,Ba", "135Ba16O1H1H", false},
+      {"153Eu", "Ar,O,N,H,C,Ba", "137Ba16O", true},    {"59Co", "Ar,O,N,H,C,Ca", "43Ca16O", true},
+      {"57Fe", "Ar,O,N,H,C,Ca", "40Ca16O1H", true},    {"65Cu", "Ar,O,N,H,C,S", "32S16O16O1H", true},
+      {"75As", "Ar,O,N,H,C,Cl", "35Cl40Ar", true},     {"91Zr", "Ar,O,N,H,C,Cl", "35Cl40Ar16O", false},
   };
   for (const auto& c : cases) {
     const Answer answer = host.Interferences({c.Target}, c.Components);
@@ -205,7 +203,8 @@ TEST(IonTemplates, AClassCarriesItsAtomsAlone) {
   }
   // Every combination has each of them.
   ASSERT_EQ(UseTemplates(host, nullptr, 1).Status, KALVO_ANALYSIS_OK);
-  for (const auto& c : cases) EXPECT_NE(ListedIon(host.Interferences({c.Target}, c.Components), c.Ion), nullptr) << c.Ion;
+  for (const auto& c : cases)
+    EXPECT_NE(ListedIon(host.Interferences({c.Target}, c.Components), c.Ion), nullptr) << c.Ion;
 }
 
 // The blank in use says which plasma ions form: a measured blank without

@@ -36,9 +36,9 @@ TEST(FormulaAnswers, ReadsTheNotationElementFormulasAndBothMixed) {
   AnalysisHost host;
   const Writing cases[] = {
       {"40Ar16O", "40Ar16O", 1, 56, "40Ar16O"},
-      {"16O40Ar", "40Ar16O", 1, 56, "40Ar16O"},  // put in the one order
+      {"16O40Ar", "40Ar16O", 1, 56, "40Ar16O"},                      // put in the one order
       {"\u2074\u2070Ar\u00b9\u2076O", "40Ar16O", 1, 56, "40Ar16O"},  // raised, as people are shown it
-      {"40Ar14N2H", "40Ar14N2H", 1, 56, "40Ar14N2H"},  // 2H is deuterium in the notation
+      {"40Ar14N2H", "40Ar14N2H", 1, 56, "40Ar14N2H"},                // 2H is deuterium in the notation
       {"112Cd++", "112Cd++", 2, 112, "112Cd++"},
       {"Ba++", "Ba++", 2, 138, "138Ba++"},
       {"CeO+", "CeO", 1, 156, "140Ce16O"},

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -108,10 +108,10 @@ TEST(InterferenceAnswers, EveryIsotopeGivesItsDoublyChargedIonOnce) {
     const char* Ion;
     const char* Source;
   };
-  const Doubly cases[] = {{"23Na", "46Ca++", "elements"}, {"78Se", "156Dy++", "elements"},
+  const Doubly cases[] = {{"23Na", "46Ca++", "elements"},  {"78Se", "156Dy++", "elements"},
                           {"79Br", "158Dy++", "elements"}, {"90Zr", "180Ta++", "elements"},
                           {"92Mo", "184Os++", "elements"}, {"95Mo", "190Pt++", "elements"},
-                          {"117Sn", "234U++", "elements"},  {"56Fe", "112Cd++", "file"}};
+                          {"117Sn", "234U++", "elements"}, {"56Fe", "112Cd++", "file"}};
   for (const Doubly& c : cases) {
     const Answer answer = host.Interferences({c.Target}, "Ar", 0.0, 0.0001);
     ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << answer.Error;
@@ -171,8 +171,9 @@ TEST(InterferenceAnswers, AConstantsFileThatCannotServeIsRefused) {
     const std::string path = folder + "/kalvo-constants-" + c.Name;
     std::remove(path.c_str());
     if (c.Text) std::ofstream(path) << c.Text;
-    const Answer answer =
-        host.Ask([&](KalvoAnalysis* context, const char** json) { return KalvoAnalysisReadConstants(context, path.c_str(), json); });
+    const Answer answer = host.Ask([&](KalvoAnalysis* context, const char** json) {
+      return KalvoAnalysisReadConstants(context, path.c_str(), json);
+    });
     EXPECT_EQ(answer.Status, KALVO_ANALYSIS_FILE_ERROR) << c.Name;
     EXPECT_NE(answer.Error.find(path), std::string::npos) << answer.Error;
   }
@@ -182,8 +183,9 @@ TEST(InterferenceAnswers, AConstantsFileThatCannotServeIsRefused) {
   // A replaced constant is what the answer uses.
   const std::string other = folder + "/kalvo-constants-other.ini";
   std::ofstream(other) << "; another value\n[constants]\n  electronmass = 0.001 \n";
-  const Answer read =
-      host.Ask([&](KalvoAnalysis* context, const char** json) { return KalvoAnalysisReadConstants(context, other.c_str(), json); });
+  const Answer read = host.Ask([&](KalvoAnalysis* context, const char** json) {
+    return KalvoAnalysisReadConstants(context, other.c_str(), json);
+  });
   ASSERT_EQ(read.Status, KALVO_ANALYSIS_OK) << read.Error;
   EXPECT_EQ(read.Document["electron_mass"], 0.001);
   const Answer replaced = host.Interferences({"56.0"});
@@ -200,13 +202,20 @@ struct Classified {
 TEST(InterferenceAnswers, EveryRowHasAClassOfTheClassTable) {
   AnalysisHost host;
   const Classified cases[] = {
-      {"87Sr", "Ar", "87Rb", "isobar"},          {"56Fe", "Ar,O", "112Cd++", "doubly charged"},
-      {"56Fe", "Ar,O", "40Ar16O", "plasma"},     {"80Se", "Ar", "40Ar40Ar", "plasma"},
-      {"63Cu", "Ar,Na", "23Na40Ar", "argide"},   {"57Fe", "Ca,O,H", "40Ca16O1H", "hydroxide"},
-      {"64Zn", "Ca,O", "48Ca16O", "oxide"},      {"63Cu", "P,O", "31P16O16O", "dioxide"},
-      {"56Fe", "Fe,H", "54Fe1H1H", "hydride"},   {"54Fe", "Ca,N", "40Ca14N", "nitride"},
-      {"52Cr", "Ca,C", "12C40Ca", "carbide"},    {"58Ni", "Na,Cl", "23Na35Cl", "chloride"},
-      {"59Co", "Ca,F", "19F40Ca", "fluoride"},   {"64Zn", "S", "32S32S", "sulfide"},
+      {"87Sr", "Ar", "87Rb", "isobar"},
+      {"56Fe", "Ar,O", "112Cd++", "doubly charged"},
+      {"56Fe", "Ar,O", "40Ar16O", "plasma"},
+      {"80Se", "Ar", "40Ar40Ar", "plasma"},
+      {"63Cu", "Ar,Na", "23Na40Ar", "argide"},
+      {"57Fe", "Ca,O,H", "40Ca16O1H", "hydroxide"},
+      {"64Zn", "Ca,O", "48Ca16O", "oxide"},
+      {"63Cu", "P,O", "31P16O16O", "dioxide"},
+      {"56Fe", "Fe,H", "54Fe1H1H", "hydride"},
+      {"54Fe", "Ca,N", "40Ca14N", "nitride"},
+      {"52Cr", "Ca,C", "12C40Ca", "carbide"},
+      {"58Ni", "Na,Cl", "23Na35Cl", "chloride"},
+      {"59Co", "Ca,F", "19F40Ca", "fluoride"},
+      {"64Zn", "S", "32S32S", "sulfide"},
       {"80Se", "Ca", "40Ca40Ca", "other polyatomic"},
   };
   for (const Classified& c : cases) {
@@ -215,7 +224,8 @@ TEST(InterferenceAnswers, EveryRowHasAClassOfTheClassTable) {
     ASSERT_NE(row, nullptr) << c.Formula << " at " << c.Target;
     EXPECT_EQ((*row)["class"], c.Class) << c.Formula;
   }
-  const Answer classes = host.Ask([](KalvoAnalysis* context, const char** json) { return KalvoAnalysisClasses(context, json); });
+  const Answer classes =
+      host.Ask([](KalvoAnalysis* context, const char** json) { return KalvoAnalysisClasses(context, json); });
   ASSERT_EQ(classes.Status, KALVO_ANALYSIS_OK);
   std::vector<std::string> names;
   for (const Json& known : classes.Document["classes"]) {
@@ -223,10 +233,10 @@ TEST(InterferenceAnswers, EveryRowHasAClassOfTheClassTable) {
     EXPECT_FALSE(known["definition"].get<std::string>().empty());
     EXPECT_FALSE(known["example"].get<std::string>().empty());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"doubly charged", "doubly charged polyatomic", "isobar", "plasma",
-                                             "argide", "hydroxide", "oxide", "dioxide", "trioxide", "hydride",
-                                             "nitride", "carbide", "chloride", "fluoride", "sulfide",
-                                             "other polyatomic"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"doubly charged", "doubly charged polyatomic", "isobar", "plasma", "argide",
+                                      "hydroxide", "oxide", "dioxide", "trioxide", "hydride", "nitride", "carbide",
+                                      "chloride", "fluoride", "sulfide", "other polyatomic"}));
   const Answer iron = host.Interferences({"56Fe"});
   for (const Json& row : Rows(iron)) {
     EXPECT_NE(std::find(names.begin(), names.end(), row["class"]), names.end()) << row["class"];
@@ -305,9 +315,18 @@ TEST(InterferenceAnswers, BadSearchesAreRefusedWithTheRange) {
       {{"56Fe"}, nullptr, 101, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
       {{"56Fe"}, nullptr, -1, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "0 to 100"},
       {{"56Fe"}, nullptr, 0.01, -5, KALVO_ANALYSIS_BAD_ARGUMENT, "resolution"},
-      {{"56Fe"}, "Ar,O:150", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT,
+      {{"56Fe"},
+       "Ar,O:150",
+       0.01,
+       0,
+       KALVO_ANALYSIS_BAD_ARGUMENT,
        "components: minimum abundance of O: must be a percentage from 0 to 100: '150'"},
-      {{"56Fe"}, "Ar,O: x", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "components: minimum abundance of O: not a number: 'x'"},
+      {{"56Fe"},
+       "Ar,O: x",
+       0.01,
+       0,
+       KALVO_ANALYSIS_BAD_ARGUMENT,
+       "components: minimum abundance of O: not a number: 'x'"},
       {{"56Fe"}, "Ar,,O", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "empty entry"},
       {{"56Fe"}, "Ar,Xq", 0.01, 0, KALVO_ANALYSIS_BAD_ARGUMENT, "unknown element"},
   };
@@ -360,8 +379,12 @@ TEST(InterferenceAnswers, TailRowsBesideTheWindow) {
     const char* Class;
   };
   const Tail tails[] = {
-      {"45Sc", "91Zr++", "doubly charged"}, {"46Ti", "91Zr++", "doubly charged"}, {"39K", "40Ar", "isobar"},
-      {"41K", "40Ar", "isobar"},            {"55Mn", "40Ar16O", "plasma"},       {"57Fe", "40Ar16O", "plasma"},
+      {"45Sc", "91Zr++", "doubly charged"},
+      {"46Ti", "91Zr++", "doubly charged"},
+      {"39K", "40Ar", "isobar"},
+      {"41K", "40Ar", "isobar"},
+      {"55Mn", "40Ar16O", "plasma"},
+      {"57Fe", "40Ar16O", "plasma"},
   };
   for (const Tail& tail : tails) {
     const Answer answer = host.Interferences({tail.Target}, nullptr, 3000);
@@ -396,12 +419,14 @@ TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
   const std::string weighed = Json::parse(json)["peak_note"];
   EXPECT_EQ(weighed, host.Interferences({"56Fe"}, nullptr, 300).Document["peak_note"]);
   EXPECT_NE(weighed.find("weighed by the sample's predicted signal"), std::string::npos);
-  ASSERT_EQ(KalvoAnalysisSetSample(host.Context(), nullptr, nullptr, nullptr, nullptr, nullptr, &json), KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisSetSample(host.Context(), nullptr, nullptr, nullptr, nullptr, nullptr, &json),
+            KALVO_ANALYSIS_OK);
 
   // An abundance sensitivity of 10^-3 each side: 40Ar's tail at 39K leaves
   // about 0.1 % of 39K's signal, which a tolerance of 0.05 % does not
   // allow, whatever R.
-  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "sector-field", 0.05, "1e-3", nullptr, &json), KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisSetInstrument(host.Context(), "sector-field", 0.05, "1e-3", nullptr, &json),
+            KALVO_ANALYSIS_OK);
   const Answer potassium = host.Interferences({"39K"}, nullptr, 10000);
   const Json* argon = RowOf(potassium, "40Ar");
   ASSERT_NE(argon, nullptr);
@@ -410,8 +435,11 @@ TEST(InterferenceAnswers, TheInstrumentAndItsFiguresAreTheCallersToSet) {
 
   // Errors leave the instrument as it was.
   for (const auto& [instrument, tolerance, sensitivity] :
-       {std::tuple<const char*, double, const char*>{"magnetic", 0.0, nullptr}, {"quadrupole", 100.0, nullptr},
-        {"quadrupole", -1.0, nullptr}, {"quadrupole", 0.0, "0.02"}, {"quadrupole", 0.0, "1e-6,x"}}) {
+       {std::tuple<const char*, double, const char*>{"magnetic", 0.0, nullptr},
+        {"quadrupole", 100.0, nullptr},
+        {"quadrupole", -1.0, nullptr},
+        {"quadrupole", 0.0, "0.02"},
+        {"quadrupole", 0.0, "1e-6,x"}}) {
     EXPECT_EQ(KalvoAnalysisSetInstrument(host.Context(), instrument, tolerance, sensitivity, nullptr, &json),
               KALVO_ANALYSIS_BAD_ARGUMENT)
         << instrument << ' ' << tolerance;

@@ -14,8 +14,8 @@ namespace kalvo_test {
 namespace {
 
 Answer Search(AnalysisHost& host, const std::string& target, const char* components,
-              int32_t atoms = KALVO_ANALYSIS_DEFAULT_ATOMS,
-              const char* charges = nullptr, double threshold = KALVO_ANALYSIS_DEFAULT_THRESHOLD) {
+              int32_t atoms = KALVO_ANALYSIS_DEFAULT_ATOMS, const char* charges = nullptr,
+              double threshold = KALVO_ANALYSIS_DEFAULT_THRESHOLD) {
   const char* texts[] = {target.c_str()};
   return host.Ask([&](KalvoAnalysis* context, const char** json) {
     return KalvoAnalysisInterferenceSearch(context, texts, 1, components, nullptr, threshold, 0.0, atoms, charges,
@@ -68,12 +68,9 @@ struct Listed {
 TEST(IsotopologueAnswers, IonsOfFourAtomsAndDoublyChargedPolyatomicsAreFound) {
   AnalysisHost host;
   const Listed cases[] = {
-      {"45Sc", nullptr, "12C16O16O1H", 1, 44.997654},
-      {"64Zn", "Ar,O,N,H,C,P", "31P16O16O1H", 1, 63.971416},
-      {"65Cu", "Ar,O,N,H,C,S", "32S16O16O1H", 1, 64.969725},
-      {"123Sb", "Ar,O,N,H,C,Zr", "90Zr16O16O1H", 1, 122.902},
-      {"89Y", "Ar,O,N,H,C,Ba", "138Ba40Ar++", 2, 88.933815},
-      {"77Se", "Ar,O,N,H,C,Ba", "138Ba16O++", 2, 76.950081},
+      {"45Sc", nullptr, "12C16O16O1H", 1, 44.997654},        {"64Zn", "Ar,O,N,H,C,P", "31P16O16O1H", 1, 63.971416},
+      {"65Cu", "Ar,O,N,H,C,S", "32S16O16O1H", 1, 64.969725}, {"123Sb", "Ar,O,N,H,C,Zr", "90Zr16O16O1H", 1, 122.902},
+      {"89Y", "Ar,O,N,H,C,Ba", "138Ba40Ar++", 2, 88.933815}, {"77Se", "Ar,O,N,H,C,Ba", "138Ba16O++", 2, 76.950081},
       {"67Zn", nullptr, "40Ar12C14N1H", 1, 66.973},
   };
   for (const Listed& c : cases) {

@@ -95,8 +95,9 @@ std::size_t ExpectSameNames(const ElementData& data, const InterferenceQuery& qu
       }
       ++matched;
       EXPECT_EQ(row.LibraryFormula, found->second.Formula) << target.Text << " " << row.Notation;
-      EXPECT_EQ(row.LibraryAbundancePercent.has_value() ? std::bit_cast<std::uint64_t>(*row.LibraryAbundancePercent) : 0u,
-                std::bit_cast<std::uint64_t>(found->second.AbundancePercent))
+      EXPECT_EQ(
+          row.LibraryAbundancePercent.has_value() ? std::bit_cast<std::uint64_t>(*row.LibraryAbundancePercent) : 0u,
+          std::bit_cast<std::uint64_t>(found->second.AbundancePercent))
           << target.Text << " " << row.Notation;
     }
     named += matched;
@@ -129,9 +130,9 @@ TEST(LibraryNaming, MatchesTheLibrarysSearchOnTheBundledData) {
       {"Ar,O,H,Fe,Tc,Bi", 0.0, 3},
       {"Ar,O,N,H,S", 1.0, 3},
   };
-  const std::vector<std::string> targets = {"H", "C", "O", "Si", "S", "K", "Ca", "Sc", "Ti", "V", "Cr", "Fe",
-                                            "Ni", "Cu", "Zn", "As", "Se", "Kr", "Sr", "Cd", "Sn", "Ba",
-                                            "Pt", "Pb", "56.0", "80.5", "120.0"};
+  const std::vector<std::string> targets = {"H",  "C",  "O",  "Si", "S",  "K",  "Ca",   "Sc",   "Ti",
+                                            "V",  "Cr", "Fe", "Ni", "Cu", "Zn", "As",   "Se",   "Kr",
+                                            "Sr", "Cd", "Sn", "Ba", "Pt", "Pb", "56.0", "80.5", "120.0"};
   std::size_t named = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Components);
@@ -143,7 +144,8 @@ TEST(LibraryNaming, MatchesTheLibrarysSearchOnTheBundledData) {
 TEST(LibraryNaming, MatchesTheLibrarysSearchWithEveryElement) {
   std::vector<std::string> symbols;
   for (const IsotopeFacts& isotope : Bundled().AllIsotopes()) {
-    if (std::find(symbols.begin(), symbols.end(), isotope.Of.Symbol) == symbols.end()) symbols.push_back(isotope.Of.Symbol);
+    if (std::find(symbols.begin(), symbols.end(), isotope.Of.Symbol) == symbols.end())
+      symbols.push_back(isotope.Of.Symbol);
   }
   std::string components;
   for (const std::string& symbol : symbols) {
@@ -158,8 +160,8 @@ TEST(LibraryNaming, MatchesTheLibrarysSearchWithEveryElement) {
 // A list that holds isotopes more than once: the library tries each of
 // them, with its own abundance, where the layer takes the first listed.
 TEST(LibraryNaming, MatchesTheLibrarysSearchOnIsotopesListedTwice) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("kalvo-naming-" + std::to_string(std::random_device{}()) + ".els");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kalvo-naming-" + std::to_string(std::random_device{}()) + ".els");
   std::ofstream(path, std::ios::binary) << "O  15.99491461957  99.757   1.0\n"
                                            "O  16.99913175650  0.038    1.0\n"
                                            "O  17.99915961286  0.205    1.0\n"
@@ -178,8 +180,8 @@ TEST(LibraryNaming, MatchesTheLibrarysSearchOnIsotopesListedTwice) {
   // library names by the later 40Ar of 99.6 %: of the first, 0.14 % fails.
   for (const double threshold : {0.0, 0.01, 0.2, 50.0}) {
     SCOPED_TRACE(threshold);
-    ExpectSameNames(*reading->Data, QueryOf("Ar,O,H,Fe", threshold, 3), {"16.0", "32.0", "40.0", "41.0", "56.0",
-                                                                         "57.0", "72.0", "76.0", "80.0", "96.0"});
+    ExpectSameNames(*reading->Data, QueryOf("Ar,O,H,Fe", threshold, 3),
+                    {"16.0", "32.0", "40.0", "41.0", "56.0", "57.0", "72.0", "76.0", "80.0", "96.0"});
   }
 }
 

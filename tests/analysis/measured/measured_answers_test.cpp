@@ -46,7 +46,7 @@ TEST(MeasuredReading, HeaderCellsAsInstrumentsWriteThem) {
     const char* Header;
     const char* Isotope;  // null: no isotope
     bool Read;
-    const char* Reason;   // part of the reason when not read
+    const char* Reason;  // part of the reason when not read
   };
   const Case cases[] = {
       {"7Li", "7Li", true, nullptr},
@@ -89,8 +89,8 @@ TEST(MeasuredReading, TablesAndSpectraInTheirForms) {
   };
   const Case cases[] = {
       {"preamble, tabs, rows of samples",
-       "Exported by the instrument\nBatch 12\n\nSample\t7Li\t208Pb\nblank\t12\t30\nrock 1\t4500\t9000\n", "isotope table", 2,
-       false},
+       "Exported by the instrument\nBatch 12\n\nSample\t7Li\t208Pb\nblank\t12\t30\nrock 1\t4500\t9000\n",
+       "isotope table", 2, false},
       {"semicolons and decimal commas", "Time;Li7;Pb208\n0,1;12,5;30\n0,2;13;31\n", "isotope table", 2, false},
       {"a spectrum with a header, one value a mass", "m/z,cps\n7,100\n23,2000\n40,5e8\n", "spectrum", 3, false},
       {"a spectrum without a header", "7\t100\n23\t2000\n", "spectrum", 2, false},
@@ -173,10 +173,14 @@ std::map<std::string, double> ReferenceOf(const std::string& material) {
 }
 
 void ReadGlasses(AnalysisHost& host) {
-  ASSERT_EQ(Read(host, KALVO_ANALYSIS_MEASURED_SAMPLE, "la-icp-ms-BHVO-2G.csv", FileText(kSpectra + "la-icp-ms-BHVO-2G.csv")).Status,
-            KALVO_ANALYSIS_OK);
-  ASSERT_EQ(Read(host, KALVO_ANALYSIS_MEASURED_STANDARD, "la-icp-ms-BCR-2G.csv", FileText(kSpectra + "la-icp-ms-BCR-2G.csv")).Status,
-            KALVO_ANALYSIS_OK);
+  ASSERT_EQ(
+      Read(host, KALVO_ANALYSIS_MEASURED_SAMPLE, "la-icp-ms-BHVO-2G.csv", FileText(kSpectra + "la-icp-ms-BHVO-2G.csv"))
+          .Status,
+      KALVO_ANALYSIS_OK);
+  ASSERT_EQ(
+      Read(host, KALVO_ANALYSIS_MEASURED_STANDARD, "la-icp-ms-BCR-2G.csv", FileText(kSpectra + "la-icp-ms-BCR-2G.csv"))
+          .Status,
+      KALVO_ANALYSIS_OK);
   const std::string values = FileText(kSpectra + "reference-values.csv");
   ASSERT_EQ(KalvoAnalysisSetReferenceValues(host.Context(), "reference-values.csv", values.data(), values.size()),
             KALVO_ANALYSIS_OK);
@@ -257,14 +261,16 @@ TEST(Explain, TheAnswersTableAndPicture) {
   const char* csv = nullptr;
   ASSERT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_CSV, &csv), KALVO_ANALYSIS_OK);
   const std::string table(csv);
-  EXPECT_EQ(table.substr(0, table.find('\n')), "kind,item,value,unit,low,high,measured,explained,residual,made_of,flags");
+  EXPECT_EQ(table.substr(0, table.find('\n')),
+            "kind,item,value,unit,low,high,measured,explained,residual,made_of,flags");
   EXPECT_NE(table.find("\nelement,Fe,"), std::string::npos);
   EXPECT_NE(table.find("\nmass,57,"), std::string::npos);
   const char* svg = nullptr;
   ASSERT_EQ(KalvoAnalysisPicture(host.Context(), &svg), KALVO_ANALYSIS_OK);
   EXPECT_NE(std::string(svg).find("class=\"fitted\""), std::string::npos);
   // Another answer takes the table's place.
-  ASSERT_EQ(host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisFormula(c, "40Ar16O", 0.01, json); }).Status,
+  ASSERT_EQ(host.Ask([](KalvoAnalysis* c, const char** json) { return KalvoAnalysisFormula(c, "40Ar16O", 0.01, json); })
+                .Status,
             KALVO_ANALYSIS_OK);
   ASSERT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_CSV, &csv), KALVO_ANALYSIS_OK);
   EXPECT_EQ(std::string(csv).find("element,Fe"), std::string::npos);

@@ -91,7 +91,8 @@ TEST(IonFacts, ThePlasmaAtomsAreTheDefaultComponentsAndTheirElements) {
     EXPECT_TRUE(IsPlasmaAtom(atom.AtomicNumber) && IsPlasmaAtom(atom.Symbol)) << atom.Symbol;
   }
   // Symbols keep their letter case; other elements are not the plasma's.
-  for (const char* other : {"AR", "o", "Cl", "Kr", "Xx", ""}) EXPECT_FALSE(IsPlasmaAtom(std::string_view(other))) << other;
+  for (const char* other : {"AR", "o", "Cl", "Kr", "Xx", ""})
+    EXPECT_FALSE(IsPlasmaAtom(std::string_view(other))) << other;
   EXPECT_FALSE(IsPlasmaAtom(0));
   EXPECT_FALSE(IsPlasmaAtom(36));
   // The class table names the same atoms.

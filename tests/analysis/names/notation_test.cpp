@@ -69,8 +69,9 @@ TEST(Notation, EachIonHasOneSpellingAndTheFirstClassThatFits) {
   // Every class is reached, and each name is defined once.
   for (const IonClass& known : IonClasses()) {
     EXPECT_EQ(ClassNamed(known.Name), &known);
-    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const ClassCase& c) { return c.Class == known.Name; }))
-        << known.Name;
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const ClassCase& c) {
+      return c.Class == known.Name;
+    })) << known.Name;
   }
   // A symbol is read with its letter case: "CO" is carbon and oxygen,
   // "Co" cobalt, "CO" as one symbol no element.
@@ -78,8 +79,8 @@ TEST(Notation, EachIonHasOneSpellingAndTheFirstClassThatFits) {
 }
 
 TEST(Notation, TheSpellingIsTheSameInEveryOrderOfTheAtoms) {
-  const std::vector<FormulaIsotope> atoms = {
-      {"H", 1, 1}, {"O", 16, 8}, {"Ar", 40, 18}, {"C", 12, 6}, {"N", 14, 7}, {"Cl", 35, 17}, {"O", 18, 8}, {"H", 2, 1}};
+  const std::vector<FormulaIsotope> atoms = {{"H", 1, 1},  {"O", 16, 8},   {"Ar", 40, 18}, {"C", 12, 6},
+                                             {"N", 14, 7}, {"Cl", 35, 17}, {"O", 18, 8},   {"H", 2, 1}};
   const std::string spelled = SpelledFormula(atoms, 1).Text();
   EXPECT_EQ(spelled, "12C35Cl40Ar14N16O18O1H2H");
   std::vector<FormulaIsotope> shuffled = atoms;

@@ -28,11 +28,10 @@ Answer SetSample(AnalysisHost& host, const char* matrix, const char* tune) {
   });
 }
 
-Answer Correct(AnalysisHost& host, const char* absent, const char* ratios, const char* monitors,
-               const char* counts) {
+Answer Correct(AnalysisHost& host, const char* absent, const char* ratios, const char* monitors, const char* counts) {
   return host.Ask([&](KalvoAnalysis* c, const char** json) {
-    return KalvoAnalysisCorrect(c, "75As", "Ar,Cl", absent, ratios, monitors, counts, nullptr, 0.01, 0.0, 0,
-                                nullptr, json);
+    return KalvoAnalysisCorrect(c, "75As", "Ar,Cl", absent, ratios, monitors, counts, nullptr, 0.01, 0.0, 0, nullptr,
+                                json);
   });
 }
 
@@ -56,7 +55,8 @@ TEST(TypedLists, OneRuleForRepeatsAndOneForZero) {
   const ListCase cases[] = {
       // Named twice: the first counts, and the warning names the entry.
       {"matrix", "Ca:1000mg/L,Na,Ca:5mg/L", KALVO_ANALYSIS_OK, "matrix element Ca is named more than once"},
-      {"tune", "CeO/Ce=0.02,Ba++/Ba+=0.03,CeO+/Ce+=0.05", KALVO_ANALYSIS_OK, "tune ratio CeO/Ce is named more than once"},
+      {"tune", "CeO/Ce=0.02,Ba++/Ba+=0.03,CeO+/Ce+=0.05", KALVO_ANALYSIS_OK,
+       "tune ratio CeO/Ce is named more than once"},
       {"tune", "Ba2+/Ba+=0.03,Ba++/Ba=1%", KALVO_ANALYSIS_OK, "tune ratio Ba++/Ba+ is named more than once"},
       {"components", "Ar,Cl,O,argon", KALVO_ANALYSIS_OK, "component Ar is named more than once"},
       {"formation", "oxide=0.1,doubly-charged=0.2,oxide=0.3", KALVO_ANALYSIS_OK,
@@ -137,7 +137,8 @@ TEST(TypedLists, AnInterferenceFileOfNoEntryIsSaid) {
     ASSERT_EQ(answer.Status, KALVO_ANALYSIS_OK) << file.Name << ": " << answer.Error;
     bool said = false;
     for (const Json& warning : answer.Document.at("warnings")) {
-      if (warning.at("file") == path && warning.at("message").get<std::string>().find("no entry") != std::string::npos) {
+      if (warning.at("file") == path &&
+          warning.at("message").get<std::string>().find("no entry") != std::string::npos) {
         said = true;
       }
     }

@@ -1,8 +1,8 @@
 // The peak model: what R means on each instrument, the tails, the window,
 // and the resolving power a row needs, against the definitions and the
 // published figures they must reproduce.
-#include "analysis/peaks/peak_data.hpp"
 #include "analysis/peaks/peak_model.hpp"
+#include "analysis/peaks/peak_data.hpp"
 #include "analysis/peaks/separation.hpp"
 
 #include <gtest/gtest.h>
@@ -73,19 +73,20 @@ TEST(PeakData, WingsAndTransmissionAreOptionalAndCheckedWhenGiven) {
   };
   const Case cases[] = {
       {"wing_level=0.02\nwing_exponent=5\ntransmission=300:1, 4000:0.1, 10000:0.02\n", true},
-      {"wing_level=0.02\n", false},                       // a level needs its exponent
-      {"wing_level=0.05\nwing_exponent=5\n", false},     // the wings would fill the 5 % that defines R
-      {"wing_level=0.01\nwing_exponent=1\n", false},     // an exponent of 1 has no finite area
-      {"transmission=4000:0.1, 300:1\n", false},          // R descending
-      {"transmission=300:1, 4000:1.5\n", false},          // a share above 1
-      {"transmission=300 1\n", false},                    // no colon
-      {"transmission=300:1,,4000:0.1\n", false},          // an empty entry
+      {"wing_level=0.02\n", false},                   // a level needs its exponent
+      {"wing_level=0.05\nwing_exponent=5\n", false},  // the wings would fill the 5 % that defines R
+      {"wing_level=0.01\nwing_exponent=1\n", false},  // an exponent of 1 has no finite area
+      {"transmission=4000:0.1, 300:1\n", false},      // R descending
+      {"transmission=300:1, 4000:1.5\n", false},      // a share above 1
+      {"transmission=300 1\n", false},                // no colon
+      {"transmission=300:1,,4000:0.1\n", false},      // an empty entry
   };
   for (const Case& c : cases) {
     const Outcome<PeakConstants> read = ReadPeakConstants(base + c.Lines, Instrument::kSectorField);
     EXPECT_EQ(static_cast<bool>(read), c.Reads) << c.Lines << (read ? "" : read.Failure().Message);
   }
-  const Outcome<PeakConstants> badShare = ReadPeakConstants(base + "transmission=300:1, 4000:0\n", Instrument::kSectorField);
+  const Outcome<PeakConstants> badShare =
+      ReadPeakConstants(base + "transmission=300:1, 4000:0\n", Instrument::kSectorField);
   ASSERT_FALSE(badShare);
   EXPECT_NE(badShare.Failure().Message.find("line 9"), std::string::npos) << badShare.Failure().Message;
 }
@@ -100,7 +101,10 @@ TEST(PeakModel, TransmissionFollowsTheResolutionSettingOnASectorFieldOnly) {
     double Share;
   };
   const Case cases[] = {
-      {100.0, 1.0}, {300.0, 1.0}, {4000.0, 0.1}, {10000.0, 0.02},
+      {100.0, 1.0},
+      {300.0, 1.0},
+      {4000.0, 0.1},
+      {10000.0, 0.02},
       {std::sqrt(4000.0 * 10000.0), std::sqrt(0.1 * 0.02)},  // halfway on a log scale
       {25000.0, 0.02 * std::pow(0.2, std::log(2.5) / std::log(2.5))},
   };
@@ -116,7 +120,8 @@ TEST(PeakModel, RMeansWhatEachInstrumentStates) {
   const PeakConstants sector = Bundled(Instrument::kSectorField);
   for (const double resolution : {300.0, 4000.0, 10000.0}) {
     const double dm = kFe56 / resolution;
-    EXPECT_NEAR(ValleyRatio(sector, resolution, {kFe56, 1.0}, {kFe56 + dm, 1.0}), 0.10, 2.0 / resolution + 0.001) << resolution;
+    EXPECT_NEAR(ValleyRatio(sector, resolution, {kFe56, 1.0}, {kFe56 + dm, 1.0}), 0.10, 2.0 / resolution + 0.001)
+        << resolution;
     // Flat-topped: the top is level across the flat part.
     const PeakShape shape(sector, kFe56, resolution);
     EXPECT_NEAR(shape.Height(dm * 0.2), shape.Height(0.0), 1e-3);
@@ -262,8 +267,8 @@ TEST(PeakModel, TheNeededResolutionIsRoundedUpSoThatItSeparates) {
 // from `needed` up: at the whole Rs just above it, and on a logarithmic
 // grid (a factor of 1.005 a step) to 10^7, where tails rise and fall over
 // factors of 2.
-bool BelowFromThereOn(const PeakModel& model, double needed, const PeakSignal& analyte,
-                      const PeakSignal& interferent, double& firstAbove) {
+bool BelowFromThereOn(const PeakModel& model, double needed, const PeakSignal& analyte, const PeakSignal& interferent,
+                      double& firstAbove) {
   const auto below = [&](double r) {
     return WindowShare(model.Constants, r, analyte.Mass, interferent.Mass) * interferent.Signal / analyte.Signal *
                100.0 <

@@ -84,8 +84,8 @@ TEST(WindowVerdict, EverySeparatedRowHasAValleyInTheDrawnSum) {
             if (mass > low && mass < high) lowest = std::min(lowest, value);
           }
           const double smaller = std::min(SumAt(sum, target.Mass), SumAt(sum, row.Mass));
-          EXPECT_LT(lowest, valley * smaller) << row.Notation << " at " << target.Text << ", R " << resolution << ' '
-                                              << InstrumentName(instrument);
+          EXPECT_LT(lowest, valley * smaller)
+              << row.Notation << " at " << target.Text << ", R " << resolution << ' ' << InstrumentName(instrument);
         }
       }
     }

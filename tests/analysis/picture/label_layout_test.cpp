@@ -50,11 +50,11 @@ TEST(LabelLayout, ACrowdOfLabelsNeverOverlapsAndStaysInside) {
 
 TEST(LabelLayout, LabelsThatFitStayOnTheirPointAndTheRestAreLeftOut) {
   const std::vector<LabelRequest> requests{
-      {100.0, 100.0, 40.0, 12.0},  // alone: right above its point
-      {300.0, 100.0, 40.0, 12.0},  // alone too
-      {0.0, 100.0, 40.0, 12.0},    // at the edge: moved inside
-      {200.0, 10.0, 40.0, 12.0},   // no room under the ceiling
-      {200.0, 100.0, 500.0, 12.0}, // wider than the region
+      {100.0, 100.0, 40.0, 12.0},   // alone: right above its point
+      {300.0, 100.0, 40.0, 12.0},   // alone too
+      {0.0, 100.0, 40.0, 12.0},     // at the edge: moved inside
+      {200.0, 10.0, 40.0, 12.0},    // no room under the ceiling
+      {200.0, 100.0, 500.0, 12.0},  // wider than the region
   };
   const std::vector<LabelPlace> places = PlaceLabels(requests, kRegion);
   EXPECT_TRUE(places[0].Placed && !places[0].Moved);

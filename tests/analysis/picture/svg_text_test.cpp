@@ -26,10 +26,12 @@ TEST(SvgText, TextFromDataFilesLeavesTheDocumentWellFormed) {
   } cases[] = {
       {"40Ar16O", "40Ar16O"},
       {"<a&b>\"'", "&lt;a&amp;b&gt;&quot;&apos;"},
-      {"Ar\x01\x1F" "O\tH", "ArO\tH"},              // characters XML forbids are dropped
-      {"Fe\xFF", "Fe\xEF\xBF\xBD"},                  // a stray byte becomes U+FFFD
+      {"Ar\x01\x1F"
+       "O\tH",
+       "ArO\tH"},                                        // characters XML forbids are dropped
+      {"Fe\xFF", "Fe\xEF\xBF\xBD"},                      // a stray byte becomes U+FFFD
       {"\xC3\xA9\xE2\x81\xBA", "\xC3\xA9\xE2\x81\xBA"},  // well-formed UTF-8 stays
-      {"\xEF\xBF\xBF", ""},                          // U+FFFF is no XML character
+      {"\xEF\xBF\xBF", ""},                              // U+FFFF is no XML character
   };
   for (const auto& c : cases) EXPECT_EQ(Escaped(c.Text), c.Escaped) << c.Text;
 }

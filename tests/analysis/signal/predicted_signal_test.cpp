@@ -102,8 +102,8 @@ TEST(Sample, ConcentrationsTuneAndMatrixRead) {
   const struct {
     const char* Text;
     double UgPerL;
-  } concentrations[] = {{"1000mg/L", 1e6}, {"2%", 2e7},     {"10 ug/L", 10.0}, {"10\xC2\xB5g/L", 10.0},
-                        {"5ng/L", 5e-3}, {"1g/L", 1e6},    {"3ppm", 3e3},     {"0.5ppb", 0.5}};
+  } concentrations[] = {{"1000mg/L", 1e6}, {"2%", 2e7},   {"10 ug/L", 10.0}, {"10\xC2\xB5g/L", 10.0},
+                        {"5ng/L", 5e-3},   {"1g/L", 1e6}, {"3ppm", 3e3},     {"0.5ppb", 0.5}};
   for (const auto& c : concentrations) {
     Outcome<double> value = ParseConcentration(c.Text);
     ASSERT_TRUE(value.Ok()) << c.Text;
@@ -228,12 +228,13 @@ TEST(PredictedSignal, AnOxideRatioScaledFromCeriumCarriesTheWiderRange) {
     const char* Basis;
     double Factor;
   } cases[] = {
-      {IonOf({{"Ce", 140}, {"O", 16}}, 155.90, 0.88), "oxide", c.FactorOxide},          // the tune's reference
-      {IonOf({{"Eu", 153}, {"O", 16}}, 168.92, 0.52), "oxide", c.FactorOxide},          // the tune's own ratio
-      {IonOf({{"La", 139}, {"O", 16}}, 154.90, 0.99), "oxide", c.FactorOxideScaled},    // scaled from CeO/Ce
+      {IonOf({{"Ce", 140}, {"O", 16}}, 155.90, 0.88), "oxide", c.FactorOxide},        // the tune's reference
+      {IonOf({{"Eu", 153}, {"O", 16}}, 168.92, 0.52), "oxide", c.FactorOxide},        // the tune's own ratio
+      {IonOf({{"La", 139}, {"O", 16}}, 154.90, 0.99), "oxide", c.FactorOxideScaled},  // scaled from CeO/Ce
       {IonOf({{"Yb", 174}, {"O", 16}}, 189.93, 0.32), "oxide", c.FactorOxideScaled},
-      {IonOf({{"Yb", 174}, {"O", 16}, {"H", 1}}, 190.94, 0.32), "hydroxide", std::max(c.FactorHydroxide, c.FactorOxideScaled)},
-      {IonOf({{"Hg", 202}, {"O", 16}}, 217.96, 0.30), "oxide", c.FactorClass},          // no bond energy
+      {IonOf({{"Yb", 174}, {"O", 16}, {"H", 1}}, 190.94, 0.32), "hydroxide",
+       std::max(c.FactorHydroxide, c.FactorOxideScaled)},
+      {IonOf({{"Hg", 202}, {"O", 16}}, 217.96, 0.30), "oxide", c.FactorClass},  // no bond energy
   };
   for (const auto& one : cases) {
     const Prediction prediction = model.Predict(one.Oxide);

@@ -45,10 +45,9 @@ TEST(SmallTables, EachQuestionKeepsItsTableInEveryForm) {
   const std::string checkCsv = csv.str();
   const std::string checkText = text.str();
   const SmallQuestion questions[] = {
-      {"element", [](auto c, auto json) { return KalvoAnalysisElement(c, "iron", json); }, "number,symbol,name\n26,Fe,iron\n",
-       " Z  symbol  name\n26  Fe      iron\n", false},
-      {"isotopes",
-       [](auto c, auto json) { return KalvoAnalysisIsotopes(c, "Fe", json); },
+      {"element", [](auto c, auto json) { return KalvoAnalysisElement(c, "iron", json); },
+       "number,symbol,name\n26,Fe,iron\n", " Z  symbol  name\n26  Fe      iron\n", false},
+      {"isotopes", [](auto c, auto json) { return KalvoAnalysisIsotopes(c, "Fe", json); },
        "isotope,symbol,mass_number,mass,abundance_percent,rsf\n54Fe,Fe,54,53.9396082,5.845,1\n"
        "56Fe,Fe,56,55.93493554,91.754,1\n57Fe,Fe,57,56.93539195,2.119,1\n58Fe,Fe,58,57.9332736,0.282,1\n",
        "Isotopes of iron (Fe, atomic number 26)\n"

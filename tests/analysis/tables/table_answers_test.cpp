@@ -37,9 +37,9 @@ Streamed Write(AnalysisHost& host, const std::vector<const char*>& targets, int3
                int32_t flags = 0, std::size_t stopAfter = static_cast<std::size_t>(-1)) {
   Streamed streamed;
   streamed.Out.StopAfter = stopAfter;
-  streamed.Status = KalvoAnalysisWriteInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr,
-                                                    KALVO_ANALYSIS_DEFAULT_THRESHOLD, resolution, KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr, format, flags,
-                                                    &Collect, &streamed.Out);
+  streamed.Status = KalvoAnalysisWriteInterferences(
+      host.Context(), targets.data(), targets.size(), nullptr, nullptr, KALVO_ANALYSIS_DEFAULT_THRESHOLD, resolution,
+      KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr, format, flags, &Collect, &streamed.Out);
   return streamed;
 }
 
@@ -87,7 +87,8 @@ TEST(TableAnswers, TheStreamedAnswerIsTheKeptOneInEveryForm) {
   const std::vector<std::string> csvLines = LinesOf(csv);
   ASSERT_EQ(csvLines.size(), rows + 1);
   EXPECT_EQ(csvLines[0],
-            "target,target_mass,target_mz,formula,library_formula,mass,mz,abundance_percent,library_abundance_percent,orderings,class,template,tail,source,isotope_count,charge,isotope_list,delta_mass,"
+            "target,target_mass,target_mz,formula,library_formula,mass,mz,abundance_percent,library_abundance_percent,"
+            "orderings,class,template,tail,source,isotope_count,charge,isotope_list,delta_mass,"
             "delta_ppm,resolving_power,needed_resolution,resolved,verdict");
   ASSERT_EQ(table["sections"].size(), targets.size());
   const Json& first = parsed["targets"][0]["interferences"][0];
@@ -108,8 +109,9 @@ TEST(TableAnswers, TheStreamedAnswerIsTheKeptOneInEveryForm) {
   EXPECT_EQ(first["formula"], "40Ar14N1H");
   EXPECT_EQ(formula["text"], "⁴⁰Ar¹⁴N¹H");
   EXPECT_EQ(text.find("¹¹²Cd⁺⁺"), std::string::npos);
-  EXPECT_NE(Write(host, targets, KALVO_ANALYSIS_FORMAT_TEXT, 3000, KALVO_ANALYSIS_RAISED_TEXT).Out.Text.find("⁴⁰Ar¹⁶O "),
-            std::string::npos);
+  EXPECT_NE(
+      Write(host, targets, KALVO_ANALYSIS_FORMAT_TEXT, 3000, KALVO_ANALYSIS_RAISED_TEXT).Out.Text.find("⁴⁰Ar¹⁶O "),
+      std::string::npos);
   EXPECT_EQ(table["sections"][3]["rows"].size(), 0U);
   EXPECT_EQ(table["sections"][3]["when_empty"], "no interferences found");
   EXPECT_NE(text.find("R 3000, "), std::string::npos);
@@ -136,11 +138,11 @@ TEST(TableAnswers, CellsAndHeadsAreTheTableWithoutItsText) {
   AnalysisHost host;
   const std::vector<const char*> targets = {"56Fe", "80Se", "0.3"};
   // With KEEP_ANSWER and no writer the answer is kept and nothing written.
-  ASSERT_EQ(KalvoAnalysisWriteInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr,
-                                            KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000, KALVO_ANALYSIS_DEFAULT_ATOMS,
-                                            nullptr, KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_KEEP_ANSWER, nullptr,
-                                            nullptr),
-            KALVO_ANALYSIS_OK);
+  ASSERT_EQ(
+      KalvoAnalysisWriteInterferences(host.Context(), targets.data(), targets.size(), nullptr, nullptr,
+                                      KALVO_ANALYSIS_DEFAULT_THRESHOLD, 3000, KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr,
+                                      KALVO_ANALYSIS_FORMAT_CSV, KALVO_ANALYSIS_KEEP_ANSWER, nullptr, nullptr),
+      KALVO_ANALYSIS_OK);
   const Json table = Json::parse(Table(host, KALVO_ANALYSIS_FORMAT_TABLE));
   const Json heads = Json::parse(Table(host, KALVO_ANALYSIS_FORMAT_HEADS));
   const KalvoAnalysisTableCells* cells = nullptr;
@@ -169,12 +171,21 @@ TEST(TableAnswers, CellsAndHeadsAreTheTableWithoutItsText) {
         const std::string key = columns[c]["key"];
         EXPECT_EQ(shown[at], cell["text"].get<std::string>()) << key;
         switch (cells->Kinds[at]) {
-          case KALVO_ANALYSIS_CELL_NONE: EXPECT_TRUE(cell["value"].is_null()) << key; break;
+          case KALVO_ANALYSIS_CELL_NONE:
+            EXPECT_TRUE(cell["value"].is_null()) << key;
+            break;
           case KALVO_ANALYSIS_CELL_NUMBER:
-          case KALVO_ANALYSIS_CELL_INTEGER: EXPECT_EQ(cells->Numbers[at], cell["value"].get<double>()) << key; break;
-          case KALVO_ANALYSIS_CELL_TRUTH: EXPECT_EQ(cells->Numbers[at] == 1.0, cell["value"].get<bool>()) << key; break;
-          case KALVO_ANALYSIS_CELL_TEXT: EXPECT_EQ(texts[at], cell["value"].get<std::string>()) << key; break;
-          default: ADD_FAILURE() << "kind " << int{cells->Kinds[at]};
+          case KALVO_ANALYSIS_CELL_INTEGER:
+            EXPECT_EQ(cells->Numbers[at], cell["value"].get<double>()) << key;
+            break;
+          case KALVO_ANALYSIS_CELL_TRUTH:
+            EXPECT_EQ(cells->Numbers[at] == 1.0, cell["value"].get<bool>()) << key;
+            break;
+          case KALVO_ANALYSIS_CELL_TEXT:
+            EXPECT_EQ(texts[at], cell["value"].get<std::string>()) << key;
+            break;
+          default:
+            ADD_FAILURE() << "kind " << int{cells->Kinds[at]};
         }
       }
     }
@@ -239,8 +250,9 @@ TEST(TableAnswers, TheChoiceIsATableOfItsDocument) {
     }
   }
   EXPECT_EQ(ranked["after"][0], choice["verdict"]);
-  EXPECT_EQ(ranked["lines"][0],
-            "Isotopes of iron (Fe) at 1 ug/L on a sector-field at R 4000, interferences within 0.2 u of at least 0.01 %");
+  EXPECT_EQ(
+      ranked["lines"][0],
+      "Isotopes of iron (Fe) at 1 ug/L on a sector-field at R 4000, interferences within 0.2 u of at least 0.01 %");
   EXPECT_EQ(ranked["lines"][2], "formation factors: oxide=0.02");
 
   // The windows: every interference with a predicted signal, in columns of
@@ -248,7 +260,8 @@ TEST(TableAnswers, TheChoiceIsATableOfItsDocument) {
   const Json& windows = table["sections"][1];
   std::size_t predicted = 0;
   for (const Json& isotope : isotopes) {
-    for (const Json& row : isotope["interferences"]) predicted += row["predicted"].is_object() && row["predicted"]["cps"] > 0;
+    for (const Json& row : isotope["interferences"])
+      predicted += row["predicted"].is_object() && row["predicted"]["cps"] > 0;
   }
   EXPECT_GT(predicted, 0U);
   EXPECT_EQ(windows["rows"].size(), predicted);
@@ -285,10 +298,11 @@ TEST(TableAnswers, TheCorrectionIsATableOfItsDocument) {
   const char* json = nullptr;
   // A sample of chloride and rare earths: argide and doubly charged ions
   // on 75As.
-  ASSERT_EQ(KalvoAnalysisSetSample(host.Context(), "Cl:1%,Nd:1mg/L,Sm:1mg/L", nullptr, nullptr, nullptr, nullptr, &json),
-            KALVO_ANALYSIS_OK);
-  ASSERT_EQ(KalvoAnalysisCorrect(host.Context(), "75As", "Ar,Cl", nullptr, "40Ar37Cl/40Ar35Cl=0.3200", nullptr,
-                                 nullptr, nullptr, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 0, 0, nullptr, &json),
+  ASSERT_EQ(
+      KalvoAnalysisSetSample(host.Context(), "Cl:1%,Nd:1mg/L,Sm:1mg/L", nullptr, nullptr, nullptr, nullptr, &json),
+      KALVO_ANALYSIS_OK);
+  ASSERT_EQ(KalvoAnalysisCorrect(host.Context(), "75As", "Ar,Cl", nullptr, "40Ar37Cl/40Ar35Cl=0.3200", nullptr, nullptr,
+                                 nullptr, KALVO_ANALYSIS_DEFAULT_THRESHOLD, 0, 0, nullptr, &json),
             KALVO_ANALYSIS_OK)
       << KalvoAnalysisLastError(host.Context());
   const Json correction = Json::parse(json);
@@ -336,8 +350,9 @@ TEST(TableAnswers, TheCorrectionIsATableOfItsDocument) {
   // own rows, and the sources fold away in a renderer.
   EXPECT_NE(text.find("\n75As = " + correction["equation"]["text"].get<std::string>() + "\n"), std::string::npos);
   EXPECT_NE(text.find("\ninterference  class "), std::string::npos) << text;
-  EXPECT_NE(text.find("\nCoefficients and where they come from:\n  ClAr at m75 through m77: 3.125 from the measured ratio"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("\nCoefficients and where they come from:\n  ClAr at m75 through m77: 3.125 from the measured ratio"),
+      std::string::npos)
       << text;
   EXPECT_EQ(text.find("isotopologue abundances,"), std::string::npos);
   EXPECT_TRUE(table["sections"].back()["folded"].get<bool>());
@@ -371,8 +386,9 @@ TEST(TableAnswers, BadQuestionsWriteNothing) {
   const Streamed unknown = Write(host, {"Xx"}, KALVO_ANALYSIS_FORMAT_CSV);
   EXPECT_NE(unknown.Status, KALVO_ANALYSIS_OK);
   EXPECT_EQ(unknown.Out.Text, "");
-  EXPECT_EQ(KalvoAnalysisWriteInterferences(host.Context(), nullptr, 0, nullptr, nullptr, 0.01, 0, KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr,
-                                            KALVO_ANALYSIS_FORMAT_CSV, 0, nullptr, nullptr),
+  EXPECT_EQ(KalvoAnalysisWriteInterferences(host.Context(), nullptr, 0, nullptr, nullptr, 0.01, 0,
+                                            KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr, KALVO_ANALYSIS_FORMAT_CSV, 0,
+                                            nullptr, nullptr),
             KALVO_ANALYSIS_BAD_ARGUMENT);
   const char* text = nullptr;
   EXPECT_EQ(KalvoAnalysisTable(host.Context(), KALVO_ANALYSIS_FORMAT_JSON, &text), KALVO_ANALYSIS_BAD_ARGUMENT);
@@ -420,8 +436,9 @@ TEST(TableAnswers, WarningsOfTheLastQuestion) {
   AnalysisHost host;
   const std::vector<const char*> targets = {"56Fe"};
   Collected out;
-  ASSERT_EQ(KalvoAnalysisWriteInterferences(host.Context(), targets.data(), 1, "Ar,O,Ar", nullptr, 0.01, 0, KALVO_ANALYSIS_DEFAULT_ATOMS,
-                                            nullptr, KALVO_ANALYSIS_FORMAT_CSV, 0, &Collect, &out),
+  ASSERT_EQ(KalvoAnalysisWriteInterferences(host.Context(), targets.data(), 1, "Ar,O,Ar", nullptr, 0.01, 0,
+                                            KALVO_ANALYSIS_DEFAULT_ATOMS, nullptr, KALVO_ANALYSIS_FORMAT_CSV, 0,
+                                            &Collect, &out),
             KALVO_ANALYSIS_OK);
   const char* json = nullptr;
   ASSERT_EQ(KalvoAnalysisWarnings(host.Context(), &json), KALVO_ANALYSIS_OK);
@@ -452,7 +469,8 @@ TEST(TableAnswers, EveryFormReplacesBytesThatAreNotUtf8) {
   }
   const KalvoAnalysisTableCells* cells = nullptr;
   ASSERT_EQ(KalvoAnalysisTableRecords(host.Context(), &cells), KALVO_ANALYSIS_OK);
-  for (const std::string& texts : {std::string(cells->Texts, cells->TextsSize), std::string(cells->Shown, cells->ShownSize)}) {
+  for (const std::string& texts :
+       {std::string(cells->Texts, cells->TextsSize), std::string(cells->Shown, cells->ShownSize)}) {
     EXPECT_NE(texts.find(replaced), std::string::npos);
     EXPECT_EQ(texts.find('\xD4'), std::string::npos);
   }

@@ -22,19 +22,29 @@ namespace {
 std::string Reason(int error) {
   switch (error) {
     case ENOSPC:
-    case EDQUOT: return "no space left on device";
+    case EDQUOT:
+      return "no space left on device";
     case EACCES:
-    case EPERM: return "permission denied";
-    case ENOENT: return "no such file or directory";
-    case ENOTDIR: return "a part of the path is not a folder";
-    case EROFS: return "read-only file system";
-    case ELOOP: return "too many symbolic links";
-    case ENAMETOOLONG: return "the name is too long";
-    case EISDIR: return "is a directory";
-    default: break;
+    case EPERM:
+      return "permission denied";
+    case ENOENT:
+      return "no such file or directory";
+    case ENOTDIR:
+      return "a part of the path is not a folder";
+    case EROFS:
+      return "read-only file system";
+    case ELOOP:
+      return "too many symbolic links";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case EISDIR:
+      return "is a directory";
+    default:
+      break;
   }
   std::string text = std::strerror(error);
-  if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z') text.front() = static_cast<char>(text.front() - 'A' + 'a');
+  if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z')
+    text.front() = static_cast<char>(text.front() - 'A' + 'a');
   return text;
 }
 

@@ -45,17 +45,25 @@ std::wstring Wide(const std::string& text) {
 std::string Reason(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "no space left on device";
+    case ERROR_HANDLE_DISK_FULL:
+      return "no space left on device";
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return "permission denied";
-    case ERROR_FILE_NOT_FOUND: return "no such file or directory";
-    case ERROR_PATH_NOT_FOUND: return "no such folder";
-    case ERROR_WRITE_PROTECT: return "read-only file system";
+    case ERROR_LOCK_VIOLATION:
+      return "permission denied";
+    case ERROR_FILE_NOT_FOUND:
+      return "no such file or directory";
+    case ERROR_PATH_NOT_FOUND:
+      return "no such folder";
+    case ERROR_WRITE_PROTECT:
+      return "read-only file system";
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME: return "not a file name Windows takes";
-    case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
-    default: break;
+    case ERROR_BAD_PATHNAME:
+      return "not a file name Windows takes";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "the name is too long";
+    default:
+      break;
   }
   return "Windows error " + std::to_string(error);
 }
@@ -98,7 +106,8 @@ std::optional<std::string> WriteInPlace(const std::wstring& path, std::string_vi
 std::wstring FinalName(HANDLE file, const std::wstring& otherwise) {
   std::vector<wchar_t> name(MAX_PATH);
   for (;;) {
-    const DWORD got = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+    const DWORD got =
+        GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
     if (got == 0) return otherwise;
     if (got < name.size()) return std::wstring(name.data(), got);
     name.resize(got + 1);
@@ -147,7 +156,8 @@ std::optional<std::string> Replace(const std::wstring& target, std::string_view 
   };
   if (const DWORD error = WriteAll(file.Get(), text)) return fail(error);
   if (!file.Close()) return fail(GetLastError());
-  if (earlier && ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0) {
+  if (earlier &&
+      ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0) {
     return std::nullopt;
   }
   // No earlier file, or one ReplaceFileW cannot take the place of (a file
