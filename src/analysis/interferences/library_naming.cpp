@@ -93,7 +93,9 @@ std::optional<LibraryNaming> LibraryComponents::Naming(const Combination& combin
   std::array<std::size_t, kMaxDepth> places{0, 1, 2};
   Digits digits{};
   const auto place = [&](const auto& self, std::size_t k, double mass, double abundance) -> void {
-    if (k == depth) {
+    // k never passes depth, which is at most kMaxDepth; said in full so
+    // that the compiler sees the arrays' bounds kept.
+    if (k >= depth || k >= kMaxDepth) {
       if (window.LowMass > mass || window.HighMass < mass || window.MinAbundance > abundance) return;
       if (!first || EarlierDigits(digits, *first, depth)) {
         first = digits;

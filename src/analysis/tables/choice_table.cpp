@@ -81,8 +81,13 @@ std::vector<std::string> ChoiceLines(const ChooseQuery& query, const ChooseAnswe
   if (!query.Formation.empty()) {
     std::string factors;
     for (const FormationFactor& factor : query.Formation) {
-      factors += (factors.empty() ? "" : ", ") + factor.Class;
-      if (factor.Factor != 1.0) factors += "=" + ShortestNumber(factor.Factor);
+      // Appended piece by piece: GCC 12 warns of overlaps in "=" + text.
+      if (!factors.empty()) factors += ", ";
+      factors += factor.Class;
+      if (factor.Factor != 1.0) {
+        factors += '=';
+        factors += ShortestNumber(factor.Factor);
+      }
     }
     lines.push_back("formation factors: " + factors);
   }
