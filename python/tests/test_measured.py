@@ -8,7 +8,7 @@ import pytest
 import kalvo
 from conftest import SOURCE_DIR, run_tool, tool_json
 
-SPECTRA = SOURCE_DIR / "tests" / "analysis" / "data" / "spectra"
+SPECTRA = SOURCE_DIR / "tests" / "analysis" / "data" / "ablation-runs"
 # A laser-ablation run of the basalt glass BHVO-2G, calibrated through
 # BCR-2G and its preferred values, Si as the internal standard (BHVO-2G
 # holds 49.9 % SiO2, 230460 ug/g of Si).

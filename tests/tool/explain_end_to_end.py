@@ -1,6 +1,6 @@
 """End-to-end tests of `kalvo explain` on real laser-ablation runs.
 
-The runs and reference values are in tests/analysis/data/spectra (from the
+The runs and reference values are in tests/analysis/data/ablation-runs (from the
 public lasertram repository; public domain / CC0, see its README). With
 BCR-2G as the standard and 29Si as the internal standard, BHVO-2G's other
 11 elements must come within a factor of 1.25 of their preferred values
@@ -22,7 +22,7 @@ import xml.etree.ElementTree as ElementTree
 
 TOOL = os.environ.get("KALVO_TOOL", "")
 RUNNER = shlex.split(os.environ.get("KALVO_TOOL_RUNNER", ""))
-SPECTRA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "analysis", "data", "spectra")
+SPECTRA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "analysis", "data", "ablation-runs")
 SAMPLE = os.path.join(SPECTRA, "la-icp-ms-BHVO-2G.csv")
 STANDARD = os.path.join(SPECTRA, "la-icp-ms-BCR-2G.csv")
 VALUES = os.path.join(SPECTRA, "reference-values.csv")

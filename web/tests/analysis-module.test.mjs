@@ -212,9 +212,9 @@ describe("a user's elements file", () => {
 
 describe("a measured run, explained as the tool explains it", () => {
   // Laser-ablation runs of two basalt glasses and their preferred values
-  // (tests/analysis/data/spectra/README.md), handed over as bytes under
+  // (tests/analysis/data/ablation-runs/README.md), handed over as bytes under
   // the names the tool is given.
-  const spectra = new URL("../../tests/analysis/data/spectra/", import.meta.url).pathname;
+  const spectra = new URL("../../tests/analysis/data/ablation-runs/", import.meta.url).pathname;
   const bytes = (name) => new Uint8Array(readFileSync(join(spectra, name)));
   let fresh;
   before(async () => {

@@ -17,8 +17,8 @@ import { requiredPath, withFileNames } from "./support/node-host.mjs";
 
 const PAGE = pathToFileURL(requiredPath("KALVO_PAGE")).href;
 // Two basalt glasses measured by laser-ablation ICP-MS, and the preferred
-// values of both (tests/analysis/data/spectra/README.md).
-const SPECTRA = new URL("../../tests/analysis/data/spectra/", import.meta.url);
+// values of both (tests/analysis/data/ablation-runs/README.md).
+const SPECTRA = new URL("../../tests/analysis/data/ablation-runs/", import.meta.url);
 // Every element of the bundled data, as a list of components.
 const EVERY_ELEMENT = [...new Set(readFileSync(new URL("../../data/elements.els", import.meta.url), "ascii")
   .split("\n").map((line) => line.trim().split(/\s+/)[0]).filter((symbol) => symbol))].join(",");

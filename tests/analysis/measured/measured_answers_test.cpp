@@ -1,6 +1,6 @@
 // Measured intensities through the C interface: the forms instruments
 // export, the reader's refusals, and explain on real laser-ablation runs of
-// two basalt glasses (tests/analysis/data/spectra, from the public
+// two basalt glasses (tests/analysis/data/ablation-runs, from the public
 // lasertram repository, public domain / CC0): BHVO-2G quantified with
 // BCR-2G as the standard and 29Si as the internal standard, against the
 // GeoReM preferred values (Jochum et al.).  The plain reduction of
@@ -19,7 +19,7 @@
 namespace kalvo_test {
 namespace {
 
-const std::string kSpectra = std::string(KALVO_ANALYSIS_TEST_DATA) + "/spectra/";
+const std::string kSpectra = std::string(KALVO_ANALYSIS_TEST_DATA) + "/ablation-runs/";
 
 std::string FileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
